@@ -1,0 +1,32 @@
+// The ways the program ends other than returning from main: each is thrown where it happens and
+// caught in main, which restores the terminal, prints what the shop keeper should see and exits.
+#pragma once
+
+#include <string>
+
+namespace merlanto {
+
+// The shop keeper left the program; status 0 in normal use.
+struct ProgramExit {
+    int status = 0;
+};
+
+// The I/O-error stop: a console or file operation failed. Printed as
+// "Runtime error 002 at open nuevas.mto." and the number becomes the exit status.
+struct RuntimeError {
+    int number = 0;
+    std::string place;
+};
+
+// Ctrl-Break (Ctrl-C on a terminal): ends with "^C" and status 255.
+struct Break {};
+
+// SIGTERM or SIGHUP: the terminal is restored and the program ends with 128 + signal.
+struct Terminated {
+    int signal = 0;
+};
+
+// The text main prints for an I/O-error stop, line break included.
+std::string runtimeErrorMessage(const RuntimeError& error);
+
+}  // namespace merlanto
