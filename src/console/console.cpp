@@ -1,0 +1,187 @@
+#include "console/console.h"
+
+#include <memory>
+#include <optional>
+
+#include "console/input_line.h"
+#include "console/mouse.h"
+#include "console/program_end.h"
+
+namespace merlanto {
+
+namespace {
+
+// How long a key test waits in the terminal before it answers no. Short enough that a poll
+// cycle of the menus still feels instant, long enough that an idle program sleeps.
+constexpr std::chrono::milliseconds kKeyTestSlice{8};
+constexpr std::chrono::milliseconds kKeyWaitSlice{1000};
+
+class Console {
+public:
+    explicit Console(Terminal& terminal) : terminal_(terminal) {}
+
+    Screen screen;
+    InputLine input;
+
+    Terminal& terminal() { return terminal_; }
+
+    void checkInterrupt() {
+        const Interrupt interrupt = terminal_.pendingInterrupt();
+        if (interrupt.terminateSignal != 0) throw Terminated{interrupt.terminateSignal};
+        if (interrupt.breakKey) throw Break{};
+    }
+
+    void write(std::uint8_t byte) {
+        checkInterrupt();
+        if (byte == 7) terminal_.bell();
+        screen.write(byte);
+    }
+
+    void present() { terminal_.present(screen); }
+
+    std::uint8_t waitKey() {
+        if (peeked_) return take();
+        present();
+        for (;;) {
+            const auto byte = terminal_.pollByte(kKeyWaitSlice);
+            checkInterrupt();
+            if (byte) return *byte;
+        }
+    }
+
+    bool keyWaiting() {
+        checkInterrupt();
+        if (peeked_) return true;
+        present();
+        peeked_ = terminal_.pollByte(kKeyTestSlice);
+        checkInterrupt();
+        return peeked_.has_value();
+    }
+
+    void editLine() {
+        input.edit([this] { return waitKey(); }, [this](std::uint8_t byte) { write(byte); });
+    }
+
+    // The next byte of the input line, editing a new line when it is used up.
+    std::uint8_t peekInput() {
+        if (input.usedUp()) editLine();
+        return input.peek();
+    }
+
+private:
+    std::uint8_t take() {
+        const std::uint8_t byte = *peeked_;
+        peeked_.reset();
+        return byte;
+    }
+
+    Terminal& terminal_;
+    std::optional<std::uint8_t> peeked_;
+};
+
+std::unique_ptr<Console> theConsole;
+
+Console& console() { return *theConsole; }
+
+}  // namespace
+
+void startConsole(Terminal& terminal) {
+    theConsole = std::make_unique<Console>(terminal);
+    startMouse(terminal);
+}
+
+const Screen& consoleScreen() { return console().screen; }
+Terminal& consoleTerminal() { return console().terminal(); }
+
+void setWindow(int left, int top, int right, int bottom) {
+    console().screen.setWindow(left, top, right, bottom);
+}
+void moveCursor(int column, int row) { console().screen.moveCursor(column, row); }
+
+void clearWindow() {
+    console().checkInterrupt();
+    console().screen.clearWindow();
+}
+
+void setTextColor(int colour) { console().screen.setTextColor(colour); }
+void setBackground(int colour) { console().screen.setBackground(colour); }
+
+void writeText(std::string_view text) {
+    for (const char c : text) console().write(static_cast<std::uint8_t>(c));
+}
+
+void writeChar(std::uint8_t byte) { console().write(byte); }
+
+void writeNumber(std::int32_t number) { writeText(std::to_string(number)); }
+
+void endLine() {
+    console().write(13);
+    console().write(10);
+}
+
+std::string readText(std::size_t capacity) {
+    Console& c = console();
+    c.peekInput();
+    std::string text;
+    while (text.size() < capacity && !c.input.usedUp() && c.input.peek() != 13) {
+        text.push_back(static_cast<char>(c.input.peek()));
+        c.input.advance();
+    }
+    return text;
+}
+
+std::int32_t readNumber(std::int32_t min, std::int32_t max) {
+    Console& c = console();
+    constexpr std::size_t kLongestToken = 32;
+    for (;;) {
+        for (std::uint8_t byte = c.peekInput(); byte == ' ' || byte == '\t' || byte == 13 ||
+                                                byte == 10;
+             byte = c.peekInput()) {
+            c.input.advance();
+        }
+        std::string token;
+        while (token.size() < kLongestToken && !c.input.usedUp() && c.input.peek() > ' ') {
+            token.push_back(static_cast<char>(c.input.peek()));
+            c.input.advance();
+        }
+        const auto value = parseNumberToken(token);
+        if (value && *value >= min && *value <= max) return *value;
+        // Not a number the field can hold: refuse it and let the user type the line again.
+        c.write(7);
+        skipLine();
+    }
+}
+
+std::uint8_t readChar() {
+    Console& c = console();
+    const std::uint8_t byte = c.peekInput();
+    c.input.advance();
+    return byte;
+}
+
+void skipLine() {
+    Console& c = console();
+    for (;;) {
+        const std::uint8_t byte = c.peekInput();
+        c.input.advance();
+        if (byte == 13) {
+            if (!c.input.usedUp() && c.input.peek() == 10) c.input.advance();
+            return;
+        }
+    }
+}
+
+std::uint8_t waitKey() { return console().waitKey(); }
+bool keyWaiting() { return console().keyWaiting(); }
+
+void pause(int milliseconds) {
+    Console& c = console();
+    c.checkInterrupt();
+    c.present();
+    if (milliseconds > 0) c.terminal().sleepFor(std::chrono::milliseconds(milliseconds));
+}
+
+void presentScreen() { console().present(); }
+CalendarTime readClock() { return console().terminal().localTime(); }
+
+}  // namespace merlanto

@@ -1,0 +1,51 @@
+// The console every screen is drawn and every answer typed through: the text screen with its
+// window, cursor and colours, the keyboard with its line editor, and the answer readers. One
+// console serves the program; startConsole binds it to a terminal with fresh state.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace merlanto {
+
+// Binds the program's console (and its mouse) to a terminal, with a fresh screen, window,
+// colours, input line and key queue.
+void startConsole(Terminal& terminal);
+
+const Screen& consoleScreen();
+Terminal& consoleTerminal();
+
+void setWindow(int left, int top, int right, int bottom);
+void moveCursor(int column, int row);
+void clearWindow();
+void setTextColor(int colour);
+void setBackground(int colour);
+void writeText(std::string_view text);
+void writeChar(std::uint8_t byte);
+void writeNumber(std::int32_t number);
+void endLine();
+
+// Typed answers. Each question reads with one of these and at once calls skipLine.
+std::string readText(std::size_t capacity);
+// A number answer. A token that is no number, or lies outside min..max, is refused with the
+// bell and a new line is edited on the next row, until a valid number comes.
+std::int32_t readNumber(std::int32_t min = std::numeric_limits<std::int32_t>::min(),
+                        std::int32_t max = std::numeric_limits<std::int32_t>::max());
+std::uint8_t readChar();
+void skipLine();
+
+// Single key bytes: an extended key is 0, then its scan code at the next read.
+std::uint8_t waitKey();
+bool keyWaiting();
+void pause(int milliseconds);
+
+// Makes everything written so far visible (the console does this itself before every wait).
+void presentScreen();
+CalendarTime readClock();
+
+}  // namespace merlanto

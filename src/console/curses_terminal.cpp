@@ -1,0 +1,412 @@
+#include "console/curses_terminal.h"
+
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <string_view>
+#include <thread>
+
+#include "console/cp437.h"
+
+namespace merlanto {
+
+namespace {
+
+// Set by the signal handlers, read at the next key read or screen write.
+volatile std::sig_atomic_t breakSignal = 0;
+volatile std::sig_atomic_t terminateSignal = 0;
+
+extern "C" void onBreakSignal(int) { breakSignal = 1; }
+extern "C" void onTerminateSignal(int signal) { terminateSignal = signal; }
+
+void installSignalHandlers() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = onBreakSignal;
+    sigaction(SIGINT, &action, nullptr);
+    action.sa_handler = onTerminateSignal;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    sigaction(SIGQUIT, &action, nullptr);
+}
+
+// Modes ncurses does not manage: Alt sends Esc and the letter (not an 8-bit character).
+constexpr const char* kModesOn = "\033[?1036h";
+constexpr const char* kModesOff = "\033[?1036l";
+
+constexpr std::uint8_t kCtrlC = 3;
+
+// PC colour numbers are blue-green-red from bit 0; ANSI numbers red-green-blue.
+constexpr short ansiColour(int pc) {
+    return static_cast<short>(((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8));
+}
+
+// PC scan codes of the terminal's function keys.
+int scanCodeOfKey(unsigned key) {
+    switch (key) {
+        case KEY_UP: return 72;
+        case KEY_DOWN: return 80;
+        case KEY_LEFT: return 75;
+        case KEY_RIGHT: return 77;
+        case KEY_HOME:
+        case KEY_A1: return 71;
+        case KEY_END:
+        case KEY_C1: return 79;
+        case KEY_PPAGE:
+        case KEY_A3: return 73;
+        case KEY_NPAGE:
+        case KEY_C3: return 81;
+        case KEY_B2: return 76;
+        case KEY_IC: return 82;
+        case KEY_DC: return 83;
+        case KEY_BTAB: return 15;
+        case KEY_F(11): return 133;
+        case KEY_F(12): return 134;
+        default: break;
+    }
+    if (key >= KEY_F(1) && key <= KEY_F(10)) return 59 + static_cast<int>(key - KEY_F(1));
+    return -1;
+}
+
+// Scan code of a letter or digit key, as Alt with that key gives it; -1 for other characters.
+int altScanCode(unsigned c) {
+    static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static constexpr int starts[] = {16, 30, 44};
+    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+    for (int r = 0; r < 3; ++r) {
+        const auto at = rows[r].find(static_cast<char>(c));
+        if (c < 128 && at != std::string_view::npos) return starts[r] + static_cast<int>(at);
+    }
+    if (c >= '1' && c <= '9') return 120 + static_cast<int>(c - '1');
+    if (c == '0') return 129;
+    return -1;
+}
+
+// Glyphs for a terminal without Unicode: the line-drawing set where it has the shape, else ASCII.
+chtype fallbackGlyph(std::uint8_t byte) {
+    if (byte >= 32 && byte < 127) return byte;
+    switch (byte) {
+        case 176: case 177: case 178: return ACS_CKBOARD;
+        case 219: case 220: case 221: case 222: case 223: return ACS_BLOCK;
+        case 254: return ACS_BLOCK;
+        case 179: case 186: return ACS_VLINE;
+        case 196: case 205: return ACS_HLINE;
+        case 201: case 218: case 213: case 214: return ACS_ULCORNER;
+        case 187: case 191: case 183: case 184: return ACS_URCORNER;
+        case 200: case 192: case 211: case 212: return ACS_LLCORNER;
+        case 188: case 217: case 189: case 190: return ACS_LRCORNER;
+        case 180: case 181: case 182: case 185: return ACS_RTEE;
+        case 195: case 198: case 199: case 204: return ACS_LTEE;
+        case 193: case 202: case 207: case 208: return ACS_BTEE;
+        case 194: case 203: case 209: case 210: return ACS_TTEE;
+        case 197: case 206: case 215: case 216: return ACS_PLUS;
+        case 249: case 250: case 7: return ACS_BULLET;
+        case 248: return ACS_DEGREE;
+        case 241: return ACS_PLMINUS;
+        case 0: case 255: return ' ';
+        default: break;
+    }
+    // Accented letters: their Latin-1 byte where the terminal can show one, else a question mark.
+    const char32_t glyph = cp437Glyphs[byte];
+    return glyph < 256 && glyph >= 160 ? static_cast<chtype>(glyph) : '?';
+}
+
+}  // namespace
+
+// How PC attributes become terminal colours, decided once from what the terminal offers.
+struct CursesTerminal::Palette {
+    enum class Kind { sixteen, eight, none } kind = Kind::none;
+
+    void start() {
+        if (!has_colors() || start_color() == ERR) return;
+        if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+            kind = Kind::sixteen;
+        } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+            kind = Kind::eight;
+        } else {
+            return;
+        }
+        // Pair 0 is light grey on black, so a foreground index is taken "xor 7".
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+        const int foregrounds = kind == Kind::sixteen ? 16 : 8;
+        for (int background = 0; background < 8; ++background) {
+            for (int foreground = 0; foreground < foregrounds; ++foreground) {
+                const int pair = pairNumber(foreground, background);
+                if (pair != 0) init_pair(static_cast<short>(pair), ansiColour(foreground), ansiColour(background));
+            }
+        }
+    }
+
+    int pairNumber(int foreground, int background) const {
+        const int foregrounds = kind == Kind::sixteen ? 16 : 8;
+        const int index = kind == Kind::sixteen ? foreground : (foreground & 7);
+        return background * foregrounds + (index ^ 7);
+    }
+
+    // Attributes and colour pair of one PC attribute byte.
+    void resolve(std::uint8_t attribute, attr_t& attributes, short& pair) const {
+        const int foreground = attribute & 0x0F;
+        const int background = (attribute >> 4) & 0x07;
+        attributes = (attribute & 0x80) ? A_BLINK : A_NORMAL;
+        pair = 0;
+        switch (kind) {
+            case Kind::sixteen:
+                pair = static_cast<short>(pairNumber(foreground, background));
+                break;
+            case Kind::eight:
+                pair = static_cast<short>(pairNumber(foreground, background));
+                if (foreground & 8) attributes |= A_BOLD;
+                break;
+            case Kind::none:
+                if (background != 0) attributes |= A_REVERSE;
+                if (foreground & 8) attributes |= A_BOLD;
+                break;
+        }
+    }
+};
+
+CursesTerminal::CursesTerminal() : palette_(std::make_unique<Palette>()) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        throw std::runtime_error("Merlanto needs a terminal");
+    }
+    std::setlocale(LC_ALL, "");
+    unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    // Our handlers first, so ncurses leaves SIGINT and SIGTERM to us.
+    installSignalHandlers();
+    if (initscr() == nullptr) throw std::runtime_error("cannot start the terminal");
+    active_ = true;
+    palette_->start();
+    enterProgramModes();
+}
+
+CursesTerminal::~CursesTerminal() { restore(); }
+
+void CursesTerminal::enterProgramModes() {
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    intrflush(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    mouseinterval(0);
+    const mmask_t wanted = BUTTON1_PRESSED | BUTTON1_RELEASED | REPORT_MOUSE_POSITION;
+    mmask_t granted = 0;
+    mousemask(wanted, &granted);
+    mouseButtons_ = (granted & BUTTON1_PRESSED) ? 2 : 0;
+    putp(kModesOn);
+    fflush(stdout);
+}
+
+void CursesTerminal::leaveProgramModes() {
+    mousemask(0, nullptr);
+    putp(kModesOff);
+    fflush(stdout);
+}
+
+void CursesTerminal::restore() {
+    if (!active_) return;
+    active_ = false;
+    leaveProgramModes();
+    flushinp();
+    endwin();
+}
+
+bool CursesTerminal::terminalTooSmall() const {
+    return LINES < Screen::rows || COLS < Screen::columns;
+}
+
+void CursesTerminal::drawTooSmallNotice() {
+    erase();
+    const char* lines[] = {"La ventana es demasiado", "pequena: Merlanto necesita",
+                           "80 columnas y 25 filas."};
+    for (int i = 0; i < 3; ++i) mvaddnstr(i, 0, lines[i], COLS);
+}
+
+void CursesTerminal::drawCell(int column, int row, const Cell& cell) {
+    attr_t attributes = A_NORMAL;
+    short pair = 0;
+    palette_->resolve(cell.attribute, attributes, pair);
+    if (unicode_) {
+        const char32_t glyph = cell.character == 0 ? U' ' : cp437Glyphs[cell.character];
+        const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
+        cchar_t cc;
+        setcchar(&cc, text, attributes, pair, nullptr);
+        // The bottom-right cell reports an error because the cursor cannot move past it, yet the
+        // cell is written.
+        mvadd_wch(row - 1, column - 1, &cc);
+    } else {
+        mvaddch(row - 1, column - 1, fallbackGlyph(cell.character) | attributes | COLOR_PAIR(pair));
+    }
+}
+
+void CursesTerminal::present(const Screen& screen) {
+    if (!active_) return;
+    if (terminalTooSmall()) {
+        drawTooSmallNotice();
+        refresh();
+        fullRepaint_ = true;
+        return;
+    }
+    const bool changed = !haveShown_ || fullRepaint_ || screen.version() != shown_.version();
+    if (changed) {
+        if (fullRepaint_) clearok(curscr, TRUE);
+        for (int row = 1; row <= Screen::rows; ++row) {
+            for (int column = 1; column <= Screen::columns; ++column) {
+                const Cell& cell = screen.cell(column, row);
+                if (fullRepaint_ || !haveShown_ || !(cell == shown_.cell(column, row))) {
+                    drawCell(column, row, cell);
+                }
+            }
+        }
+        shown_ = screen;
+        haveShown_ = true;
+        fullRepaint_ = false;
+    }
+    const int cursorRow = screen.cursorScreenRow() - 1;
+    const int cursorColumn = screen.cursorScreenColumn() - 1;
+    int y = 0;
+    int x = 0;
+    getyx(stdscr, y, x);
+    if (changed || y != cursorRow || x != cursorColumn) {
+        move(cursorRow, cursorColumn);
+        refresh();
+    }
+}
+
+void CursesTerminal::decodeCharacter(unsigned codePoint) {
+    switch (codePoint) {
+        case kCtrlC:
+            breakSignal = 1;
+            return;
+        case 10:
+        case 13:
+            keys_.push_back(13);
+            return;
+        case 127:
+        case 8:
+            keys_.push_back(8);
+            return;
+        default:
+            break;
+    }
+    const int byte = unicode_ ? cp437FromUnicode(codePoint)
+                              : (codePoint < 256 ? cp437FromUnicode(codePoint) : -1);
+    if (byte >= 0) keys_.push_back(static_cast<std::uint8_t>(byte));
+}
+
+void CursesTerminal::decodeMouse() {
+    MEVENT event;
+    while (getmouse(&event) == OK) {
+        mouse_.column = event.x;
+        mouse_.row = event.y;
+        // Motion reports carry no button: the left button is down from its press to its release.
+        if (event.bstate & BUTTON1_PRESSED) mouse_.leftDown = true;
+        if (event.bstate & BUTTON1_RELEASED) mouse_.leftDown = false;
+        ++mouse_.serial;
+    }
+}
+
+void CursesTerminal::decodeKey(int status, unsigned key) {
+    if (status == KEY_CODE_YES) {
+        switch (key) {
+            case KEY_MOUSE:
+                decodeMouse();
+                return;
+            case KEY_RESIZE:
+                fullRepaint_ = true;
+                return;
+            case KEY_BACKSPACE:
+                keys_.push_back(8);
+                return;
+            case KEY_ENTER:
+                keys_.push_back(13);
+                return;
+            default:
+                break;
+        }
+        const int scan = scanCodeOfKey(key);
+        if (scan >= 0) {
+            keys_.push_back(0);
+            keys_.push_back(static_cast<std::uint8_t>(scan));
+        }
+        return;
+    }
+    if (key != 27) {
+        decodeCharacter(key);
+        return;
+    }
+    // Esc alone, or the first half of Alt with a letter or digit.
+    wint_t next = 0;
+    timeout(0);
+    const int nextStatus = get_wch(&next);
+    if (nextStatus == OK && altScanCode(next) >= 0) {
+        keys_.push_back(0);
+        keys_.push_back(static_cast<std::uint8_t>(altScanCode(next)));
+        return;
+    }
+    keys_.push_back(27);
+    if (nextStatus != ERR) decodeKey(nextStatus, next);
+}
+
+std::optional<std::uint8_t> CursesTerminal::pollByte(std::chrono::milliseconds maxWait) {
+    if (keys_.empty() && active_) {
+        timeout(static_cast<int>(maxWait.count()));
+        wint_t key = 0;
+        const int status = get_wch(&key);
+        if (status != ERR) decodeKey(status, key);
+        if (fullRepaint_ && haveShown_) {
+            Screen again = shown_;
+            present(again);
+        }
+    }
+    if (keys_.empty()) return std::nullopt;
+    const std::uint8_t byte = keys_.front();
+    keys_.pop_front();
+    return byte;
+}
+
+Interrupt CursesTerminal::pendingInterrupt() {
+    return Interrupt{breakSignal != 0, static_cast<int>(terminateSignal)};
+}
+
+CalendarTime CursesTerminal::localTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return CalendarTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday,
+                        tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+}
+
+void CursesTerminal::sleepFor(std::chrono::milliseconds duration) {
+    std::this_thread::sleep_for(duration);
+}
+
+void CursesTerminal::bell() { beep(); }
+
+void CursesTerminal::suspend() {
+    if (!active_) return;
+    def_prog_mode();
+    leaveProgramModes();
+    endwin();
+}
+
+void CursesTerminal::resume() {
+    reset_prog_mode();
+    enterProgramModes();
+    fullRepaint_ = true;
+    clearok(curscr, TRUE);
+    flushinp();
+    keys_.clear();
+}
+
+}  // namespace merlanto

@@ -1,0 +1,60 @@
+// The real terminal, through ncursesw: code page 437 shown as Unicode glyphs (or the terminal's
+// line-drawing set outside UTF-8), the PC colours, keys translated to PC key bytes, xterm mouse
+// reports, resize handling, and the terminal restored on every way out.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace merlanto {
+
+class CursesTerminal : public Terminal {
+public:
+    // Takes over the terminal; throws std::runtime_error when there is none.
+    CursesTerminal();
+    ~CursesTerminal() override;
+    CursesTerminal(const CursesTerminal&) = delete;
+    CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+    void present(const Screen& screen) override;
+    std::optional<std::uint8_t> pollByte(std::chrono::milliseconds maxWait) override;
+    MouseReport mouse() override { return mouse_; }
+    int mouseButtons() override { return mouseButtons_; }
+    Interrupt pendingInterrupt() override;
+    CalendarTime localTime() override;
+    void sleepFor(std::chrono::milliseconds duration) override;
+    void bell() override;
+    void suspend() override;
+    void resume() override;
+
+    // Gives the terminal back to the shell; safe to call more than once.
+    void restore();
+
+private:
+    struct Palette;
+
+    void enterProgramModes();
+    void leaveProgramModes();
+    void decodeKey(int status, unsigned key);
+    void decodeCharacter(unsigned codePoint);
+    void decodeMouse();
+    bool terminalTooSmall() const;
+    void drawTooSmallNotice();
+    void drawCell(int column, int row, const Cell& cell);
+
+    std::unique_ptr<Palette> palette_;
+    std::deque<std::uint8_t> keys_;
+    Screen shown_;
+    bool haveShown_ = false;
+    bool fullRepaint_ = true;
+    bool unicode_ = true;
+    bool active_ = false;
+    MouseReport mouse_;
+    int mouseButtons_ = 0;
+};
+
+}  // namespace merlanto

@@ -1,0 +1,28 @@
+// The mouse as the menus, listings and help screens poll it: pointer cell counted from 0, left
+// button state, and the show counter that decides whether the pointer is visible. Without a
+// pointing device the left button always reads as up.
+#pragma once
+
+#include <cstdint>
+
+namespace merlanto {
+
+class Terminal;
+
+// Binds the mouse layer to the terminal with its start state (no driver found yet, hidden).
+void startMouse(Terminal& terminal);
+
+void mouseReset();
+void mouseShow();
+void mouseHide();
+int mouseColumn();
+int mouseRow();
+int mouseLeftDown();
+
+// What the reset learnt of the device, and the show counter (visible at 0).
+std::uint8_t mousePresent();
+std::uint16_t mouseButtons();
+int mouseShowCounter();
+bool mousePointerVisible();
+
+}  // namespace merlanto

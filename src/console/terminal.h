@@ -1,0 +1,68 @@
+// The one seam between the program and the outside world: the terminal that shows the screen and
+// delivers keys and mouse reports, the clock, and the hand-over of the terminal to a child
+// program. Implemented by the real terminal and, in tests, by a scripted one.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace merlanto {
+
+class Screen;
+
+// Local date and time as the clock gives it; weekday 0 is Sunday.
+struct CalendarTime {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int weekday = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The pointer as the latest report left it. Cells count from 0. `serial` grows with every report,
+// so the mouse layer can tell a fresh report from one it has already seen.
+struct MouseReport {
+    int column = 0;
+    int row = 0;
+    bool leftDown = false;
+    std::uint64_t serial = 0;
+};
+
+// What arrived from outside while the program was busy: Ctrl-C (the break key) or a request to
+// end (SIGTERM, SIGHUP). The console acts on it at its next key read or screen write.
+struct Interrupt {
+    bool breakKey = false;
+    int terminateSignal = 0;
+};
+
+class Terminal {
+public:
+    virtual ~Terminal() = default;
+
+    // Shows these cells and the cursor. Cheap when nothing changed.
+    virtual void present(const Screen& screen) = 0;
+
+    // The next key byte in PC form (an ordinary key as its code page 437 byte; an extended key
+    // as 0 and then its scan code, one byte per call). Waits at most `maxWait` and returns
+    // nothing when it passes, or at once after a mouse report changed the pointer state.
+    virtual std::optional<std::uint8_t> pollByte(std::chrono::milliseconds maxWait) = 0;
+
+    virtual MouseReport mouse() = 0;
+    // Number of buttons of the pointing device, 0 when there is none.
+    virtual int mouseButtons() = 0;
+
+    virtual Interrupt pendingInterrupt() = 0;
+
+    virtual CalendarTime localTime() = 0;
+    virtual void sleepFor(std::chrono::milliseconds duration) = 0;
+    virtual void bell() = 0;
+
+    // Hands the terminal over to a child program in its normal mode, and takes it back.
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
+};
+
+}  // namespace merlanto

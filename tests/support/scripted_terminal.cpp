@@ -1,0 +1,213 @@
+#include "support/scripted_terminal.h"
+
+#include <ctime>
+#include <stdexcept>
+
+#include "console/cp437.h"
+
+namespace merlanto::test {
+
+namespace {
+
+int scanCodeOf(Key key) {
+    switch (key) {
+        case Key::Up: return 72;
+        case Key::Down: return 80;
+        case Key::Left: return 75;
+        case Key::Right: return 77;
+        case Key::Home: return 71;
+        case Key::End: return 79;
+        case Key::PageUp: return 73;
+        case Key::PageDown: return 81;
+        case Key::Insert: return 82;
+        case Key::Delete: return 83;
+        case Key::F11: return 133;
+        case Key::F12: return 134;
+        default: break;
+    }
+    if (key >= Key::F1 && key <= Key::F10) return 59 + (static_cast<int>(key) - static_cast<int>(Key::F1));
+    return -1;
+}
+
+// Scan codes of the letter and digit keys, as the PC gives them with Alt.
+int altScanCode(char c) {
+    static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static constexpr int starts[] = {16, 30, 44};
+    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    for (int r = 0; r < 3; ++r) {
+        const auto at = rows[r].find(lower);
+        if (at != std::string_view::npos) return starts[r] + static_cast<int>(at);
+    }
+    if (lower >= '1' && lower <= '9') return 120 + (lower - '1');
+    if (lower == '0') return 129;
+    throw std::invalid_argument("no Alt scan code for this key");
+}
+
+std::string utf8Of(char32_t codePoint) {
+    std::string out;
+    if (codePoint < 0x80) {
+        out.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+    return out;
+}
+
+}  // namespace
+
+ScriptedTerminal::ScriptedTerminal() { setClock(1998, 1, 5); }
+
+ScriptedTerminal& ScriptedTerminal::push(Event event) {
+    events_.push_back(event);
+    return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::type(std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        char32_t cp = lead;
+        std::size_t extra = 0;
+        if (lead >= 0xF0) {
+            cp = lead & 0x07;
+            extra = 3;
+        } else if (lead >= 0xE0) {
+            cp = lead & 0x0F;
+            extra = 2;
+        } else if (lead >= 0xC0) {
+            cp = lead & 0x1F;
+            extra = 1;
+        }
+        for (std::size_t k = 1; k <= extra && i + k < utf8.size(); ++k) {
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        i += extra + 1;
+        const int byte = cp437FromUnicode(cp);
+        if (byte < 0) throw std::invalid_argument("typed text outside code page 437");
+        this->byte(static_cast<std::uint8_t>(byte));
+    }
+    return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::line(std::string_view utf8) {
+    type(utf8);
+    return key(Key::Enter);
+}
+
+ScriptedTerminal& ScriptedTerminal::byte(std::uint8_t value) { return push({Kind::byte, value}); }
+
+ScriptedTerminal& ScriptedTerminal::key(Key key) {
+    switch (key) {
+        case Key::Enter: return byte(13);
+        case Key::Escape: return byte(27);
+        case Key::Backspace: return byte(8);
+        case Key::Tab: return byte(9);
+        default: break;
+    }
+    byte(0);
+    return byte(static_cast<std::uint8_t>(scanCodeOf(key)));
+}
+
+ScriptedTerminal& ScriptedTerminal::alt(char letter) {
+    byte(0);
+    return byte(static_cast<std::uint8_t>(altScanCode(letter)));
+}
+
+ScriptedTerminal& ScriptedTerminal::mouseMove(int column, int row) {
+    return push({Kind::move, column, row});
+}
+ScriptedTerminal& ScriptedTerminal::mousePress() { return push({Kind::press}); }
+ScriptedTerminal& ScriptedTerminal::mouseRelease() { return push({Kind::release}); }
+ScriptedTerminal& ScriptedTerminal::click(int column, int row) {
+    mouseMove(column, row);
+    mousePress();
+    return mouseRelease();
+}
+ScriptedTerminal& ScriptedTerminal::advanceClock(std::chrono::milliseconds step) {
+    return push({Kind::clock, static_cast<int>(step.count())});
+}
+ScriptedTerminal& ScriptedTerminal::breakKey() { return push({Kind::breakKey}); }
+ScriptedTerminal& ScriptedTerminal::terminate(int signal) { return push({Kind::terminate, signal}); }
+
+void ScriptedTerminal::setClock(int year, int month, int day, int hour, int minute, int second) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    clockSeconds_ = static_cast<long long>(timegm(&tm));
+    elapsed_ = std::chrono::milliseconds{0};
+}
+
+void ScriptedTerminal::present(const Screen& screen) {
+    if (screen.version() == presentedVersion_) return;
+    presented_ = screen;
+    presentedVersion_ = screen.version();
+}
+
+std::optional<std::uint8_t> ScriptedTerminal::pollByte(std::chrono::milliseconds) {
+    if (presentedVersion_ != snapshotVersion_) {
+        snapshots_.push_back(presented_);
+        snapshotVersion_ = presentedVersion_;
+    }
+    if (events_.empty()) throw ScriptEnded{};
+    const Event event = events_.front();
+    events_.pop_front();
+    switch (event.kind) {
+        case Kind::byte:
+            return static_cast<std::uint8_t>(event.a);
+        case Kind::move:
+            mouse_.column = event.a;
+            mouse_.row = event.b;
+            ++mouse_.serial;
+            break;
+        case Kind::press:
+            mouse_.leftDown = true;
+            ++mouse_.serial;
+            break;
+        case Kind::release:
+            mouse_.leftDown = false;
+            ++mouse_.serial;
+            break;
+        case Kind::clock:
+            elapsed_ += std::chrono::milliseconds(event.a);
+            break;
+        case Kind::breakKey:
+            interrupt_.breakKey = true;
+            break;
+        case Kind::terminate:
+            interrupt_.terminateSignal = event.a;
+            break;
+    }
+    return std::nullopt;
+}
+
+CalendarTime ScriptedTerminal::localTime() {
+    const std::time_t now = static_cast<std::time_t>(
+        clockSeconds_ + std::chrono::duration_cast<std::chrono::seconds>(elapsed_).count());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    return CalendarTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday,
+                        tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+}
+
+void ScriptedTerminal::sleepFor(std::chrono::milliseconds duration) {
+    elapsed_ += duration;
+    slept_ += duration;
+}
+
+std::string rowText(const Screen& screen, int row, int from, int to) {
+    std::string text;
+    for (int column = from; column <= to; ++column) {
+        text += utf8Of(cp437Glyphs[screen.cell(column, row).character]);
+    }
+    return text;
+}
+
+}  // namespace merlanto::test

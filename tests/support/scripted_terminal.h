@@ -1,0 +1,98 @@
+// A terminal for tests: it is fed a script of typed text, key bytes, named keys, mouse moves and
+// presses, clock steps and interrupts, and it keeps a snapshot of the screen each time the
+// program waits for input. When the script runs out it throws ScriptEnded.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace merlanto::test {
+
+struct ScriptEnded {};
+
+enum class Key {
+    Enter, Escape, Backspace, Tab,
+    Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+};
+
+class ScriptedTerminal : public Terminal {
+public:
+    ScriptedTerminal();
+
+    // Script steps, in the order the program will meet them.
+    ScriptedTerminal& type(std::string_view utf8);       // typed text, converted to code page 437
+    ScriptedTerminal& line(std::string_view utf8);       // typed text and Enter
+    ScriptedTerminal& byte(std::uint8_t value);
+    ScriptedTerminal& key(Key key);
+    ScriptedTerminal& alt(char letter);                  // Alt+letter or Alt+digit
+    ScriptedTerminal& mouseMove(int column, int row);    // pointer cell, counted from 0
+    ScriptedTerminal& mousePress();
+    ScriptedTerminal& mouseRelease();
+    ScriptedTerminal& click(int column, int row);        // move, press, release
+    ScriptedTerminal& advanceClock(std::chrono::milliseconds step);
+    ScriptedTerminal& breakKey();
+    ScriptedTerminal& terminate(int signal);
+
+    void setClock(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
+    void setMouseButtons(int buttons) { mouseButtons_ = buttons; }
+
+    // What the program did.
+    const std::vector<Screen>& snapshots() const { return snapshots_; }
+    const Screen& presented() const { return presented_; }
+    int bells() const { return bells_; }
+    int suspends() const { return suspends_; }
+    int resumes() const { return resumes_; }
+    std::chrono::milliseconds slept() const { return slept_; }
+    bool scriptDone() const { return events_.empty(); }
+    std::size_t eventsLeft() const { return events_.size(); }
+
+    // Terminal
+    void present(const Screen& screen) override;
+    std::optional<std::uint8_t> pollByte(std::chrono::milliseconds maxWait) override;
+    MouseReport mouse() override { return mouse_; }
+    int mouseButtons() override { return mouseButtons_; }
+    Interrupt pendingInterrupt() override { return interrupt_; }
+    CalendarTime localTime() override;
+    void sleepFor(std::chrono::milliseconds duration) override;
+    void bell() override { ++bells_; }
+    void suspend() override { ++suspends_; }
+    void resume() override { ++resumes_; }
+
+private:
+    enum class Kind { byte, move, press, release, clock, breakKey, terminate };
+    struct Event {
+        Kind kind;
+        int a = 0;
+        int b = 0;
+    };
+
+    ScriptedTerminal& push(Event event);
+
+    std::deque<Event> events_;
+    std::vector<Screen> snapshots_;
+    Screen presented_;
+    std::uint64_t presentedVersion_ = ~std::uint64_t{0};
+    std::uint64_t snapshotVersion_ = ~std::uint64_t{0};
+    MouseReport mouse_;
+    int mouseButtons_ = 2;
+    Interrupt interrupt_;
+    long long clockSeconds_ = 0;  // seconds since 1970, UTC, read as local time
+    std::chrono::milliseconds elapsed_{0};
+    std::chrono::milliseconds slept_{0};
+    int bells_ = 0;
+    int suspends_ = 0;
+    int resumes_ = 0;
+};
+
+// Screen text for assertions, as UTF-8: row `row` from column `from` to `to` (counted from 1).
+std::string rowText(const Screen& screen, int row, int from = 1, int to = Screen::columns);
+
+}  // namespace merlanto::test
