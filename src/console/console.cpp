@@ -17,7 +17,7 @@ constexpr std::chrono::milliseconds kKeyTestSlice{8};
 constexpr std::chrono::milliseconds kKeyWaitSlice{1000};
 
 class Console {
-public:
+  public:
     explicit Console(Terminal& terminal) : terminal_(terminal) {}
 
     Screen screen;
@@ -68,7 +68,7 @@ public:
         return input.peek();
     }
 
-private:
+  private:
     std::uint8_t take() {
         const std::uint8_t byte = *peeked_;
         peeked_.reset();
@@ -81,7 +81,9 @@ private:
 
 std::unique_ptr<Console> theConsole;
 
-Console& console() { return *theConsole; }
+Console& console() {
+    return *theConsole;
+}
 
 }  // namespace
 
@@ -90,29 +92,44 @@ void startConsole(Terminal& terminal) {
     startMouse(terminal);
 }
 
-const Screen& consoleScreen() { return console().screen; }
-Terminal& consoleTerminal() { return console().terminal(); }
+const Screen& consoleScreen() {
+    return console().screen;
+}
+Terminal& consoleTerminal() {
+    return console().terminal();
+}
 
 void setWindow(int left, int top, int right, int bottom) {
     console().screen.setWindow(left, top, right, bottom);
 }
-void moveCursor(int column, int row) { console().screen.moveCursor(column, row); }
+void moveCursor(int column, int row) {
+    console().screen.moveCursor(column, row);
+}
 
 void clearWindow() {
     console().checkInterrupt();
     console().screen.clearWindow();
 }
 
-void setTextColor(int colour) { console().screen.setTextColor(colour); }
-void setBackground(int colour) { console().screen.setBackground(colour); }
-
-void writeText(std::string_view text) {
-    for (const char c : text) console().write(static_cast<std::uint8_t>(c));
+void setTextColor(int colour) {
+    console().screen.setTextColor(colour);
+}
+void setBackground(int colour) {
+    console().screen.setBackground(colour);
 }
 
-void writeChar(std::uint8_t byte) { console().write(byte); }
+void writeText(std::string_view text) {
+    for (const char c : text)
+        console().write(static_cast<std::uint8_t>(c));
+}
 
-void writeNumber(std::int32_t number) { writeText(std::to_string(number)); }
+void writeChar(std::uint8_t byte) {
+    console().write(byte);
+}
+
+void writeNumber(std::int32_t number) {
+    writeText(std::to_string(number));
+}
 
 void endLine() {
     console().write(13);
@@ -134,9 +151,8 @@ std::int32_t readNumber(std::int32_t min, std::int32_t max) {
     Console& c = console();
     constexpr std::size_t kLongestToken = 32;
     for (;;) {
-        for (std::uint8_t byte = c.peekInput(); byte == ' ' || byte == '\t' || byte == 13 ||
-                                                byte == 10;
-             byte = c.peekInput()) {
+        for (std::uint8_t byte = c.peekInput();
+             byte == ' ' || byte == '\t' || byte == 13 || byte == 10; byte = c.peekInput()) {
             c.input.advance();
         }
         std::string token;
@@ -171,8 +187,12 @@ void skipLine() {
     }
 }
 
-std::uint8_t waitKey() { return console().waitKey(); }
-bool keyWaiting() { return console().keyWaiting(); }
+std::uint8_t waitKey() {
+    return console().waitKey();
+}
+bool keyWaiting() {
+    return console().keyWaiting();
+}
 
 void pause(int milliseconds) {
     Console& c = console();
@@ -181,7 +201,11 @@ void pause(int milliseconds) {
     if (milliseconds > 0) c.terminal().sleepFor(std::chrono::milliseconds(milliseconds));
 }
 
-void presentScreen() { console().present(); }
-CalendarTime readClock() { return console().terminal().localTime(); }
+void presentScreen() {
+    console().present();
+}
+CalendarTime readClock() {
+    return console().terminal().localTime();
+}
 
 }  // namespace merlanto

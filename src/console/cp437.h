@@ -61,7 +61,8 @@ template <std::size_t N>
 struct Utf8Literal {
     char bytes[N]{};
     consteval Utf8Literal(const char (&text)[N]) {
-        for (std::size_t i = 0; i < N; ++i) bytes[i] = text[i];
+        for (std::size_t i = 0; i < N; ++i)
+            bytes[i] = text[i];
     }
 };
 

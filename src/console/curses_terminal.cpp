@@ -25,8 +25,12 @@ namespace {
 volatile std::sig_atomic_t breakSignal = 0;
 volatile std::sig_atomic_t terminateSignal = 0;
 
-extern "C" void onBreakSignal(int) { breakSignal = 1; }
-extern "C" void onTerminateSignal(int signal) { terminateSignal = signal; }
+extern "C" void onBreakSignal(int) {
+    breakSignal = 1;
+}
+extern "C" void onTerminateSignal(int signal) {
+    terminateSignal = signal;
+}
 
 void installSignalHandlers() {
     struct sigaction action {};
@@ -53,25 +57,40 @@ constexpr short ansiColour(int pc) {
 // PC scan codes of the terminal's function keys.
 int scanCodeOfKey(unsigned key) {
     switch (key) {
-        case KEY_UP: return 72;
-        case KEY_DOWN: return 80;
-        case KEY_LEFT: return 75;
-        case KEY_RIGHT: return 77;
+        case KEY_UP:
+            return 72;
+        case KEY_DOWN:
+            return 80;
+        case KEY_LEFT:
+            return 75;
+        case KEY_RIGHT:
+            return 77;
         case KEY_HOME:
-        case KEY_A1: return 71;
+        case KEY_A1:
+            return 71;
         case KEY_END:
-        case KEY_C1: return 79;
+        case KEY_C1:
+            return 79;
         case KEY_PPAGE:
-        case KEY_A3: return 73;
+        case KEY_A3:
+            return 73;
         case KEY_NPAGE:
-        case KEY_C3: return 81;
-        case KEY_B2: return 76;
-        case KEY_IC: return 82;
-        case KEY_DC: return 83;
-        case KEY_BTAB: return 15;
-        case KEY_F(11): return 133;
-        case KEY_F(12): return 134;
-        default: break;
+        case KEY_C3:
+            return 81;
+        case KEY_B2:
+            return 76;
+        case KEY_IC:
+            return 82;
+        case KEY_DC:
+            return 83;
+        case KEY_BTAB:
+            return 15;
+        case KEY_F(11):
+            return 133;
+        case KEY_F(12):
+            return 134;
+        default:
+            break;
     }
     if (key >= KEY_F(1) && key <= KEY_F(10)) return 59 + static_cast<int>(key - KEY_F(1));
     return -1;
@@ -95,25 +114,82 @@ int altScanCode(unsigned c) {
 chtype fallbackGlyph(std::uint8_t byte) {
     if (byte >= 32 && byte < 127) return byte;
     switch (byte) {
-        case 176: case 177: case 178: return ACS_CKBOARD;
-        case 219: case 220: case 221: case 222: case 223: return ACS_BLOCK;
-        case 254: return ACS_BLOCK;
-        case 179: case 186: return ACS_VLINE;
-        case 196: case 205: return ACS_HLINE;
-        case 201: case 218: case 213: case 214: return ACS_ULCORNER;
-        case 187: case 191: case 183: case 184: return ACS_URCORNER;
-        case 200: case 192: case 211: case 212: return ACS_LLCORNER;
-        case 188: case 217: case 189: case 190: return ACS_LRCORNER;
-        case 180: case 181: case 182: case 185: return ACS_RTEE;
-        case 195: case 198: case 199: case 204: return ACS_LTEE;
-        case 193: case 202: case 207: case 208: return ACS_BTEE;
-        case 194: case 203: case 209: case 210: return ACS_TTEE;
-        case 197: case 206: case 215: case 216: return ACS_PLUS;
-        case 249: case 250: case 7: return ACS_BULLET;
-        case 248: return ACS_DEGREE;
-        case 241: return ACS_PLMINUS;
-        case 0: case 255: return ' ';
-        default: break;
+        case 176:
+        case 177:
+        case 178:
+            return ACS_CKBOARD;
+        case 219:
+        case 220:
+        case 221:
+        case 222:
+        case 223:
+            return ACS_BLOCK;
+        case 254:
+            return ACS_BLOCK;
+        case 179:
+        case 186:
+            return ACS_VLINE;
+        case 196:
+        case 205:
+            return ACS_HLINE;
+        case 201:
+        case 218:
+        case 213:
+        case 214:
+            return ACS_ULCORNER;
+        case 187:
+        case 191:
+        case 183:
+        case 184:
+            return ACS_URCORNER;
+        case 200:
+        case 192:
+        case 211:
+        case 212:
+            return ACS_LLCORNER;
+        case 188:
+        case 217:
+        case 189:
+        case 190:
+            return ACS_LRCORNER;
+        case 180:
+        case 181:
+        case 182:
+        case 185:
+            return ACS_RTEE;
+        case 195:
+        case 198:
+        case 199:
+        case 204:
+            return ACS_LTEE;
+        case 193:
+        case 202:
+        case 207:
+        case 208:
+            return ACS_BTEE;
+        case 194:
+        case 203:
+        case 209:
+        case 210:
+            return ACS_TTEE;
+        case 197:
+        case 206:
+        case 215:
+        case 216:
+            return ACS_PLUS;
+        case 249:
+        case 250:
+        case 7:
+            return ACS_BULLET;
+        case 248:
+            return ACS_DEGREE;
+        case 241:
+            return ACS_PLMINUS;
+        case 0:
+        case 255:
+            return ' ';
+        default:
+            break;
     }
     // Accented letters: their Latin-1 byte where the terminal can show one, else a question mark.
     const char32_t glyph = cp437Glyphs[byte];
@@ -141,7 +217,9 @@ struct CursesTerminal::Palette {
         for (int background = 0; background < 8; ++background) {
             for (int foreground = 0; foreground < foregrounds; ++foreground) {
                 const int pair = pairNumber(foreground, background);
-                if (pair != 0) init_pair(static_cast<short>(pair), ansiColour(foreground), ansiColour(background));
+                if (pair != 0)
+                    init_pair(static_cast<short>(pair), ansiColour(foreground),
+                              ansiColour(background));
             }
         }
     }
@@ -188,7 +266,9 @@ CursesTerminal::CursesTerminal() : palette_(std::make_unique<Palette>()) {
     enterProgramModes();
 }
 
-CursesTerminal::~CursesTerminal() { restore(); }
+CursesTerminal::~CursesTerminal() {
+    restore();
+}
 
 void CursesTerminal::enterProgramModes() {
     raw();
@@ -229,7 +309,8 @@ void CursesTerminal::drawTooSmallNotice() {
     erase();
     const char* lines[] = {"La ventana es demasiado", "pequena: Merlanto necesita",
                            "80 columnas y 25 filas."};
-    for (int i = 0; i < 3; ++i) mvaddnstr(i, 0, lines[i], COLS);
+    for (int i = 0; i < 3; ++i)
+        mvaddnstr(i, 0, lines[i], COLS);
 }
 
 void CursesTerminal::drawCell(int column, int row, const Cell& cell) {
@@ -391,7 +472,9 @@ void CursesTerminal::sleepFor(std::chrono::milliseconds duration) {
     std::this_thread::sleep_for(duration);
 }
 
-void CursesTerminal::bell() { beep(); }
+void CursesTerminal::bell() {
+    beep();
+}
 
 void CursesTerminal::suspend() {
     if (!active_) return;

@@ -13,7 +13,7 @@
 namespace merlanto {
 
 class CursesTerminal : public Terminal {
-public:
+  public:
     // Takes over the terminal; throws std::runtime_error when there is none.
     CursesTerminal();
     ~CursesTerminal() override;
@@ -34,7 +34,7 @@ public:
     // Gives the terminal back to the shell; safe to call more than once.
     void restore();
 
-private:
+  private:
     struct Palette;
 
     void enterProgramModes();

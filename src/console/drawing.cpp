@@ -10,7 +10,8 @@ namespace merlanto {
 namespace {
 
 void repeat(std::uint8_t character, int times) {
-    for (int i = 0; i < times; ++i) writeChar(character);
+    for (int i = 0; i < times; ++i)
+        writeChar(character);
 }
 
 }  // namespace

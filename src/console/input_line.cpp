@@ -16,7 +16,9 @@ constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kCtrlS = 19;
 constexpr std::uint8_t kEscape = 27;
 
-bool printable(std::uint8_t byte) { return byte >= 32; }
+bool printable(std::uint8_t byte) {
+    return byte >= 32;
+}
 
 }  // namespace
 
@@ -59,7 +61,8 @@ void InputLine::edit(const std::function<std::uint8_t()>& nextKey,
                 break;
             case kEscape:
             case kCtrlA:
-                while (typed > 0) removeLast();
+                while (typed > 0)
+                    removeLast();
                 break;
             case kCtrlD:
                 recallOne();

@@ -12,7 +12,7 @@
 namespace merlanto {
 
 class InputLine {
-public:
+  public:
     static constexpr std::size_t capacity = 128;
     static constexpr std::size_t longestLine = capacity - 2;  // room for carriage return, line feed
 
@@ -25,7 +25,7 @@ public:
     void edit(const std::function<std::uint8_t()>& nextKey,
               const std::function<void(std::uint8_t)>& echo);
 
-private:
+  private:
     std::array<std::uint8_t, capacity> bytes_{};
     std::size_t length_ = 0;    // including the line end
     std::size_t position_ = 0;  // next byte to read

@@ -37,7 +37,9 @@ MouseReport query() {
 
 }  // namespace
 
-void startMouse(Terminal& terminal) { state = MouseState{&terminal}; }
+void startMouse(Terminal& terminal) {
+    state = MouseState{&terminal};
+}
 
 void mouseReset() {
     const int buttons = state.terminal->mouseButtons();
@@ -55,15 +57,31 @@ void mouseShow() {
     if (state.showCounter < 0) ++state.showCounter;
 }
 
-void mouseHide() { --state.showCounter; }
+void mouseHide() {
+    --state.showCounter;
+}
 
-int mouseColumn() { return query().column; }
-int mouseRow() { return query().row; }
-int mouseLeftDown() { return query().leftDown ? 1 : 0; }
+int mouseColumn() {
+    return query().column;
+}
+int mouseRow() {
+    return query().row;
+}
+int mouseLeftDown() {
+    return query().leftDown ? 1 : 0;
+}
 
-std::uint8_t mousePresent() { return state.present; }
-std::uint16_t mouseButtons() { return state.buttons; }
-int mouseShowCounter() { return state.showCounter; }
-bool mousePointerVisible() { return state.showCounter == 0; }
+std::uint8_t mousePresent() {
+    return state.present;
+}
+std::uint16_t mouseButtons() {
+    return state.buttons;
+}
+int mouseShowCounter() {
+    return state.showCounter;
+}
+bool mousePointerVisible() {
+    return state.showCounter == 0;
+}
 
 }  // namespace merlanto

@@ -2,7 +2,9 @@
 
 namespace merlanto {
 
-Screen::Screen() { cells_.fill(Cell{' ', 0x07}); }
+Screen::Screen() {
+    cells_.fill(Cell{' ', 0x07});
+}
 
 const Cell& Screen::cell(int column, int row) const {
     return cells_[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
@@ -32,7 +34,8 @@ void Screen::moveCursor(int column, int row) {
 
 void Screen::clearWindow() {
     for (int y = window_.top; y <= window_.bottom; ++y) {
-        for (int x = window_.left; x <= window_.right; ++x) at(x, y) = Cell{' ', attribute_};
+        for (int x = window_.left; x <= window_.right; ++x)
+            at(x, y) = Cell{' ', attribute_};
     }
     cursorX_ = window_.left;
     cursorY_ = window_.top;
@@ -41,7 +44,8 @@ void Screen::clearWindow() {
 
 void Screen::setTextColor(int colour) {
     const bool blink = colour >= 16;
-    attribute_ = static_cast<std::uint8_t>((attribute_ & 0x70) | (colour & 0x0F) | (blink ? 0x80 : 0));
+    attribute_ =
+        static_cast<std::uint8_t>((attribute_ & 0x70) | (colour & 0x0F) | (blink ? 0x80 : 0));
 }
 
 void Screen::setBackground(int colour) {
@@ -81,9 +85,11 @@ void Screen::nextRow() {
 
 void Screen::scrollWindowUp() {
     for (int y = window_.top; y < window_.bottom; ++y) {
-        for (int x = window_.left; x <= window_.right; ++x) at(x, y) = at(x, y + 1);
+        for (int x = window_.left; x <= window_.right; ++x)
+            at(x, y) = at(x, y + 1);
     }
-    for (int x = window_.left; x <= window_.right; ++x) at(x, window_.bottom) = Cell{' ', attribute_};
+    for (int x = window_.left; x <= window_.right; ++x)
+        at(x, window_.bottom) = Cell{' ', attribute_};
     ++version_;
 }
 

@@ -29,7 +29,7 @@ constexpr std::uint8_t attributeOf(int foreground, int background, bool blink = 
 }
 
 class Screen {
-public:
+  public:
     static constexpr int columns = 80;
     static constexpr int rows = 25;
 
@@ -62,7 +62,7 @@ public:
     // Grows with every change of a cell, so a terminal can skip presenting an unchanged screen.
     std::uint64_t version() const { return version_; }
 
-private:
+  private:
     Cell& at(int column, int row);
     void nextRow();
     void scrollWindowUp();

@@ -39,7 +39,7 @@ struct Interrupt {
 };
 
 class Terminal {
-public:
+  public:
     virtual ~Terminal() = default;
 
     // Shows these cells and the cursor. Cheap when nothing changed.

@@ -33,7 +33,9 @@ inline constexpr int kBoxTop = 3;
 inline constexpr int kBoxBottom = 15;
 
 // Screen row of item position 0..4.
-constexpr int itemRow(int position) { return 5 + 2 * position; }
+constexpr int itemRow(int position) {
+    return 5 + 2 * position;
+}
 
 inline constexpr std::array<MenuLayout, kMenuCount> kMenus = {{
     {{"N", "uevo", 3},

@@ -26,7 +26,8 @@ constexpr auto kHeader = " MERLANTO v1.0 "_cp;
 constexpr auto kBanner = "* MERLANTO  v1.0 *"_cp;
 
 void repeat(std::uint8_t character, int times) {
-    for (int i = 0; i < times; ++i) writeChar(character);
+    for (int i = 0; i < times; ++i)
+        writeChar(character);
 }
 
 }  // namespace

@@ -11,21 +11,35 @@ namespace {
 
 int scanCodeOf(Key key) {
     switch (key) {
-        case Key::Up: return 72;
-        case Key::Down: return 80;
-        case Key::Left: return 75;
-        case Key::Right: return 77;
-        case Key::Home: return 71;
-        case Key::End: return 79;
-        case Key::PageUp: return 73;
-        case Key::PageDown: return 81;
-        case Key::Insert: return 82;
-        case Key::Delete: return 83;
-        case Key::F11: return 133;
-        case Key::F12: return 134;
-        default: break;
+        case Key::Up:
+            return 72;
+        case Key::Down:
+            return 80;
+        case Key::Left:
+            return 75;
+        case Key::Right:
+            return 77;
+        case Key::Home:
+            return 71;
+        case Key::End:
+            return 79;
+        case Key::PageUp:
+            return 73;
+        case Key::PageDown:
+            return 81;
+        case Key::Insert:
+            return 82;
+        case Key::Delete:
+            return 83;
+        case Key::F11:
+            return 133;
+        case Key::F12:
+            return 134;
+        default:
+            break;
     }
-    if (key >= Key::F1 && key <= Key::F10) return 59 + (static_cast<int>(key) - static_cast<int>(Key::F1));
+    if (key >= Key::F1 && key <= Key::F10)
+        return 59 + (static_cast<int>(key) - static_cast<int>(Key::F1));
     return -1;
 }
 
@@ -60,7 +74,9 @@ std::string utf8Of(char32_t codePoint) {
 
 }  // namespace
 
-ScriptedTerminal::ScriptedTerminal() { setClock(1998, 1, 5); }
+ScriptedTerminal::ScriptedTerminal() {
+    setClock(1998, 1, 5);
+}
 
 ScriptedTerminal& ScriptedTerminal::push(Event event) {
     events_.push_back(event);
@@ -98,15 +114,22 @@ ScriptedTerminal& ScriptedTerminal::line(std::string_view utf8) {
     return key(Key::Enter);
 }
 
-ScriptedTerminal& ScriptedTerminal::byte(std::uint8_t value) { return push({Kind::byte, value}); }
+ScriptedTerminal& ScriptedTerminal::byte(std::uint8_t value) {
+    return push({Kind::byte, value});
+}
 
 ScriptedTerminal& ScriptedTerminal::key(Key key) {
     switch (key) {
-        case Key::Enter: return byte(13);
-        case Key::Escape: return byte(27);
-        case Key::Backspace: return byte(8);
-        case Key::Tab: return byte(9);
-        default: break;
+        case Key::Enter:
+            return byte(13);
+        case Key::Escape:
+            return byte(27);
+        case Key::Backspace:
+            return byte(8);
+        case Key::Tab:
+            return byte(9);
+        default:
+            break;
     }
     byte(0);
     return byte(static_cast<std::uint8_t>(scanCodeOf(key)));
@@ -120,8 +143,12 @@ ScriptedTerminal& ScriptedTerminal::alt(char letter) {
 ScriptedTerminal& ScriptedTerminal::mouseMove(int column, int row) {
     return push({Kind::move, column, row});
 }
-ScriptedTerminal& ScriptedTerminal::mousePress() { return push({Kind::press}); }
-ScriptedTerminal& ScriptedTerminal::mouseRelease() { return push({Kind::release}); }
+ScriptedTerminal& ScriptedTerminal::mousePress() {
+    return push({Kind::press});
+}
+ScriptedTerminal& ScriptedTerminal::mouseRelease() {
+    return push({Kind::release});
+}
 ScriptedTerminal& ScriptedTerminal::click(int column, int row) {
     mouseMove(column, row);
     mousePress();
@@ -130,8 +157,12 @@ ScriptedTerminal& ScriptedTerminal::click(int column, int row) {
 ScriptedTerminal& ScriptedTerminal::advanceClock(std::chrono::milliseconds step) {
     return push({Kind::clock, static_cast<int>(step.count())});
 }
-ScriptedTerminal& ScriptedTerminal::breakKey() { return push({Kind::breakKey}); }
-ScriptedTerminal& ScriptedTerminal::terminate(int signal) { return push({Kind::terminate, signal}); }
+ScriptedTerminal& ScriptedTerminal::breakKey() {
+    return push({Kind::breakKey});
+}
+ScriptedTerminal& ScriptedTerminal::terminate(int signal) {
+    return push({Kind::terminate, signal});
+}
 
 void ScriptedTerminal::setClock(int year, int month, int day, int hour, int minute, int second) {
     std::tm tm{};

@@ -18,31 +18,56 @@ namespace merlanto::test {
 struct ScriptEnded {};
 
 enum class Key {
-    Enter, Escape, Backspace, Tab,
-    Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Enter,
+    Escape,
+    Backspace,
+    Tab,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Insert,
+    Delete,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
 };
 
 class ScriptedTerminal : public Terminal {
-public:
+  public:
     ScriptedTerminal();
 
     // Script steps, in the order the program will meet them.
-    ScriptedTerminal& type(std::string_view utf8);       // typed text, converted to code page 437
-    ScriptedTerminal& line(std::string_view utf8);       // typed text and Enter
+    ScriptedTerminal& type(std::string_view utf8);  // typed text, converted to code page 437
+    ScriptedTerminal& line(std::string_view utf8);  // typed text and Enter
     ScriptedTerminal& byte(std::uint8_t value);
     ScriptedTerminal& key(Key key);
-    ScriptedTerminal& alt(char letter);                  // Alt+letter or Alt+digit
-    ScriptedTerminal& mouseMove(int column, int row);    // pointer cell, counted from 0
+    ScriptedTerminal& alt(char letter);                // Alt+letter or Alt+digit
+    ScriptedTerminal& mouseMove(int column, int row);  // pointer cell, counted from 0
     ScriptedTerminal& mousePress();
     ScriptedTerminal& mouseRelease();
-    ScriptedTerminal& click(int column, int row);        // move, press, release
+    ScriptedTerminal& click(int column, int row);  // move, press, release
     ScriptedTerminal& advanceClock(std::chrono::milliseconds step);
     ScriptedTerminal& breakKey();
     ScriptedTerminal& terminate(int signal);
 
     void setClock(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
     void setMouseButtons(int buttons) { mouseButtons_ = buttons; }
+    // Ctrl-Break arriving while the program is busy, not at a wait.
+    void signalBreakNow() { interrupt_.breakKey = true; }
 
     // What the program did.
     const std::vector<Screen>& snapshots() const { return snapshots_; }
@@ -66,7 +91,7 @@ public:
     void suspend() override { ++suspends_; }
     void resume() override { ++resumes_; }
 
-private:
+  private:
     enum class Kind { byte, move, press, release, clock, breakKey, terminate };
     struct Event {
         Kind kind;

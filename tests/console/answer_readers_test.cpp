@@ -1,0 +1,137 @@
+// The three answer readers over the input line: texts, numbers (with refusal of what is no
+// number) and characters, each followed by skipLine as every question of the program does.
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/input_line.h"
+#include "support/scripted_terminal.h"
+
+namespace merlanto {
+namespace {
+
+using test::Key;
+using test::rowText;
+using test::ScriptedTerminal;
+using test::ScriptEnded;
+
+class AnswerReaders : public ::testing::Test {
+  protected:
+    void SetUp() override { startConsole(terminal); }
+    ScriptedTerminal terminal;
+};
+
+TEST(NumberTokens, ConvertLikeTheShopExpects) {
+    struct Case {
+        std::string_view token;
+        std::optional<std::int32_t> value;
+    };
+    const Case cases[] = {
+        {"42", 42},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"12abc", std::nullopt},
+        {"$1F", 31},
+        {"$1f", 31},
+        {"-$10", -16},
+        {"+7", 7},
+        {"$7FFFFFFF", 2147483647},
+        {"$80000000", std::nullopt},
+        {"$", std::nullopt},
+        {"-", std::nullopt},
+        {"", std::nullopt},
+        {"1F", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"0007", 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parseNumberToken(c.token), c.value) << "token '" << c.token << "'";
+    }
+}
+
+TEST_F(AnswerReaders, NumberSkipsBlanksAndDropsTheRestOfTheLine) {
+    terminal.line("  42   xyz").line("12 34");
+    EXPECT_EQ(readNumber(), 42);
+    skipLine();
+    EXPECT_EQ(readNumber(), 12);
+    skipLine();
+    EXPECT_EQ(terminal.bells(), 0);
+    EXPECT_TRUE(terminal.scriptDone());
+}
+
+TEST_F(AnswerReaders, EmptyLineAtANumberPromptEditsAgainOnTheNextRow) {
+    setWindow(1, 1, 80, 25);
+    moveCursor(5, 3);
+    terminal.key(Key::Enter).line("9");
+    EXPECT_EQ(readNumber(), 9);
+    skipLine();
+    EXPECT_EQ(rowText(consoleScreen(), 4, 1, 1), "9");  // editor restarted at column 1, row 4
+    EXPECT_EQ(consoleScreen().cursorRow(), 5);
+    EXPECT_EQ(terminal.bells(), 0);
+}
+
+TEST_F(AnswerReaders, ANonNumberIsRefusedWithTheBellAndTypedAgain) {
+    moveCursor(1, 10);
+    terminal.line("12abc").line("2147483648").line("-5");
+    EXPECT_EQ(readNumber(), -5);
+    skipLine();
+    EXPECT_EQ(terminal.bells(), 2);
+    EXPECT_EQ(rowText(consoleScreen(), 10, 1, 5), "12abc");
+    EXPECT_EQ(rowText(consoleScreen(), 11, 1, 10), "2147483648");
+    EXPECT_EQ(rowText(consoleScreen(), 12, 1, 2), "-5");
+    EXPECT_TRUE(terminal.scriptDone());
+}
+
+TEST_F(AnswerReaders, ARangedNumberRefusesWhatTheFieldCannotHold) {
+    terminal.line("70000").line("-32769").line("32767");
+    EXPECT_EQ(readNumber(-32768, 32767), 32767);
+    skipLine();
+    EXPECT_EQ(terminal.bells(), 2);
+}
+
+TEST_F(AnswerReaders, TextTakesAtMostItsCapacity) {
+    const std::string typed(120, 'a');
+    terminal.line(typed + "").line("corto");
+    EXPECT_EQ(readText(100), std::string(100, 'a'));
+    skipLine();
+    EXPECT_EQ(readText(100), "corto");
+    skipLine();
+    EXPECT_TRUE(terminal.scriptDone());
+}
+
+TEST_F(AnswerReaders, EmptyTextLineGivesAnEmptyText) {
+    terminal.key(Key::Enter).line("next");
+    EXPECT_EQ(readText(200), "");
+    skipLine();
+    EXPECT_EQ(readText(200), "next");
+}
+
+TEST_F(AnswerReaders, TypedAccentsArriveAsCodePage437) {
+    terminal.line("Año ñandú");
+    EXPECT_EQ(readText(200), "A\xA4o \xA4\x61nd\xA3");
+}
+
+TEST_F(AnswerReaders, CharacterTakesTheFirstOfTheLine) {
+    terminal.line("si");
+    EXPECT_EQ(readChar(), 's');
+    skipLine();
+    EXPECT_TRUE(terminal.scriptDone());
+}
+
+TEST_F(AnswerReaders, CharacterOnAnEmptyLineIsCarriageReturnAndOneMoreLineIsDiscarded) {
+    terminal.key(Key::Enter).line("discarded").line("kept");
+    EXPECT_EQ(readChar(), 13);
+    skipLine();
+    EXPECT_EQ(readText(100), "kept");
+}
+
+TEST_F(AnswerReaders, ReadingPastTheScriptEndsTheRun) {
+    terminal.line("1");
+    EXPECT_EQ(readNumber(), 1);
+    skipLine();
+    EXPECT_THROW(readNumber(), ScriptEnded);
+}
+
+}  // namespace
+}  // namespace merlanto

@@ -1,0 +1,58 @@
+// Ctrl-Break and termination requests are acted on at the next key read or screen write.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "console/console.h"
+#include "console/program_end.h"
+#include "support/scripted_terminal.h"
+
+namespace merlanto {
+namespace {
+
+using test::ScriptedTerminal;
+
+TEST(Interrupts, BreakEndsAKeyWait) {
+    ScriptedTerminal terminal;
+    startConsole(terminal);
+    terminal.breakKey().byte('a');
+    EXPECT_THROW(waitKey(), Break);
+}
+
+TEST(Interrupts, BreakIsSeenAtTheNextWrite) {
+    ScriptedTerminal terminal;
+    startConsole(terminal);
+    writeChar('a');
+    terminal.signalBreakNow();  // as the signal handler would, between two writes
+    EXPECT_THROW(writeChar('x'), Break);
+    EXPECT_EQ(consoleScreen().cell(2, 1).character, ' ');
+}
+
+TEST(Interrupts, BreakEndsTheLineEditor) {
+    ScriptedTerminal terminal;
+    startConsole(terminal);
+    terminal.type("12").breakKey();
+    EXPECT_THROW(readNumber(), Break);
+}
+
+TEST(Interrupts, TerminationRequestEndsTheWait) {
+    ScriptedTerminal terminal;
+    startConsole(terminal);
+    terminal.terminate(SIGTERM).byte('a');
+    try {
+        waitKey();
+        FAIL() << "the wait went on";
+    } catch (const Terminated& terminated) {
+        EXPECT_EQ(terminated.signal, SIGTERM);
+    }
+}
+
+TEST(Interrupts, RuntimeErrorMessageNamesNumberAndPlace) {
+    EXPECT_EQ(runtimeErrorMessage(RuntimeError{2, "open nuevas.mto"}),
+              "Runtime error 002 at open nuevas.mto.\n");
+    EXPECT_EQ(runtimeErrorMessage(RuntimeError{101, "write socios.mto"}),
+              "Runtime error 101 at write socios.mto.\n");
+}
+
+}  // namespace
+}  // namespace merlanto
