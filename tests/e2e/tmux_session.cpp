@@ -1,0 +1,191 @@
+#include "e2e/tmux_session.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#ifndef MERLANTO_BINARY
+#error "MERLANTO_BINARY must name the program under test"
+#endif
+
+namespace merlanto::test {
+
+namespace {
+
+std::atomic<int> sessionCounter{0};
+
+std::string sgrReport(int button, int column, int row, char final) {
+    return "\033[<" + std::to_string(button) + ";" + std::to_string(column) + ";" +
+           std::to_string(row) + final;
+}
+
+}  // namespace
+
+std::string runCommand(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) throw std::runtime_error("popen failed: " + command);
+    std::array<char, 4096> buffer{};
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        output.append(buffer.data(), n);
+    pclose(pipe);
+    return output;
+}
+
+std::string shellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+TmuxSession::TmuxSession(const std::filesystem::path& folder, SessionOptions options) {
+    const auto where = folder.empty() ? std::filesystem::current_path() : folder;
+    socket_ = "merlanto-e2e-" + std::to_string(getpid()) + "-" + std::to_string(sessionCounter++);
+    statusFile_ = where / ("." + socket_ + ".status");
+    configFile_ = where / ("." + socket_ + ".conf");
+    {
+        std::ofstream config(configFile_);
+        config << "set -g status off\nset -g escape-time 0\n";
+    }
+    std::string environment =
+        "TERM=" + options.term + " LANG=" + options.lang + " LC_ALL=" + options.lang;
+    for (const auto& setting : options.environment)
+        environment += " " + shellQuote(setting);
+    const std::string program = "cd " + shellQuote(where.string()) + " && env " + environment +
+                                " " + shellQuote(MERLANTO_BINARY) + "; echo $? > " +
+                                shellQuote(statusFile_.string()) + "; exec sleep 3600";
+    tmux("-f " + shellQuote(configFile_.string()) + " new-session -d -x " +
+         std::to_string(options.columns) + " -y " + std::to_string(options.rows) + " " +
+         shellQuote("sh -c " + shellQuote(program)));
+}
+
+TmuxSession::~TmuxSession() {
+    tmux("kill-server");
+    std::error_code ignored;  // leftovers in a test folder are removed with the folder
+    std::filesystem::remove(statusFile_, ignored);
+    std::filesystem::remove(configFile_, ignored);
+}
+
+std::string TmuxSession::tmux(const std::string& arguments) {
+    return runCommand("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+}
+
+void TmuxSession::keys(const std::string& tmuxKeys) {
+    tmux("send-keys " + tmuxKeys);
+}
+
+void TmuxSession::text(const std::string& literal) {
+    tmux("send-keys -l " + shellQuote(literal));
+}
+
+void TmuxSession::hex(const std::vector<int>& bytes) {
+    std::ostringstream out;
+    out << "send-keys -H";
+    for (int b : bytes)
+        out << " " << std::hex << b;
+    tmux(out.str());
+}
+
+void TmuxSession::press(int column, int row) {
+    std::vector<int> bytes;
+    for (char c : sgrReport(0, column, row, 'M'))
+        bytes.push_back(static_cast<unsigned char>(c));
+    hex(bytes);
+}
+
+void TmuxSession::release(int column, int row) {
+    std::vector<int> bytes;
+    for (char c : sgrReport(0, column, row, 'm'))
+        bytes.push_back(static_cast<unsigned char>(c));
+    hex(bytes);
+}
+
+void TmuxSession::click(int column, int row) {
+    press(column, row);
+    release(column, row);
+}
+
+std::string TmuxSession::screen(bool colours) {
+    return tmux(std::string("capture-pane -p") + (colours ? " -e" : ""));
+}
+
+std::string TmuxSession::row(int row) {
+    std::istringstream lines(screen());
+    std::string line;
+    for (int i = 1; std::getline(lines, line); ++i) {
+        if (i == row) return line;
+    }
+    return "";
+}
+
+bool TmuxSession::waitFor(const std::string& text, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string last;
+    while (std::chrono::steady_clock::now() < deadline) {
+        last = screen();
+        if (last.find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ADD_FAILURE() << "screen never showed \"" << text << "\"; last screen:\n" << last;
+    return false;
+}
+
+bool TmuxSession::waitForRow(int rowNumber, const std::string& text,
+                             std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string last;
+    while (std::chrono::steady_clock::now() < deadline) {
+        last = row(rowNumber);
+        if (last.find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ADD_FAILURE() << "row " << rowNumber << " never showed \"" << text << "\"; it shows:\n"
+                  << last << "\nscreen:\n"
+                  << screen();
+    return false;
+}
+
+std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream status(statusFile_);
+        int value = 0;
+        if (status >> value) return value;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ADD_FAILURE() << "the program did not end; screen:\n" << screen();
+    return std::nullopt;
+}
+
+std::string TmuxSession::paneFormat(const std::string& format) {
+    std::string value = tmux("display-message -p " + shellQuote(format));
+    while (!value.empty() && value.back() == '\n')
+        value.pop_back();
+    return value;
+}
+
+int TmuxSession::programPid() {
+    const std::string shellPid = paneFormat("#{pane_pid}");
+    const std::string child = runCommand("pgrep -P " + shellPid + " | head -n1");
+    return child.empty() ? 0 : std::stoi(child);
+}
+
+void TmuxSession::resize(int columns, int rows) {
+    tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
+}  // namespace merlanto::test

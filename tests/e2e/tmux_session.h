@@ -1,0 +1,66 @@
+// Runs the built program in a real terminal emulator (tmux, 80x25) in its own folder, sends it
+// keys and mouse reports, and reads the screen back, waiting for expected text instead of
+// sleeping.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace merlanto::test {
+
+struct SessionOptions {
+    std::string term = "xterm-256color";
+    std::string lang = "C.UTF-8";
+    int columns = 80;
+    int rows = 25;
+    std::vector<std::string> environment;  // extra NAME=value settings
+};
+
+class TmuxSession {
+  public:
+    // Starts the program in `folder` (the current folder when empty).
+    explicit TmuxSession(const std::filesystem::path& folder, SessionOptions options = {});
+    ~TmuxSession();
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // Keys by tmux name ("Up", "Enter", "M-n", "Escape") or literal text.
+    void keys(const std::string& tmuxKeys);
+    void text(const std::string& literal);
+    void hex(const std::vector<int>& bytes);
+    // A left-button press and release at a screen cell counted from 1, in the SGR encoding.
+    void click(int column, int row);
+    void press(int column, int row);
+    void release(int column, int row);
+
+    // The screen as text, rows joined by newlines; with colours as escape sequences if asked.
+    std::string screen(bool colours = false);
+    std::string row(int row);
+    // Waits until the screen holds `text`; fails the test and returns false after the timeout.
+    bool waitFor(const std::string& text,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool waitForRow(int row, const std::string& text,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Waits for the program to end and returns its exit status.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // A tmux format value of the pane, e.g. "#{alternate_on}".
+    std::string paneFormat(const std::string& format);
+    int programPid();
+    void resize(int columns, int rows);
+
+  private:
+    std::string tmux(const std::string& arguments);
+
+    std::string socket_;
+    std::filesystem::path statusFile_;
+    std::filesystem::path configFile_;
+};
+
+// Runs a shell command and returns its standard output.
+std::string runCommand(const std::string& command);
+std::string shellQuote(const std::string& text);
+
+}  // namespace merlanto::test
