@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Whole-program figures on a pseudo-terminal (TERM=xterm-256color unless given):
+# bytes of the first screen, time to it, CPU while waiting on the menu bar.
+set -euo pipefail
+build=${1:-build}
+term=${2:-xterm-256color}
+driver_abs="$(realpath "$build/bench/pty_driver")"
+program="$(realpath "$build/merlanto")"
+probe="$(realpath "$build/bench/repaint_probe")"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+echo "== first screen and idle menu bar ($term)"
+"$driver_abs" "$term" -- "$program" <<'SCRIPT'
+quiet 300
+mark first_screen
+idle 10000
+mark idle_10s
+send 1b 65
+quiet 300
+mark leave
+SCRIPT
+
+echo "== one changed cell ($term)"
+"$driver_abs" "$term" -- "$probe" <<'SCRIPT'
+quiet 300
+mark first_screen
+send 20
+quiet 200
+mark one_cell
+send 71
+quiet 200
+SCRIPT
