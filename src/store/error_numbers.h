@@ -2,7 +2,7 @@
 // file operation ends the program with "Runtime error NNN at <operation> <file>.".
 //
 //   2   file not found (ENOENT)
-//   3   path not found (ENOTDIR, ENAMETOOLONG, ELOOP)
+//   3   path not found (ENOTDIR, ENAMETOOLONG, ELOOP, or a missing folder on the way)
 //   4   too many open files (EMFILE, ENFILE)
 //   5   access denied (EACCES, EPERM, EISDIR, ETXTBSY, EEXIST when a new file is created)
 //   100 a record read beyond the end of the file

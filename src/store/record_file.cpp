@@ -19,8 +19,17 @@ namespace {
 // while its records are decoded.
 constexpr std::size_t readBlockSize = 128 * 1024;
 
-int openFlags() {
-    return O_RDWR | O_CLOEXEC;
+constexpr int openFlags = O_RDWR | O_CLOEXEC;
+
+// The system reports a missing folder on the way to a file like a missing file; the shop
+// tells the two apart (path not found, file not found).
+int missingFileNumber(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return error_number::fileNotFound;
+    struct stat status {};
+    const std::string folder = path.substr(0, slash);
+    if (::stat(folder.c_str(), &status) != 0) return error_number::pathNotFound;
+    return error_number::fileNotFound;
 }
 
 std::int64_t fileLength(int fd, std::string_view fileName) {
@@ -46,11 +55,13 @@ RecordFile RecordFile::open(std::string_view fileName, std::size_t recordSize) {
 std::optional<RecordFile> RecordFile::openIfPresent(std::string_view fileName,
                                                     std::size_t recordSize) {
     std::string path(fileName);
-    FileDescriptor fd(::open(path.c_str(), openFlags()));
+    FileDescriptor fd(::open(path.c_str(), openFlags));
     if (!fd.isOpen()) {
         const int failure = errno;
-        if (failure == ENOENT) return std::nullopt;
-        stopWithSystemError(failure, "open", fileName);
+        if (failure != ENOENT) stopWithSystemError(failure, "open", fileName);
+        const int number = missingFileNumber(path);
+        if (number != error_number::fileNotFound) stopWithError(number, "open", fileName);
+        return std::nullopt;
     }
     const std::int64_t length = fileLength(fd.get(), fileName);
     return RecordFile(std::move(fd), std::move(path), recordSize, length);
@@ -59,7 +70,7 @@ std::optional<RecordFile> RecordFile::openIfPresent(std::string_view fileName,
 RecordFile RecordFile::create(std::string_view fileName, std::size_t recordSize) {
     std::string path(fileName);
     // O_EXCL: a create must never empty a file that holds the shop's records.
-    FileDescriptor fd(::open(path.c_str(), openFlags() | O_CREAT | O_EXCL, 0666));
+    FileDescriptor fd(::open(path.c_str(), openFlags | O_CREAT | O_EXCL, 0666));
     if (!fd.isOpen()) stopWithSystemError(errno, "create", fileName);
     return RecordFile(std::move(fd), std::move(path), recordSize, 0);
 }
