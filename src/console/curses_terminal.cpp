@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -43,9 +44,11 @@ void installSignalHandlers() {
     sigaction(SIGQUIT, &action, nullptr);
 }
 
-// Modes ncurses does not manage: Alt sends Esc and the letter (not an 8-bit character).
-constexpr const char* kModesOn = "\033[?1036h";
-constexpr const char* kModesOff = "\033[?1036l";
+// Modes ncurses does not manage: Alt sends Esc and the letter (not an 8-bit character), and
+// mouse reports for presses, releases and motion while a button is held, in the SGR form where
+// the terminal has it. The reports are parsed here, so every one carries its button.
+constexpr const char* kModesOn = "\033[?1036h\033[?1002h\033[?1006h";
+constexpr const char* kModesOff = "\033[?1006l\033[?1002l\033[?1036l";
 
 constexpr std::uint8_t kCtrlC = 3;
 
@@ -196,6 +199,23 @@ chtype fallbackGlyph(std::uint8_t byte) {
     return glyph < 256 && glyph >= 160 ? static_cast<chtype>(glyph) : '?';
 }
 
+// Whether the terminal speaks xterm mouse reports: its description names a mouse introducer,
+// or it is of a family known to report.
+bool terminalReportsMouse() {
+    const char* introducer = tigetstr("kmous");
+    if (introducer != nullptr && introducer != reinterpret_cast<char*>(-1) && *introducer != 0) {
+        return true;
+    }
+    const char* term = std::getenv("TERM");
+    if (term == nullptr) return false;
+    const std::string_view name = term;
+    for (std::string_view family :
+         {"xterm", "screen", "tmux", "rxvt", "alacritty", "kitty", "foot"}) {
+        if (name.starts_with(family)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // How PC attributes become terminal colours, decided once from what the terminal offers.
@@ -278,18 +298,13 @@ void CursesTerminal::enterProgramModes() {
     set_escdelay(25);
     intrflush(stdscr, FALSE);
     leaveok(stdscr, FALSE);
-    mouseinterval(0);
-    const mmask_t wanted = BUTTON1_PRESSED | BUTTON1_RELEASED | REPORT_MOUSE_POSITION;
-    mmask_t granted = 0;
-    mousemask(wanted, &granted);
-    mouseButtons_ = (granted & BUTTON1_PRESSED) ? 2 : 0;
-    putp(kModesOn);
+    mouseButtons_ = terminalReportsMouse() ? 3 : 0;
+    if (mouseButtons_ > 0) putp(kModesOn);
     fflush(stdout);
 }
 
 void CursesTerminal::leaveProgramModes() {
-    mousemask(0, nullptr);
-    putp(kModesOff);
+    if (mouseButtons_ > 0) putp(kModesOff);
     fflush(stdout);
 }
 
@@ -385,24 +400,98 @@ void CursesTerminal::decodeCharacter(unsigned codePoint) {
     if (byte >= 0) keys_.push_back(static_cast<std::uint8_t>(byte));
 }
 
-void CursesTerminal::decodeMouse() {
-    MEVENT event;
-    while (getmouse(&event) == OK) {
-        mouse_.column = event.x;
-        mouse_.row = event.y;
-        // Motion reports carry no button: the left button is down from its press to its release.
-        if (event.bstate & BUTTON1_PRESSED) mouse_.leftDown = true;
-        if (event.bstate & BUTTON1_RELEASED) mouse_.leftDown = false;
-        ++mouse_.serial;
+// The next byte of a report or key sequence already on its way, or -1.
+int CursesTerminal::nextPendingByte() {
+    timeout(0);
+    wint_t c = 0;
+    const int status = get_wch(&c);
+    if (status == OK) return static_cast<int>(c);
+    if (status == KEY_CODE_YES) ungetch(static_cast<int>(c));  // a key of its own: read it next
+    return -1;
+}
+
+void CursesTerminal::applyMouseReport(int button, int column, int row, bool release) {
+    if ((button & 64) != 0) return;  // wheel
+    mouse_.column = column;
+    mouse_.row = row;
+    const bool motion = (button & 32) != 0;
+    const int which = button & 3;
+    if (release || which == 3) {
+        if (which == 0 || which == 3) mouse_.leftDown = false;
+    } else if (!motion && which == 0) {
+        mouse_.leftDown = true;
+        ++mouse_.presses;
+        mouse_.pressColumn = column;
+        mouse_.pressRow = row;
+    }
+    ++mouse_.serial;
+}
+
+// "b;x;yM" or "b;x;ym" after the introducer "\e[<"; coordinates count from 1.
+void CursesTerminal::decodeSgrMouse(int first) {
+    int numbers[3] = {0, 0, 0};
+    int index = 0;
+    for (int c = first; c >= 0; c = nextPendingByte()) {
+        if (c >= '0' && c <= '9') {
+            numbers[index] = numbers[index] * 10 + (c - '0');
+            if (numbers[index] > 100000) return;
+        } else if (c == ';' && index < 2) {
+            ++index;
+        } else if ((c == 'M' || c == 'm') && index == 2) {
+            applyMouseReport(numbers[0], numbers[1] - 1, numbers[2] - 1, c == 'm');
+            return;
+        } else {
+            return;  // not a report: dropped
+        }
+    }
+}
+
+// Three bytes after the introducer "\e[M": button, column and row, each plus 32.
+void CursesTerminal::decodeX10Mouse(int first) {
+    const int button = first;
+    const int column = nextPendingByte();
+    const int row = nextPendingByte();
+    if (button < 32 || column < 33 || row < 33) return;
+    applyMouseReport(button - 32, column - 33, row - 33, false);
+}
+
+// After "\e[": a mouse report in either form, or a key sequence the terminal description does
+// not know, which is dropped rather than read as Esc and letters.
+void CursesTerminal::decodeControlSequence() {
+    const int c = nextPendingByte();
+    if (c < 0) {
+        keys_.push_back(27);
+        keys_.push_back('[');
+        return;
+    }
+    if (c == '<') {
+        decodeSgrMouse(nextPendingByte());
+        return;
+    }
+    if (c == 'M') {
+        decodeX10Mouse(nextPendingByte());
+        return;
+    }
+    for (int next = c; next >= 0; next = nextPendingByte()) {
+        if (next >= 0x40 && next <= 0x7E) return;
     }
 }
 
 void CursesTerminal::decodeKey(int status, unsigned key) {
     if (status == KEY_CODE_YES) {
         switch (key) {
-            case KEY_MOUSE:
-                decodeMouse();
+            case KEY_MOUSE: {
+                // The terminal description's mouse introducer: what follows tells the form.
+                const int c = nextPendingByte();
+                if (c >= '0' && c <= '9') {
+                    decodeSgrMouse(c);
+                } else if (c == '<') {
+                    decodeSgrMouse(nextPendingByte());
+                } else if (c >= 0) {
+                    decodeX10Mouse(c);
+                }
                 return;
+            }
             case KEY_RESIZE:
                 fullRepaint_ = true;
                 return;
@@ -426,17 +515,19 @@ void CursesTerminal::decodeKey(int status, unsigned key) {
         decodeCharacter(key);
         return;
     }
-    // Esc alone, or the first half of Alt with a letter or digit.
-    wint_t next = 0;
-    timeout(0);
-    const int nextStatus = get_wch(&next);
-    if (nextStatus == OK && altScanCode(next) >= 0) {
+    // Esc alone, the first half of Alt with a letter or digit, or a report or key sequence.
+    const int next = nextPendingByte();
+    if (next == '[') {
+        decodeControlSequence();
+        return;
+    }
+    if (next >= 0 && altScanCode(static_cast<unsigned>(next)) >= 0) {
         keys_.push_back(0);
-        keys_.push_back(static_cast<std::uint8_t>(altScanCode(next)));
+        keys_.push_back(static_cast<std::uint8_t>(altScanCode(static_cast<unsigned>(next))));
         return;
     }
     keys_.push_back(27);
-    if (nextStatus != ERR) decodeKey(nextStatus, next);
+    if (next >= 0) decodeKey(OK, static_cast<unsigned>(next));
 }
 
 std::optional<std::uint8_t> CursesTerminal::pollByte(std::chrono::milliseconds maxWait) {
@@ -454,6 +545,22 @@ std::optional<std::uint8_t> CursesTerminal::pollByte(std::chrono::milliseconds m
     const std::uint8_t byte = keys_.front();
     keys_.pop_front();
     return byte;
+}
+
+// Reads what has already arrived (keys are kept for pollByte), at most once a millisecond: the
+// menus look at the mouse many times in one poll cycle.
+void CursesTerminal::takePendingInput() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLook_ < std::chrono::milliseconds(1)) return;
+    lastLook_ = now;
+    constexpr int kMostAtOnce = 64;
+    for (int i = 0; i < kMostAtOnce && active_; ++i) {
+        timeout(0);
+        wint_t key = 0;
+        const int status = get_wch(&key);
+        if (status == ERR) break;
+        decodeKey(status, key);
+    }
 }
 
 Interrupt CursesTerminal::pendingInterrupt() {

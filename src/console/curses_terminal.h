@@ -22,6 +22,7 @@ class CursesTerminal : public Terminal {
 
     void present(const Screen& screen) override;
     std::optional<std::uint8_t> pollByte(std::chrono::milliseconds maxWait) override;
+    void takePendingInput() override;
     MouseReport mouse() override { return mouse_; }
     int mouseButtons() override { return mouseButtons_; }
     Interrupt pendingInterrupt() override;
@@ -41,7 +42,11 @@ class CursesTerminal : public Terminal {
     void leaveProgramModes();
     void decodeKey(int status, unsigned key);
     void decodeCharacter(unsigned codePoint);
-    void decodeMouse();
+    int nextPendingByte();
+    void decodeControlSequence();
+    void decodeSgrMouse(int first);
+    void decodeX10Mouse(int first);
+    void applyMouseReport(int button, int column, int row, bool release);
     bool terminalTooSmall() const;
     void drawTooSmallNotice();
     void drawCell(int column, int row, const Cell& cell);
@@ -54,6 +59,7 @@ class CursesTerminal : public Terminal {
     bool unicode_ = true;
     bool active_ = false;
     MouseReport mouse_;
+    std::chrono::steady_clock::time_point lastLook_{};
     int mouseButtons_ = 0;
 };
 

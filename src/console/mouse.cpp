@@ -18,17 +18,26 @@ struct MouseState {
     int column = kCentreColumn;
     int row = kCentreRow;
     std::uint64_t seenSerial = 0;
+    std::uint64_t seenPresses = 0;
 };
 
 MouseState state;
 
-// The latest report, as far as it is newer than the reset.
+// The latest report, as far as it is newer than the reset. A press the menus have not looked
+// at yet stands where it was made, with the button down, until mouseLeftDown has reported it.
 MouseReport query() {
+    state.terminal->takePendingInput();
     MouseReport report = state.terminal->mouse();
     if (report.serial != state.seenSerial) {
         state.seenSerial = report.serial;
         state.column = report.column;
         state.row = report.row;
+    }
+    if (report.presses != state.seenPresses) {
+        report.column = report.pressColumn;
+        report.row = report.pressRow;
+        report.leftDown = true;
+        return report;
     }
     report.column = state.column;
     report.row = state.row;
@@ -41,6 +50,7 @@ void startMouse(Terminal& terminal) {
     state = MouseState{&terminal};
 }
 
+// Forgets the presses already read; reports still on their way count as new.
 void mouseReset() {
     const int buttons = state.terminal->mouseButtons();
     if (buttons > 0) {
@@ -50,7 +60,9 @@ void mouseReset() {
     state.showCounter = -1;
     state.column = kCentreColumn;
     state.row = kCentreRow;
-    state.seenSerial = state.terminal->mouse().serial;
+    const MouseReport report = state.terminal->mouse();
+    state.seenSerial = report.serial;
+    state.seenPresses = report.presses;
 }
 
 void mouseShow() {
@@ -68,7 +80,9 @@ int mouseRow() {
     return query().row;
 }
 int mouseLeftDown() {
-    return query().leftDown ? 1 : 0;
+    const MouseReport report = query();
+    state.seenPresses = report.presses;
+    return report.leftDown ? 1 : 0;
 }
 
 std::uint8_t mousePresent() {

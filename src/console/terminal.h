@@ -23,12 +23,17 @@ struct CalendarTime {
 };
 
 // The pointer as the latest report left it. Cells count from 0. `serial` grows with every report,
-// so the mouse layer can tell a fresh report from one it has already seen.
+// so the mouse layer can tell a fresh report from one it has already seen. `presses` counts left
+// presses and `pressColumn`, `pressRow` keep where the last one happened, so a click that went
+// down and up between two looks is still seen as a press, where it was made.
 struct MouseReport {
     int column = 0;
     int row = 0;
     bool leftDown = false;
     std::uint64_t serial = 0;
+    std::uint64_t presses = 0;
+    int pressColumn = 0;
+    int pressRow = 0;
 };
 
 // What arrived from outside while the program was busy: Ctrl-C (the break key) or a request to
@@ -50,6 +55,10 @@ class Terminal {
     // nothing when it passes, or at once after a mouse report changed the pointer state.
     virtual std::optional<std::uint8_t> pollByte(std::chrono::milliseconds maxWait) = 0;
 
+    // Reads what has already arrived, without waiting: mouse reports move the pointer, keys are
+    // kept for pollByte.
+    virtual void takePendingInput() = 0;
+    // The pointer as the reports read so far left it.
     virtual MouseReport mouse() = 0;
     // Number of buttons of the pointing device, 0 when there is none.
     virtual int mouseButtons() = 0;

@@ -79,6 +79,29 @@ TEST(Mouse, ResetCentresThePointerUntilTheDeviceReportsAgain) {
     EXPECT_EQ(mouseRow(), 6);
 }
 
+TEST(Mouse, AClickBetweenTwoLooksIsSeenOnceWhereItWasMade) {
+    ScriptedTerminal terminal;
+    startConsole(terminal);
+    mouseReset();
+    terminal.mouseMove(5, 1).mousePress().mouseMove(30, 9).mouseRelease();
+    takeMouseSteps(terminal, 4);
+    EXPECT_EQ(mouseColumn(), 5);
+    EXPECT_EQ(mouseRow(), 1);
+    EXPECT_EQ(mouseLeftDown(), 1);
+    EXPECT_EQ(mouseColumn(), 30);
+    EXPECT_EQ(mouseRow(), 9);
+    EXPECT_EQ(mouseLeftDown(), 0);
+}
+
+TEST(Mouse, ResetForgetsAClickAlreadyRead) {
+    ScriptedTerminal terminal;
+    startConsole(terminal);
+    terminal.mouseMove(5, 1).mousePress().mouseRelease();
+    takeMouseSteps(terminal, 3);
+    mouseReset();
+    EXPECT_EQ(mouseLeftDown(), 0);
+}
+
 TEST(Mouse, WithoutADeviceTheButtonIsAlwaysUp) {
     ScriptedTerminal terminal;
     terminal.setMouseButtons(0);

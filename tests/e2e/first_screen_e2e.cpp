@@ -35,7 +35,7 @@ void expectTerminalRestored(TmuxSession& session) {
 TEST(FirstScreen, ShowsTheFrameGlyphsColoursAndTodaysDate) {
     TestFolder folder;
     TmuxSession session(folder.path());
-    ASSERT_TRUE(session.waitFor("* MERLANTO  v1.0 *"));
+    ASSERT_TRUE(session.waitForMenuBar());
     const std::string header = session.row(1);
     EXPECT_EQ(header.find("█████████ MERLANTO v1.0   " + todayInSpanish()), 0u) << header;
     EXPECT_EQ(session.row(2),
@@ -60,7 +60,7 @@ TEST(FirstScreen, ShowsTheFrameGlyphsColoursAndTodaysDate) {
 TEST(FirstScreen, AltEEndsWithStatusZeroAndRestoresTheTerminal) {
     TestFolder folder;
     TmuxSession session(folder.path());
-    ASSERT_TRUE(session.waitFor("* MERLANTO  v1.0 *"));
+    ASSERT_TRUE(session.waitForMenuBar());
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);
     expectTerminalRestored(session);
@@ -69,7 +69,7 @@ TEST(FirstScreen, AltEEndsWithStatusZeroAndRestoresTheTerminal) {
 TEST(FirstScreen, CtrlREndsLikeAltE) {
     TestFolder folder;
     TmuxSession session(folder.path());
-    ASSERT_TRUE(session.waitFor("* MERLANTO  v1.0 *"));
+    ASSERT_TRUE(session.waitForMenuBar());
     session.keys("C-r");
     EXPECT_EQ(session.waitForExit(), 0);
 }
@@ -77,7 +77,7 @@ TEST(FirstScreen, CtrlREndsLikeAltE) {
 TEST(FirstScreen, CtrlCEndsWithCaretCAndStatus255) {
     TestFolder folder;
     TmuxSession session(folder.path());
-    ASSERT_TRUE(session.waitFor("* MERLANTO  v1.0 *"));
+    ASSERT_TRUE(session.waitForMenuBar());
     session.keys("C-c");
     EXPECT_EQ(session.waitForExit(), 255);
     EXPECT_NE(session.screen().find("^C"), std::string::npos);
@@ -88,7 +88,7 @@ TEST(FirstScreen, TerminationSignalsRestoreTheTerminal) {
     for (int signal : {SIGTERM, SIGHUP}) {
         TestFolder folder;
         TmuxSession session(folder.path());
-        ASSERT_TRUE(session.waitFor("* MERLANTO  v1.0 *"));
+        ASSERT_TRUE(session.waitForMenuBar());
         const int pid = session.programPid();
         ASSERT_GT(pid, 0);
         ASSERT_EQ(kill(pid, signal), 0);
@@ -100,7 +100,7 @@ TEST(FirstScreen, TerminationSignalsRestoreTheTerminal) {
 TEST(FirstScreen, ASmallTerminalShowsANoticeAndTheScreenComesBack) {
     TestFolder folder;
     TmuxSession session(folder.path());
-    ASSERT_TRUE(session.waitFor("* MERLANTO  v1.0 *"));
+    ASSERT_TRUE(session.waitForMenuBar());
     session.resize(60, 20);
     EXPECT_TRUE(session.waitFor("80 columnas y 25 filas"));
     session.resize(80, 25);

@@ -159,6 +159,12 @@ bool TmuxSession::waitForRow(int rowNumber, const std::string& text,
     return false;
 }
 
+bool TmuxSession::waitForMenuBar() {
+    if (!waitFor("* MERLANTO  v1.0 *")) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    return true;
+}
+
 std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {

@@ -44,6 +44,9 @@ class TmuxSession {
                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
     bool waitForRow(int row, const std::string& text,
                     std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Waits for the first screen, then a little longer: the start-up's pause and mouse reset
+    // discard a click that comes before the menu bar is polled, as they do after every command.
+    bool waitForMenuBar();
     // Waits for the program to end and returns its exit status.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // A tmux format value of the pane, e.g. "#{alternate_on}".

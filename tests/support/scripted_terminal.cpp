@@ -194,17 +194,9 @@ std::optional<std::uint8_t> ScriptedTerminal::pollByte(std::chrono::milliseconds
         case Kind::byte:
             return static_cast<std::uint8_t>(event.a);
         case Kind::move:
-            mouse_.column = event.a;
-            mouse_.row = event.b;
-            ++mouse_.serial;
-            break;
         case Kind::press:
-            mouse_.leftDown = true;
-            ++mouse_.serial;
-            break;
         case Kind::release:
-            mouse_.leftDown = false;
-            ++mouse_.serial;
+            applyMouseStep(event);
             break;
         case Kind::clock:
             elapsed_ += std::chrono::milliseconds(event.a);
@@ -231,6 +223,36 @@ CalendarTime ScriptedTerminal::localTime() {
 void ScriptedTerminal::sleepFor(std::chrono::milliseconds duration) {
     elapsed_ += duration;
     slept_ += duration;
+    // The pointer moves while the program sleeps: one pending mouse step happens now.
+    if (!events_.empty() && isMouseStep(events_.front().kind)) {
+        applyMouseStep(events_.front());
+        events_.pop_front();
+    }
+}
+
+bool ScriptedTerminal::isMouseStep(Kind kind) {
+    return kind == Kind::move || kind == Kind::press || kind == Kind::release;
+}
+
+void ScriptedTerminal::applyMouseStep(const Event& event) {
+    switch (event.kind) {
+        case Kind::move:
+            mouse_.column = event.a;
+            mouse_.row = event.b;
+            break;
+        case Kind::press:
+            mouse_.leftDown = true;
+            ++mouse_.presses;
+            mouse_.pressColumn = mouse_.column;
+            mouse_.pressRow = mouse_.row;
+            break;
+        case Kind::release:
+            mouse_.leftDown = false;
+            break;
+        default:
+            return;
+    }
+    ++mouse_.serial;
 }
 
 std::string rowText(const Screen& screen, int row, int from, int to) {

@@ -1,6 +1,10 @@
 // A terminal for tests: it is fed a script of typed text, key bytes, named keys, mouse moves and
 // presses, clock steps and interrupts, and it keeps a snapshot of the screen each time the
 // program waits for input. When the script runs out it throws ScriptEnded.
+//
+// Each wait for input takes the next step of the script. A pause of the program also lets one
+// pending mouse step happen, as a real pointer moves while the program sleeps; so a button held
+// on a menu title reopens that menu until the script releases it.
 #pragma once
 
 #include <chrono>
@@ -82,6 +86,7 @@ class ScriptedTerminal : public Terminal {
     // Terminal
     void present(const Screen& screen) override;
     std::optional<std::uint8_t> pollByte(std::chrono::milliseconds maxWait) override;
+    void takePendingInput() override {}  // mouse steps happen at waits and pauses
     MouseReport mouse() override { return mouse_; }
     int mouseButtons() override { return mouseButtons_; }
     Interrupt pendingInterrupt() override { return interrupt_; }
@@ -100,6 +105,8 @@ class ScriptedTerminal : public Terminal {
     };
 
     ScriptedTerminal& push(Event event);
+    static bool isMouseStep(Kind kind);
+    void applyMouseStep(const Event& event);
 
     std::deque<Event> events_;
     std::vector<Screen> snapshots_;

@@ -1,0 +1,112 @@
+#include "shell/menu_drawing.h"
+
+#include "console/colours.h"
+#include "console/console.h"
+#include "shell/menu_layout.h"
+#include "shell/menu_state.h"
+#include "shell/screen_frame.h"
+
+namespace merlanto {
+
+namespace {
+
+constexpr std::uint8_t kEmptyCell = 0;
+
+const MenuLayout& openMenu() {
+    return kMenus[menu.currentMenu];
+}
+
+void writeAt(int column, int row, std::string_view text) {
+    moveCursor(column, row);
+    writeText(text);
+}
+
+void writeCharAt(int column, int row, std::uint8_t character) {
+    moveCursor(column, row);
+    writeChar(character);
+}
+
+void repeat(std::uint8_t character, int times) {
+    for (int i = 0; i < times; ++i)
+        writeChar(character);
+}
+
+}  // namespace
+
+void drawMenuBar() {
+    for (const MenuLayout& layout : kMenus) {
+        moveCursor(layout.title.column, kMenuBarRow);
+        writeMenuTitle(layout.title.hotLetter, layout.title.rest);
+    }
+}
+
+void highlightMenuTitle() {
+    setTextColor(GREEN);
+    setBackground(RED);
+    writeAt(openMenu().highlightColumn, kMenuBarRow, openMenu().highlight);
+}
+
+void drawMenuBox(int x1, int y1, int x2, int y2) {
+    drawMenuBar();
+
+    setTextColor(GREEN);
+    setBackground(RED);
+    writeAt(openMenu().highlightColumn, kMenuBarRow, openMenu().highlight);
+    writeChar(kEmptyCell);
+
+    setTextColor(LIGHT_GREEN);
+    setBackground(RED);
+    writeCharAt(x1, y1, 201);
+    repeat(205, x2 - x1 - 1);
+    writeChar(187);
+    for (int row = y1 + 1; row <= y2 - 1; ++row)
+        writeCharAt(x1, row, 186);
+    for (int row = y1 + 1; row <= y2 - 1; ++row)
+        writeCharAt(x2, row, 186);
+    writeCharAt(x2, y2, 188);
+    writeCharAt(x1, y2, 200);
+    moveCursor(x1 + 1, y2);
+    repeat(205, x2 - x1 - 1);
+
+    setTextColor(BLACK);
+    for (int row = y1 + 1; row <= y2 - 1; ++row) {
+        moveCursor(x1 + 1, row);
+        repeat(kEmptyCell, x2 - x1 - 1);
+    }
+
+    setBackground(BLACK);
+    moveCursor(x1 + 1, y2 + 1);
+    repeat(kEmptyCell, x2 - x1 + 1);
+    for (int row = y1 + 1; row <= y2; ++row)
+        writeCharAt(x2 + 1, row, kEmptyCell);
+
+    setBackground(RED);
+}
+
+void drawPullDown() {
+    drawBackdrop();
+    drawMenuBox(openMenu().boxLeft, kBoxTop, openMenu().boxRight, kBoxBottom);
+    setTextColor(CYAN);
+    drawMenuItems();
+}
+
+void drawMenuItems() {
+    for (int position = 0; position < kItemCount; ++position) {
+        const std::string_view text = openMenu().items[position];
+        if (!text.empty()) writeAt(openMenu().itemColumn, itemRow(position), text);
+    }
+}
+
+void drawItemHighlight() {
+    setTextColor(CYAN);
+    setBackground(RED);
+    drawMenuItems();
+    setTextColor(WHITE);
+    setBackground(MAGENTA);
+    const std::string_view text = openMenu().items[menu.currentItem];
+    if (!text.empty()) writeAt(openMenu().itemColumn, itemRow(menu.currentItem), text);
+    setTextColor(GREEN);
+    setBackground(BLACK);
+}
+
+}  // namespace merlanto

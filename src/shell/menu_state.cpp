@@ -1,0 +1,7 @@
+#include "shell/menu_state.h"
+
+namespace merlanto {
+
+MenuState menu;
+
+}  // namespace merlanto

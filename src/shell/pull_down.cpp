@@ -1,0 +1,36 @@
+#include "shell/pull_down.h"
+
+#include "console/console.h"
+#include "shell/menu_drawing.h"
+#include "shell/menu_layout.h"
+#include "shell/menu_mouse.h"
+#include "shell/menu_state.h"
+
+namespace merlanto {
+
+namespace {
+
+constexpr std::uint8_t kUp = 72;    // also capital H
+constexpr std::uint8_t kDown = 80;  // also capital P
+
+}  // namespace
+
+void pollPullDown() {
+    drawItemHighlight();
+    for (;;) {
+        menu.mouseHit = 0;
+        hitTestMenuTitles();
+        hitTestMenuItems();
+        if (menu.mouseHit == 1 || menu.mouseHit == 2) return;
+        if (keyWaiting()) break;
+    }
+    menu.lastKey = waitKey();
+    if (menu.lastKey == kUp) {
+        menu.currentItem = menu.currentItem == 0 ? kItemCount - 1 : menu.currentItem - 1;
+    } else if (menu.lastKey == kDown) {
+        menu.currentItem = menu.currentItem == kItemCount - 1 ? 0 : menu.currentItem + 1;
+    }
+    drawItemHighlight();
+}
+
+}  // namespace merlanto

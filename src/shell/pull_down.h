@@ -1,0 +1,12 @@
+// The pull-down step, called over and over by the main loop while a pull-down is open: it draws
+// the highlight, polls the mouse and the keyboard until something happens, moves the highlight
+// on Up and Down, and returns so the main loop can act on the key or the press.
+#pragma once
+
+namespace merlanto {
+
+// Returns after a press (mouseHit 1 or 2, lastKey unchanged) or after reading exactly one key
+// byte into lastKey (mouseHit 0).
+void pollPullDown();
+
+}  // namespace merlanto

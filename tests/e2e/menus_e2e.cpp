@@ -1,0 +1,108 @@
+// The menus on a real terminal: every menu opened by its key and by a mouse press, the highlight
+// moved, and " Salir al Dos" ending the program.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "e2e/tmux_session.h"
+#include "support/test_folder.h"
+
+namespace merlanto::test {
+namespace {
+
+struct MenuCase {
+    const char* altKey;
+    int titleColumn;  // a screen column of the title's letters, counted from 1
+    const char* firstItem;
+    int boxLeft;
+};
+
+const MenuCase kMenusOnScreen[] = {
+    {"M-n", 6, " Nueva pelicula de alquiler", 1},
+    {"M-s", 21, " Nuevo socio", 12},
+    {"M-l", 38, " Listar juegos", 28},
+    {"M-c", 51, " Alquilar pelicula", 40},
+    {"M-a", 71, " Indice", 55},
+};
+
+// The box's top-left corner stands at its column of row 3.
+bool boxOpenAt(TmuxSession& session, int boxLeft) {
+    const std::string row = session.row(3);
+    std::string prefix;
+    for (int i = 1; i < boxLeft; ++i)
+        prefix += "░";
+    return row.rfind(prefix + "╔", 0) == 0;
+}
+
+TEST(Menus, EveryMenuOpensByKeyAndByMouseAndEscCloses) {
+    TestFolder folder;
+    TmuxSession session(folder.path());
+    ASSERT_TRUE(session.waitForMenuBar());
+    for (const MenuCase& m : kMenusOnScreen) {
+        session.keys(m.altKey);
+        ASSERT_TRUE(session.waitFor(m.firstItem)) << m.altKey;
+        EXPECT_TRUE(boxOpenAt(session, m.boxLeft)) << session.row(3);
+        session.keys("Escape");
+        ASSERT_TRUE(session.waitForRow(
+            5, "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"));
+
+        session.click(m.titleColumn, 2);
+        ASSERT_TRUE(session.waitFor(m.firstItem)) << "click on column " << m.titleColumn;
+        EXPECT_TRUE(boxOpenAt(session, m.boxLeft));
+        session.keys("Escape");
+        ASSERT_TRUE(session.waitForRow(
+            5, "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"));
+    }
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(Menus, ArrowsMoveTheHighlightAndSwitchMenus) {
+    TestFolder folder;
+    TmuxSession session(folder.path());
+    ASSERT_TRUE(session.waitForMenuBar());
+    session.keys("M-n");
+    ASSERT_TRUE(session.waitFor(" Salir al Dos"));
+    session.keys("Down");
+    // The highlight (white on magenta) moves to " Nuevo juego".
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (session.screen(true).find("\033[97m\033[45m Nuevo juego") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(session.screen(true).find("\033[97m\033[45m Nuevo juego"), std::string::npos)
+        << session.screen(true);
+    session.keys("Left");
+    ASSERT_TRUE(session.waitFor(" Sobre..."));
+    session.keys("Right");
+    ASSERT_TRUE(session.waitFor(" Nueva pelicula de alquiler"));
+    session.keys("Up");
+    session.keys("Enter");  // " Salir al Dos"
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(Menus, SalirAlDosByMouse) {
+    TestFolder folder;
+    TmuxSession session(folder.path());
+    ASSERT_TRUE(session.waitForMenuBar());
+    session.click(6, 2);
+    ASSERT_TRUE(session.waitFor(" Salir al Dos"));
+    session.click(6, 13);
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(Menus, TheRightButtonIsNeverAPress) {
+    TestFolder folder;
+    TmuxSession session(folder.path());
+    ASSERT_TRUE(session.waitForMenuBar());
+    // Right button (SGR button 2) pressed and released on "Nuevo".
+    session.text("\033[<2;6;2M\033[<2;6;2m");
+    session.keys("M-s");
+    ASSERT_TRUE(session.waitFor(" Nuevo socio"));
+    EXPECT_FALSE(boxOpenAt(session, 1));
+    session.keys("Escape");
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace merlanto::test

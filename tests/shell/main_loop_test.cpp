@@ -1,0 +1,238 @@
+// The main loop through the scripted terminal: the menu-bar bytes, opening, switching, choosing,
+// closing and the three ways out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "console/console.h"
+#include "console/screen.h"
+#include "shell/menu_layout.h"
+#include "shell/menu_state.h"
+#include "support/program_run.h"
+#include "support/scripted_terminal.h"
+#include "support/test_folder.h"
+
+namespace merlanto {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Ending;
+using test::Key;
+using test::rowText;
+using test::ScriptedTerminal;
+using test::TestFolder;
+
+constexpr std::uint8_t kHighlightedTitle = attributeOf(2, 4);
+
+class MainLoop : public ::testing::Test {
+  protected:
+    test::RunOutcome run() { return test::runWholeProgram(terminal); }
+    const Screen& screen() { return terminal.presented(); }
+    // The menu whose title shows highlighted on the menu bar, or -1.
+    int highlightedTitle() {
+        const int columns[] = {4, 19, 36, 49, 69};
+        int found = -1;
+        for (int menuIndex = 0; menuIndex < 5; ++menuIndex) {
+            if (screen().cell(columns[menuIndex] + 1, 2).attribute == kHighlightedTitle)
+                found = menuIndex;
+        }
+        return found;
+    }
+    TestFolder folder;
+    ScriptedTerminal terminal;
+};
+
+TEST_F(MainLoop, StartUpCreatesTheThreeFilesAndDrawsTheFirstScreen) {
+    const auto outcome = run();
+    EXPECT_EQ(outcome.ending, Ending::scriptEnded);
+    for (const char* name : {"juegos.mto", "nuevas.mto", "socios.mto"}) {
+        ASSERT_TRUE(std::filesystem::exists(name)) << name;
+        EXPECT_EQ(std::filesystem::file_size(name), 0u) << name;
+    }
+    EXPECT_EQ(rowText(screen(), 14, 24, 41), "* MERLANTO  v1.0 *");
+    EXPECT_EQ(rowText(screen(), 1, 10, 24), " MERLANTO v1.0 ");
+    EXPECT_EQ(consoleScreen().attribute(), attributeOf(10, 0));
+}
+
+TEST_F(MainLoop, ExistingFilesAreLeftByteForByte) {
+    test::writeFileBytes("nuevas.mto", std::vector<std::uint8_t>(1431 * 2 + 7, 0xAB));
+    test::writeFileBytes("socios.mto", {1, 2, 3});
+    run();
+    EXPECT_EQ(test::readFileBytes("nuevas.mto"), std::vector<std::uint8_t>(1431 * 2 + 7, 0xAB));
+    EXPECT_EQ(test::readFileBytes("socios.mto"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(std::filesystem::file_size("juegos.mto"), 0u);
+}
+
+TEST_F(MainLoop, MenuBarBytesOpenTheirMenusOnTheirOwnPosition) {
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        int menuIndex;
+    };
+    const Case cases[] = {
+        {{0, 49}, 0}, {{'1'}, 0},   {{0, 31}, 1}, {{31}, 1},    {{0, 38}, 2},
+        {{'&'}, 2},   {{0, 46}, 3}, {{'.'}, 3},   {{0, 30}, 4}, {{30}, 4},
+    };
+    for (const Case& c : cases) {
+        ScriptedTerminal fresh;
+        for (std::uint8_t b : c.bytes)
+            fresh.byte(b);
+        test::runWholeProgram(fresh);
+        EXPECT_EQ(menu.currentMenu, c.menuIndex);
+        EXPECT_EQ(menu.currentItem, c.menuIndex);
+        EXPECT_EQ(fresh.presented().cell(kMenus[c.menuIndex].highlightColumn + 1, 2).attribute,
+                  kHighlightedTitle)
+            << "menu " << c.menuIndex;
+    }
+}
+
+TEST_F(MainLoop, OtherBytesOnTheMenuBarDoNothing) {
+    terminal.byte('n').byte(0).byte(72).byte(13).byte(27).byte('2');
+    EXPECT_EQ(run().ending, Ending::scriptEnded);
+    EXPECT_EQ(highlightedTitle(), -1);
+    EXPECT_EQ(rowText(screen(), 5, 1, 10), "░░░░░░░░░░");
+}
+
+TEST_F(MainLoop, AltEAndCtrlREndRightAfterStartUpInWhiteOnBlack) {
+    for (std::vector<std::uint8_t> bytes : {std::vector<std::uint8_t>{0, 18}, {18}}) {
+        ScriptedTerminal fresh;
+        for (std::uint8_t b : bytes)
+            fresh.byte(b);
+        const auto outcome = test::runWholeProgram(fresh);
+        EXPECT_EQ(outcome.ending, Ending::exited);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(fresh.presented().cell(1, 1), (Cell{' ', attributeOf(15, 0)}));
+        EXPECT_EQ(fresh.presented().cell(80, 25), (Cell{' ', attributeOf(15, 0)}));
+    }
+}
+
+TEST_F(MainLoop, LeavingAfterAClosedPullDownClearsInWhiteOnBlue) {
+    terminal.alt('n').key(Key::Escape).alt('e');
+    const auto outcome = run();
+    EXPECT_EQ(outcome.ending, Ending::exited);
+    EXPECT_EQ(screen().cell(40, 12), (Cell{' ', attributeOf(15, 1)}));
+}
+
+TEST_F(MainLoop, SalirAlDosEndsAtOnceWithoutTheCloseStep) {
+    terminal.alt('n').key(Key::Up).key(Key::Enter);
+    const auto outcome = run();
+    EXPECT_EQ(outcome.ending, Ending::exited);
+    EXPECT_EQ(outcome.status, 0);
+    // Start-up backdrop and the two of the opening; a close step would add a fourth.
+    EXPECT_EQ(terminal.slept(), 90ms);
+    EXPECT_EQ(screen().cell(1, 1), (Cell{' ', attributeOf(15, 0)}));
+}
+
+TEST_F(MainLoop, LeftAndRightWrapAroundTheFiveMenus) {
+    struct Case {
+        char menuKey;
+        Key arrow;
+        int opened;
+    };
+    const Case cases[] = {
+        {'n', Key::Left, 4}, {'n', Key::Right, 1}, {'s', Key::Left, 0}, {'l', Key::Right, 3},
+        {'c', Key::Left, 2}, {'a', Key::Right, 0}, {'a', Key::Left, 3},
+    };
+    for (const Case& c : cases) {
+        ScriptedTerminal fresh;
+        fresh.alt(c.menuKey).key(c.arrow);
+        test::runWholeProgram(fresh);
+        EXPECT_EQ(menu.currentMenu, c.opened) << c.menuKey;
+        EXPECT_EQ(menu.currentItem, c.opened) << c.menuKey;
+        EXPECT_EQ(menu.lastKey, 0);
+    }
+}
+
+TEST_F(MainLoop, CapitalLettersHPKMActAsTheArrows) {
+    terminal.alt('c').byte('H').byte('H');
+    run();
+    EXPECT_EQ(menu.currentItem, 1);
+    ScriptedTerminal down;
+    down.alt('c').byte('P').byte('P');
+    test::runWholeProgram(down);
+    EXPECT_EQ(menu.currentItem, 0);
+    ScriptedTerminal left;
+    left.alt('c').byte('K');
+    test::runWholeProgram(left);
+    EXPECT_EQ(menu.currentMenu, 2);
+    ScriptedTerminal right;
+    right.alt('c').byte('M');
+    test::runWholeProgram(right);
+    EXPECT_EQ(menu.currentMenu, 4);
+}
+
+TEST_F(MainLoop, UpAndDownWrapAtBothEnds) {
+    terminal.alt('n').key(Key::Up);
+    run();
+    EXPECT_EQ(menu.currentItem, 4);
+    ScriptedTerminal down;
+    down.alt('a').key(Key::Down);
+    test::runWholeProgram(down);
+    EXPECT_EQ(menu.currentItem, 0);
+}
+
+TEST_F(MainLoop, TheZeroOfAnArrowAloneChangesNothing) {
+    terminal.alt('s').byte(0);
+    run();
+    EXPECT_EQ(menu.currentItem, 1);
+    EXPECT_EQ(menu.lastKey, 0);
+}
+
+TEST_F(MainLoop, MenuKeysDoNothingInAnOpenPullDown) {
+    terminal.alt('n').alt('s').byte('1');
+    run();
+    EXPECT_EQ(menu.currentMenu, 0);
+    EXPECT_EQ(highlightedTitle(), 0);
+}
+
+TEST_F(MainLoop, EscapeRepaintsRows2To23Only) {
+    terminal.alt('c').key(Key::Escape);
+    run();
+    ScriptedTerminal untouched;
+    test::runWholeProgram(untouched);
+    for (int column = 1; column <= 80; ++column) {
+        for (int row : {1, 24, 25}) {
+            EXPECT_EQ(screen().cell(column, row), untouched.presented().cell(column, row));
+        }
+        for (int row = 3; row <= 23; ++row) {
+            EXPECT_EQ(screen().cell(column, row), untouched.presented().cell(column, row));
+        }
+    }
+    EXPECT_EQ(highlightedTitle(), -1);
+    EXPECT_EQ(terminal.slept(), 30ms + 60ms + 30ms);
+    EXPECT_EQ(rowText(screen(), 2, 48, 58), "  Cambios  ");
+}
+
+TEST_F(MainLoop, EmptyPositionsOnlyCloseAfterAMillisecond) {
+    terminal.alt('l').key(Key::Enter);
+    const auto outcome = run();
+    EXPECT_EQ(outcome.ending, Ending::scriptEnded);
+    EXPECT_EQ(terminal.slept(), 30ms + 60ms + 1ms + 30ms);
+    EXPECT_EQ(highlightedTitle(), -1);
+    ScriptedTerminal ayuda;
+    ayuda.alt('a').key(Key::Down).key(Key::Down).key(Key::Enter);
+    EXPECT_EQ(test::runWholeProgram(ayuda).ending, Ending::scriptEnded);
+    EXPECT_EQ(ayuda.slept(), 30ms + 60ms + 1ms + 30ms);
+}
+
+TEST_F(MainLoop, AltEInAPullDownEndsTheProgramAfterAnItemPress) {
+    // Listar, position 2 (empty) chosen with the mouse after Alt+E: the close step leaves.
+    terminal.alt('l').alt('e').mouseMove(31, 8).mousePress();
+    const auto outcome = run();
+    EXPECT_EQ(outcome.ending, Ending::exited);
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(MainLoop, AKeyAfterAltEInAPullDownCancelsIt) {
+    terminal.alt('l').alt('e').key(Key::Down).key(Key::Escape).byte('x');
+    const auto outcome = run();
+    EXPECT_EQ(outcome.ending, Ending::scriptEnded);
+}
+
+TEST_F(MainLoop, EnterAfterAltEReplacesIt) {
+    // Enter replaces Alt+E in lastKey, so the program goes on.
+    terminal.alt('l').alt('e').key(Key::Enter).byte('x');
+    EXPECT_EQ(run().ending, Ending::scriptEnded);
+}
+
+}  // namespace
+}  // namespace merlanto

@@ -1,0 +1,175 @@
+// The menu mouse tests: the exact press areas of titles and items, presses while the button is
+// held, and presses through the whole main loop.
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/mouse.h"
+#include "shell/menu_layout.h"
+#include "shell/menu_mouse.h"
+#include "shell/menu_state.h"
+#include "support/program_run.h"
+#include "support/scripted_terminal.h"
+#include "support/test_folder.h"
+
+namespace merlanto {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Ending;
+using test::Key;
+using test::ScriptedTerminal;
+
+// Puts the pointer at a cell with the button as asked, as the console would see it.
+void pointerAt(ScriptedTerminal& terminal, int column, int row, bool down) {
+    terminal.mouseMove(column, row);
+    if (down) {
+        terminal.mousePress();
+    } else {
+        terminal.mouseRelease();
+    }
+    keyWaiting();
+    keyWaiting();
+}
+
+TEST(MenuMouse, TitleAreasAreTheLettersOfEachTitle) {
+    struct Area {
+        int first, last;
+    };
+    const Area areas[] = {{4, 8}, {19, 23}, {36, 41}, {49, 55}, {69, 73}};
+    for (int index = 0; index < kMenuCount; ++index) {
+        for (int column : {areas[index].first - 1, areas[index].first, areas[index].last,
+                           areas[index].last + 1}) {
+            ScriptedTerminal terminal;
+            test::startFresh(terminal);
+            pointerAt(terminal, column, 1, true);
+            menu.mouseHit = 0;
+            hitTestMenuTitles();
+            const bool inside = column >= areas[index].first && column <= areas[index].last;
+            EXPECT_EQ(menu.mouseHit, inside ? 1 : 0) << index << " at " << column;
+            if (inside) {
+                EXPECT_EQ(menu.currentMenu, index);
+                EXPECT_EQ(menu.currentItem, index);
+            }
+        }
+    }
+}
+
+TEST(MenuMouse, TitlesNeedTheMenuBarRowAndTheLeftButton) {
+    ScriptedTerminal terminal;
+    test::startFresh(terminal);
+    for (auto [row, down] : {std::pair{0, true}, {2, true}, {1, false}}) {
+        pointerAt(terminal, 6, row, down);
+        menu.mouseHit = 0;
+        hitTestMenuTitles();
+        EXPECT_EQ(menu.mouseHit, 0) << row << down;
+    }
+}
+
+TEST(MenuMouse, ItemAreasFollowTheShopsTableNotTheTexts) {
+    struct Area {
+        int first, last;
+    };
+    const Area areas[kMenuCount][kItemCount] = {
+        {{3, 27}, {3, 13}, {3, 13}, {3, 14}, {3, 14}},
+        {{14, 24}, {14, 27}, {14, 25}, {14, 26}, {14, 23}},
+        {{30, 42}, {30, 42}, {30, 40}, {30, 44}, {30, 43}},
+        {{41, 58}, {41, 60}, {41, 63}, {41, 55}, {41, 55}},
+        {{57, 63}, {57, 67}, {57, 74}, {57, 65}, {57, 65}},
+    };
+    for (int index = 0; index < kMenuCount; ++index) {
+        for (int position = 0; position < kItemCount; ++position) {
+            const Area area = areas[index][position];
+            const int row = 4 + 2 * position;
+            for (int column : {area.first - 1, area.first, area.last, area.last + 1}) {
+                ScriptedTerminal terminal;
+                test::startFresh(terminal);
+                selectMenu(index);
+                menu.currentItem = static_cast<std::uint8_t>((position + 1) % kItemCount);
+                pointerAt(terminal, column, row, true);
+                menu.mouseHit = 0;
+                hitTestMenuItems();
+                const bool inside = column >= area.first && column <= area.last;
+                EXPECT_EQ(menu.mouseHit, inside ? 2 : 0)
+                    << "menu " << index << " position " << position << " column " << column;
+                EXPECT_EQ(menu.currentItem, inside ? position : (position + 1) % kItemCount);
+                EXPECT_EQ(menu.currentMenu, index);
+            }
+        }
+    }
+}
+
+TEST(MenuMouse, ItemsBetweenRowsAreNotPressed) {
+    ScriptedTerminal terminal;
+    test::startFresh(terminal);
+    selectMenu(0);
+    for (int row : {3, 5, 7, 9, 11, 13}) {
+        pointerAt(terminal, 10, row, true);
+        menu.mouseHit = 0;
+        hitTestMenuItems();
+        EXPECT_EQ(menu.mouseHit, 0) << row;
+    }
+}
+
+class MenuMouseLoop : public ::testing::Test {
+  protected:
+    test::TestFolder folder;
+    ScriptedTerminal terminal;
+};
+
+TEST_F(MenuMouseLoop, PressingATitleOpensItsMenu) {
+    terminal.click(50, 1);
+    test::runWholeProgram(terminal);
+    EXPECT_EQ(menu.currentMenu, 3);
+    EXPECT_EQ(menu.currentItem, 3);
+    EXPECT_EQ(terminal.presented().cell(40, 3).character, 201);
+}
+
+TEST_F(MenuMouseLoop, HoldingTheButtonOnATitleReopensItEveryCycle) {
+    // Pressed and held: the first opening's two pauses see the pointer stay, the second
+    // opening's first pause sees the release.
+    terminal.mouseMove(20, 1).mousePress().mouseMove(20, 1).mouseMove(20, 1).mouseRelease();
+    test::runWholeProgram(terminal);
+    EXPECT_EQ(terminal.slept(), 30ms + 2 * 60ms);
+    EXPECT_EQ(menu.currentMenu, 1);
+}
+
+TEST_F(MenuMouseLoop, PressingTheOpenTitleMovesTheHighlightBackToItsPosition) {
+    terminal.alt('n').key(Key::Down).key(Key::Down).click(5, 1);
+    test::runWholeProgram(terminal);
+    EXPECT_EQ(menu.currentMenu, 0);
+    EXPECT_EQ(menu.currentItem, 0);
+}
+
+TEST_F(MenuMouseLoop, APressChoosesThePositionOfTheOpenMenuOnly) {
+    // Row 5, column 20: "Nuevo" position 0 while Nuevo is open, although Socio's first item
+    // would stand there. The choice closes the pull-down.
+    terminal.alt('n').key(Key::Down).mouseMove(19, 4).mousePress().mouseRelease();
+    test::runWholeProgram(terminal);
+    EXPECT_EQ(menu.currentMenu, 0);
+    EXPECT_EQ(menu.currentItem, 0);
+    EXPECT_EQ(terminal.presented().cell(1, 3).character, 176);  // the box is gone
+}
+
+TEST_F(MenuMouseLoop, PressingSalirAlDosEndsWhileTheButtonIsStillDown) {
+    terminal.alt('n').mouseMove(3, 12).mousePress();
+    const auto outcome = test::runWholeProgram(terminal);
+    EXPECT_EQ(outcome.ending, Ending::exited);
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(MenuMouseLoop, OnTheFinalLetterOfNuevaPeliculaNothingHappens) {
+    terminal.alt('n').mouseMove(28, 4).mousePress().mouseRelease();
+    test::runWholeProgram(terminal);
+    EXPECT_EQ(terminal.presented().cell(1, 3).character, 201);  // still open
+}
+
+TEST_F(MenuMouseLoop, WithoutAPointingDeviceTheKeyboardAloneDrives) {
+    terminal.setMouseButtons(0);
+    terminal.alt('a').key(Key::Escape);
+    const auto outcome = test::runWholeProgram(terminal);
+    EXPECT_EQ(outcome.ending, Ending::scriptEnded);
+    EXPECT_EQ(mousePresent(), 0);
+}
+
+}  // namespace
+}  // namespace merlanto
