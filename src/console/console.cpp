@@ -136,6 +136,18 @@ void endLine() {
     console().write(10);
 }
 
+void writeLabelledLine(std::string_view label, std::string_view value) {
+    writeText(label);
+    writeText(value);
+    endLine();
+}
+
+void writeLabelledLine(std::string_view label, std::int32_t value) {
+    writeText(label);
+    writeNumber(value);
+    endLine();
+}
+
 std::string readText(std::size_t capacity) {
     Console& c = console();
     c.peekInput();

@@ -29,6 +29,9 @@ void writeText(std::string_view text);
 void writeChar(std::uint8_t byte);
 void writeNumber(std::int32_t number);
 void endLine();
+// A label, its value and the end of the line: the shape of every line of a record card.
+void writeLabelledLine(std::string_view label, std::string_view value);
+void writeLabelledLine(std::string_view label, std::int32_t value);
 
 // Typed answers. Each question reads with one of these and at once calls skipLine.
 std::string readText(std::size_t capacity);
