@@ -31,3 +31,22 @@ mark one_cell
 send 71
 quiet 200
 SCRIPT
+
+echo "== menus ($term)"
+"$driver_abs" "$term" -- "$program" <<'SCRIPT'
+quiet 300
+mark first_screen
+send 1b 63
+quiet 200
+mark open_cambios
+send 1b 4f 42
+quiet 200
+mark one_down
+idle 10000
+mark pull_down_open_10s
+send 1b
+quiet 300
+mark escape
+send 1b 65
+quiet 200
+SCRIPT
