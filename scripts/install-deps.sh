@@ -3,7 +3,8 @@
 # As root it installs them with apt-get; otherwise it names what to install and fails.
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux clang-format)
+packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux clang-format
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,40 @@
+// A terminal for the fuzz targets: the fuzzer's bytes are the keys, in order; when they run out
+// the run ends with InputEnded. Nothing is shown and no time passes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace merlanto::fuzz {
+
+struct InputEnded {};
+
+class ByteTerminal : public Terminal {
+  public:
+    explicit ByteTerminal(std::span<const std::uint8_t> keys) : keys_(keys) {}
+
+    void present(const Screen&) override {}
+    std::optional<std::uint8_t> pollByte(std::chrono::milliseconds) override {
+        if (next_ >= keys_.size()) throw InputEnded{};
+        return keys_[next_++];
+    }
+    void takePendingInput() override {}
+    MouseReport mouse() override { return {}; }
+    int mouseButtons() override { return 0; }
+    Interrupt pendingInterrupt() override { return {}; }
+    CalendarTime localTime() override { return {1998, 1, 5, 1, 12, 0, 0}; }
+    void sleepFor(std::chrono::milliseconds) override {}
+    void bell() override {}
+    void suspend() override {}
+    void resume() override {}
+
+  private:
+    std::span<const std::uint8_t> keys_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace merlanto::fuzz

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and the sanitizers, then runs each for a few seconds from
+# its seeds. A crash, a sanitizer report or a failed check fails the run and leaves the input
+# that caused it in the build folder.
+#   run-fuzzers.sh SOURCE_DIR BUILD_DIR CLANGXX SECONDS_PER_TARGET
+set -euo pipefail
+source_dir=$1
+build_dir=$2
+clangxx=$3
+seconds=${4:-10}
+
+cmake -S "$source_dir" -B "$build_dir" -DCMAKE_CXX_COMPILER="$clangxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DMERLANTO_FUZZ=ON -DMERLANTO_TESTS=OFF -DMERLANTO_BENCH=OFF >/dev/null
+cmake --build "$build_dir" -j "$(nproc)" >/dev/null
+
+status=0
+for target in fuzz_answers fuzz_number_token fuzz_records; do
+    corpus="$build_dir/corpus/$target"
+    mkdir -p "$corpus"
+    seeds="$source_dir/tests/fuzz/seeds/${target#fuzz_}"
+    [ -d "$seeds" ] || seeds=""
+    echo "== $target (${seconds}s)"
+    if ! (cd "$build_dir" && "./tests/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
+            -print_final_stats=1 "$corpus" $seeds 2>&1 | tail -n 12); then
+        status=1
+    fi
+done
+exit $status
