@@ -113,8 +113,18 @@ int altScanCode(unsigned c) {
     return -1;
 }
 
-// Glyphs for a terminal without Unicode: the line-drawing set where it has the shape, else ASCII.
-chtype fallbackGlyph(std::uint8_t byte) {
+// Plain letters for the accented ones, for a terminal that shows ASCII only.
+char plainLetter(char32_t glyph) {
+    static constexpr std::u32string_view from = U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥ƒáíóúñÑªº¿¡«»";
+    static constexpr std::string_view to = "CueaaaaceeeiiiAAEaAooouuyOUcLYfaiounNao?!<>";
+    static_assert(from.size() == to.size());
+    const auto at = from.find(glyph);
+    return at == std::u32string_view::npos ? '?' : to[at];
+}
+
+// Glyphs for a terminal without Unicode: the line-drawing set where it has the shape, the
+// Latin-1 letter where the terminal's character set has one, else plain ASCII.
+chtype fallbackGlyph(std::uint8_t byte, bool latin1) {
     if (byte >= 32 && byte < 127) return byte;
     switch (byte) {
         case 176:
@@ -194,9 +204,9 @@ chtype fallbackGlyph(std::uint8_t byte) {
         default:
             break;
     }
-    // Accented letters: their Latin-1 byte where the terminal can show one, else a question mark.
     const char32_t glyph = cp437Glyphs[byte];
-    return glyph < 256 && glyph >= 160 ? static_cast<chtype>(glyph) : '?';
+    if (latin1 && glyph >= 160 && glyph < 256) return static_cast<chtype>(glyph);
+    return static_cast<unsigned char>(plainLetter(glyph));
 }
 
 // Whether the terminal speaks xterm mouse reports: its description names a mouse introducer,
@@ -277,7 +287,9 @@ CursesTerminal::CursesTerminal() : palette_(std::make_unique<Palette>()) {
         throw std::runtime_error("Merlanto needs a terminal");
     }
     std::setlocale(LC_ALL, "");
-    unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const std::string_view codeset = nl_langinfo(CODESET);
+    unicode_ = codeset == "UTF-8";
+    latin1_ = codeset == "ISO-8859-1" || codeset == "ISO-8859-15";
     // Our handlers first, so ncurses leaves SIGINT and SIGTERM to us.
     installSignalHandlers();
     if (initscr() == nullptr) throw std::runtime_error("cannot start the terminal");
@@ -341,7 +353,8 @@ void CursesTerminal::drawCell(int column, int row, const Cell& cell) {
         // cell is written.
         mvadd_wch(row - 1, column - 1, &cc);
     } else {
-        mvaddch(row - 1, column - 1, fallbackGlyph(cell.character) | attributes | COLOR_PAIR(pair));
+        mvaddch(row - 1, column - 1,
+                fallbackGlyph(cell.character, latin1_) | attributes | COLOR_PAIR(pair));
     }
 }
 

@@ -57,6 +57,7 @@ class CursesTerminal : public Terminal {
     bool haveShown_ = false;
     bool fullRepaint_ = true;
     bool unicode_ = true;
+    bool latin1_ = false;
     bool active_ = false;
     MouseReport mouse_;
     std::chrono::steady_clock::time_point lastLook_{};
