@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux clang-format
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev ncurses-term)
 
 missing=()
 for p in "${packages[@]}"; do

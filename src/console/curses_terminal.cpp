@@ -284,7 +284,7 @@ struct CursesTerminal::Palette {
 
 CursesTerminal::CursesTerminal() : palette_(std::make_unique<Palette>()) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        throw std::runtime_error("Merlanto needs a terminal");
+        throw std::runtime_error("hace falta un terminal");
     }
     std::setlocale(LC_ALL, "");
     const std::string_view codeset = nl_langinfo(CODESET);
@@ -292,7 +292,14 @@ CursesTerminal::CursesTerminal() : palette_(std::make_unique<Palette>()) {
     latin1_ = codeset == "ISO-8859-1" || codeset == "ISO-8859-15";
     // Our handlers first, so ncurses leaves SIGINT and SIGTERM to us.
     installSignalHandlers();
-    if (initscr() == nullptr) throw std::runtime_error("cannot start the terminal");
+    // newterm, unlike initscr, returns when the terminal type is unknown instead of exiting.
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) {
+        const char* term = std::getenv("TERM");
+        throw std::runtime_error(std::string("no se conoce el terminal \"") + (term ? term : "") +
+                                 "\" (variable TERM)");
+    }
+    set_term(screen_);
     active_ = true;
     palette_->start();
     enterProgramModes();
@@ -326,6 +333,8 @@ void CursesTerminal::restore() {
     leaveProgramModes();
     flushinp();
     endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
 }
 
 bool CursesTerminal::terminalTooSmall() const {

@@ -10,6 +10,8 @@
 #include "console/screen.h"
 #include "console/terminal.h"
 
+struct screen;  // ncurses
+
 namespace merlanto {
 
 class CursesTerminal : public Terminal {
@@ -52,6 +54,7 @@ class CursesTerminal : public Terminal {
     void drawCell(int column, int row, const Cell& cell);
 
     std::unique_ptr<Palette> palette_;
+    ::screen* screen_ = nullptr;  // the ncurses screen of this terminal
     std::deque<std::uint8_t> keys_;
     Screen shown_;
     bool haveShown_ = false;

@@ -1,0 +1,97 @@
+// The program on the terminals shop keepers have: xterm with 256, 16 or 8 colours, tmux and
+// screen, the Linux console, and a locale without UTF-8. Each draws the frame and the menus,
+// takes the menu keys and mouse presses, and leaves with status 0.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+#include "support/test_folder.h"
+
+namespace merlanto::test {
+namespace {
+
+struct TerminalCase {
+    const char* term;
+    bool sgrMouse;  // reports in the SGR form, else the X10 form
+};
+
+class Terminals : public ::testing::TestWithParam<TerminalCase> {};
+
+// A left press and release at a screen cell (from 1) in the X10 form: bytes 32 + button, then
+// 33 + column and 33 + row counted from 0.
+std::vector<int> x10Click(int column, int row) {
+    return {0x1b, '[', 'M', 32, 32 + column, 32 + row, 0x1b, '[', 'M', 35, 32 + column, 32 + row};
+}
+
+TEST_P(Terminals, FrameMenusKeysAndMouse) {
+    const TerminalCase c = GetParam();
+    TestFolder folder;
+    SessionOptions options;
+    options.term = c.term;
+    TmuxSession session(folder.path(), options);
+    ASSERT_TRUE(session.waitForMenuBar());
+    EXPECT_EQ(session.row(2),
+              "██  Nuevo  ██████  Socio  ████████  Listar  ███  Cambios  █████████  Ayuda  ████");
+
+    session.keys("M-c");
+    ASSERT_TRUE(session.waitFor(" Alquilar pelicula"));
+    EXPECT_NE(session.row(3).find("░╔════"), std::string::npos) << session.row(3);
+    session.keys("Escape");
+    ASSERT_TRUE(
+        session.waitForRow(5, "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"));
+
+    if (c.sgrMouse) {
+        session.click(71, 2);
+    } else {
+        session.hex(x10Click(71, 2));
+    }
+    ASSERT_TRUE(session.waitFor(" Sobre...")) << c.term;
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitForRow(5, "░░░░░░░░░░"));
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, Terminals,
+    ::testing::Values(TerminalCase{"xterm-256color", true}, TerminalCase{"xterm-16color", true},
+                      TerminalCase{"xterm", true}, TerminalCase{"tmux-256color", false},
+                      TerminalCase{"screen", false}, TerminalCase{"linux", true}),
+    [](const auto& info) {
+        std::string name = info.param.term;
+        for (char& ch : name) {
+            if (ch == '-') ch = '_';
+        }
+        return name;
+    });
+
+TEST(Terminals, EightColoursShowBrightColoursAsBold) {
+    TestFolder folder;
+    SessionOptions options;
+    options.term = "xterm";
+    TmuxSession session(folder.path(), options);
+    ASSERT_TRUE(session.waitForMenuBar());
+    const std::string coloured = session.screen(true);
+    // White header, then the light green date: bold light grey, then bold green.
+    EXPECT_NE(coloured.find("\033[1m\033[37m MERLANTO v1.0   \033[32m"), std::string::npos)
+        << coloured;
+}
+
+TEST(Terminals, WithoutUtf8TheLineDrawingSetAndPlainLettersStandIn) {
+    TestFolder folder;
+    SessionOptions options;
+    options.lang = "C";
+    TmuxSession session(folder.path(), options);
+    ASSERT_TRUE(session.waitFor("MERLANTO  v1.0 -- TRUV  SOFTWARE"));
+    session.keys("M-l");
+    ASSERT_TRUE(session.waitFor("Listar por ano"));
+    session.keys("Escape");
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace merlanto::test
