@@ -23,7 +23,7 @@ struct StatusChange {
     std::string_view refusal;
     std::string_view question;
     std::string_view newStatus;
-    std::string_view doneText;
+    std::string_view doneText;  // shown once the record is on disk
 };
 
 constexpr StatusChange kRental = {
