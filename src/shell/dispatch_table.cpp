@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/drawing.h"
 #include "console/mouse.h"
+#include "games/game_commands.h"
 #include "shell/menu_state.h"
 #include "shell/program.h"
 
@@ -12,10 +13,10 @@ namespace merlanto {
 const std::array<std::array<DispatchEntry, kItemCount>, kMenuCount> kDispatchTable = {{
     {{
         {Before::panel, "Nueva pelicula", nullptr},  // enterNewMovie
-        {Before::panel, "Nuevo juego", nullptr},     // enterNewGame
-        {Before::panel, "", nullptr},                // runCalculator
-        {Before::nothing, "", nullptr},              // runCommandShell
-        {Before::leave, "", nullptr},                // " Salir al Dos"
+        {Before::panel, "Nuevo juego", enterNewGame},
+        {Before::panel, "", nullptr},    // runCalculator
+        {Before::nothing, "", nullptr},  // runCommandShell
+        {Before::leave, "", nullptr},    // " Salir al Dos"
     }},
     {{
         {Before::panel, "", nullptr},    // enterNewMember
@@ -25,8 +26,8 @@ const std::array<std::array<DispatchEntry, kItemCount>, kMenuCount> kDispatchTab
         {Before::nothing, "", nullptr},  // showTime
     }},
     {{
-        {Before::panel, "Listado de juegos", nullptr},  // listGames
-        {Before::nothing, "", nullptr},                 // listMoviesOfYear
+        {Before::panel, "Listado de juegos", listGames},
+        {Before::nothing, "", nullptr},  // listMoviesOfYear
         {Before::emptyPosition, "", nullptr},
         {Before::hiddenPanel, "Vale", nullptr},  // listAllMovies
         {Before::nothing, "", nullptr},          // searchMovieByCode
@@ -35,8 +36,8 @@ const std::array<std::array<DispatchEntry, kItemCount>, kMenuCount> kDispatchTab
         {Before::nothing, "", nullptr},  // rentMovie
         {Before::nothing, "", nullptr},  // returnMovie
         {Before::nothing, "", nullptr},  // changeMovieData
-        {Before::nothing, "", nullptr},  // rentGame
-        {Before::nothing, "", nullptr},  // returnGame
+        {Before::nothing, "", rentGame},
+        {Before::nothing, "", returnGame},
     }},
     {{
         {Before::nothing, "", nullptr},  // showHelpIndex

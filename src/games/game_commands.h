@@ -1,0 +1,15 @@
+// The game commands of the menus: a new game, renting and returning a game over the counter,
+// and the listing of all games. Each works on "juegos.mto" through currentGame.
+#pragma once
+
+namespace merlanto {
+
+// " Nuevo juego": asks for the game's data and appends it as available.
+void enterNewGame();
+// " Alquilar juego" and " Devolver juego": find a game by its code and change its status.
+void rentGame();
+void returnGame();
+// " Listar juegos": one game a page, Esc ends.
+void listGames();
+
+}  // namespace merlanto

@@ -1,0 +1,54 @@
+// " Listar juegos": pages through "juegos.mto" in file order, one game a page, in the left half
+// of the panel the main loop has drawn, until the file ends or the shop keeper presses Esc.
+#include <cstdint>
+
+#include "console/console.h"
+#include "console/mouse.h"
+#include "games/game_commands.h"
+#include "games/game_fields.h"
+#include "store/file_steps.h"
+#include "store/record_buffers.h"
+
+namespace merlanto {
+
+namespace {
+
+constexpr std::uint8_t kEscape = 27;
+
+// A key press as one byte: an extended key gives its scan code, so none is left over for the
+// menus after the listing.
+std::uint8_t readListingKey() {
+    const std::uint8_t key = waitKey();
+    return key == 0 ? waitKey() : key;
+}
+
+}  // namespace
+
+void listGames() {
+    mouseHide();
+    setWindow(2, 5, 40, 17);
+    writeText(" Listado de los juegos ");
+    endLine();
+    endLine();
+    const std::int64_t gamesRead = scanRecords(GAMES_FILE, currentGame, [](GameScan&) {
+        mouseHide();
+        writeGameCard();
+        endLine();
+        endLine();
+        writeText(" PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR");
+        mouseReset();
+        mouseShow();
+        if (readListingKey() == kEscape) return ScanStep::stop;
+        clearWindow();
+        return ScanStep::next;
+    });
+    // An empty file gets a notice, so the shop keeper sees the listing ran and found nothing.
+    if (gamesRead == 0) {
+        writeText(" No se han encontrado juegos");
+        endLine();
+        readListingKey();
+    }
+    setWindow(1, 1, 80, 25);
+}
+
+}  // namespace merlanto

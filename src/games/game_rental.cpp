@@ -1,0 +1,104 @@
+// " Alquilar juego" and " Devolver juego": one procedure that finds a game by its code, shows
+// its card, asks to confirm and rewrites the record with the new status. The two commands
+// differ only by the texts and statuses of their table.
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/drawing.h"
+#include "games/game_commands.h"
+#include "games/game_fields.h"
+#include "shell/screen_frame.h"
+#include "store/file_steps.h"
+#include "store/record_buffers.h"
+
+namespace merlanto {
+
+namespace {
+
+struct StatusChange {
+    std::string_view prompt;
+    std::string_view refusedStatus;  // a game already in the wanted state
+    std::string_view refusal;
+    std::string_view question;
+    std::string_view newStatus;
+    std::string_view doneText;  // shown once the record is on disk
+};
+
+constexpr StatusChange kRental = {
+    "Introduzca el n° de juego a alquilar "_cp,
+    GAME_RENTED,
+    " Este juego ya esta alquilado",
+    " ¿Alquilar? (S/N) "_cp,
+    GAME_RENTED,
+    GAME_RENTED,
+};
+
+constexpr StatusChange kReturn = {
+    "Introduzca el n° de juego a devolver "_cp,
+    GAME_AVAILABLE,
+    " Este juego esta disponible",
+    " ¿Devolver? (S/N) "_cp,
+    GAME_AVAILABLE,
+    " Juego devuelto",
+};
+
+void changeGameStatus(const StatusChange& change) {
+    drawPanel(1, 3, 50, 10, "");
+    setWindow(3, 5, 49, 9);
+    endLine();
+    writeText(change.prompt);
+    endLine();
+    const std::int16_t wanted = readGameNumber();
+
+    setWindow(1, 1, 80, 25);
+    drawBackdrop();
+    drawPanel(1, 3, 80, 23, "");
+    setWindow(2, 5, 40, 17);
+    writeText(" ");
+    endLine();
+
+    bool found = false;
+    scanRecords(GAMES_FILE, currentGame, [&](GameScan& scan) {
+        if (currentGame.code != wanted) return ScanStep::next;
+        found = true;
+        writeGameCard();
+        endLine();
+        if (currentGame.status == change.refusedStatus) {
+            writeText(change.refusal);
+            waitKey();
+            return ScanStep::stop;
+        }
+        writeText(change.question);
+        const std::uint8_t answer = waitKey();
+        endLine();
+        // A declined game lets the shop keeper meet the next game that carries the same code.
+        if (answer != 's' && answer != 'S') return ScanStep::next;
+        currentGame.status.assign(change.newStatus);
+        scan.rewriteInPlace();
+        writeText(change.doneText);
+        endLine();
+        waitKey();
+        return ScanStep::stop;
+    });
+
+    if (!found) {
+        clearWindow();
+        writeText(" Juego no encontrado");
+        waitKey();
+    }
+    setWindow(1, 1, 80, 25);
+}
+
+}  // namespace
+
+void rentGame() {
+    changeGameStatus(kRental);
+}
+
+void returnGame() {
+    changeGameStatus(kReturn);
+}
+
+}  // namespace merlanto
