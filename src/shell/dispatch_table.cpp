@@ -5,6 +5,8 @@
 #include "console/mouse.h"
 #include "shell/menu_state.h"
 #include "shell/program.h"
+#include "tools/calculator.h"
+#include "tools/help_screens.h"
 
 namespace merlanto {
 
@@ -13,7 +15,7 @@ const std::array<std::array<DispatchEntry, kItemCount>, kMenuCount> kDispatchTab
     {{
         {Before::panel, "Nueva pelicula", nullptr},  // enterNewMovie
         {Before::panel, "Nuevo juego", nullptr},     // enterNewGame
-        {Before::panel, "", nullptr},                // runCalculator
+        {Before::panel, "", runCalculator},          // runCalculator
         {Before::nothing, "", nullptr},              // runCommandShell
         {Before::leave, "", nullptr},                // " Salir al Dos"
     }},
@@ -39,11 +41,11 @@ const std::array<std::array<DispatchEntry, kItemCount>, kMenuCount> kDispatchTab
         {Before::nothing, "", nullptr},  // returnGame
     }},
     {{
-        {Before::nothing, "", nullptr},  // showHelpIndex
+        {Before::nothing, "", showHelpIndex},  // showHelpIndex
         {Before::emptyPosition, "", nullptr},
-        {Before::nothing, "", nullptr},  // showMenuHelp
-        {Before::nothing, "", nullptr},  // showProblemsHelp
-        {Before::nothing, "", nullptr},  // showAbout
+        {Before::nothing, "", showMenuHelp},      // showMenuHelp
+        {Before::nothing, "", showProblemsHelp},  // showProblemsHelp
+        {Before::nothing, "", showAbout},         // showAbout
     }},
 }};
 
