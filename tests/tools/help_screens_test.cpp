@@ -11,6 +11,7 @@
 #include "console/cp437.h"
 #include "console/mouse.h"
 #include "console/screen.h"
+#include "shell/menu_layout.h"
 #include "shell/menu_state.h"
 #include "support/program_run.h"
 #include "support/scripted_terminal.h"
@@ -301,6 +302,24 @@ TEST(HelpFromTheMenu, AClickLeavesTheAboutScreenForTheMenuBar) {
     EXPECT_EQ(rowText(screen, 2, 68, 76), "  Ayuda  ");
     EXPECT_NE(screen.cell(70, 2).attribute, attributeOf(2, 4));
     EXPECT_TRUE(mousePointerVisible());
+}
+
+TEST(HelpFromTheMenu, ThePressThatChoseAPageDoesNotTakeItAway) {
+    test::TestFolder folder;
+    for (int position : {3, 4}) {
+        ScriptedTerminal terminal;
+        // The button goes down on the item, moves a little while held, and comes up: the page
+        // stays until a new press or a key.
+        terminal.alt('a')
+            .mouseMove(60, itemRow(position) - 1)
+            .mousePress()
+            .mouseMove(61, itemRow(position) - 1)
+            .mouseRelease();
+        EXPECT_EQ(test::runWholeProgram(terminal).ending, Ending::scriptEnded);
+        EXPECT_TRUE(terminal.scriptDone());
+        EXPECT_EQ(pageShown(terminal.presented()), position == 3 ? Page::problems : Page::about)
+            << position;
+    }
 }
 
 TEST(HelpFromTheMenu, MenusPageFromTheIndexLooksAsFromTheMenu) {
