@@ -28,8 +28,8 @@ struct Calculation {
     std::string_view notice;
 };
 
-// Sums, differences and products wrap around modulo 2^32, as the shop's old machine did; the
-// unsigned arithmetic keeps that free of signed overflow.
+// Sums, differences and products wrap around modulo 2^32 and report no overflow; taking them
+// in unsigned arithmetic keeps that well defined.
 Calculation calculate(std::int32_t first, std::uint8_t operation, std::int32_t second,
                       std::int32_t previous) {
     const auto a = static_cast<std::uint32_t>(first);
