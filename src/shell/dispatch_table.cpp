@@ -6,6 +6,8 @@
 #include "games/game_commands.h"
 #include "shell/menu_state.h"
 #include "shell/program.h"
+#include "tools/calculator.h"
+#include "tools/help_screens.h"
 
 namespace merlanto {
 
@@ -14,7 +16,7 @@ const std::array<std::array<DispatchEntry, kItemCount>, kMenuCount> kDispatchTab
     {{
         {Before::panel, "Nueva pelicula", nullptr},  // enterNewMovie
         {Before::panel, "Nuevo juego", enterNewGame},
-        {Before::panel, "", nullptr},    // runCalculator
+        {Before::panel, "", runCalculator},
         {Before::nothing, "", nullptr},  // runCommandShell
         {Before::leave, "", nullptr},    // " Salir al Dos"
     }},
@@ -40,11 +42,11 @@ const std::array<std::array<DispatchEntry, kItemCount>, kMenuCount> kDispatchTab
         {Before::nothing, "", returnGame},
     }},
     {{
-        {Before::nothing, "", nullptr},  // showHelpIndex
+        {Before::nothing, "", showHelpIndex},
         {Before::emptyPosition, "", nullptr},
-        {Before::nothing, "", nullptr},  // showMenuHelp
-        {Before::nothing, "", nullptr},  // showProblemsHelp
-        {Before::nothing, "", nullptr},  // showAbout
+        {Before::nothing, "", showMenuHelp},
+        {Before::nothing, "", showProblemsHelp},
+        {Before::nothing, "", showAbout},
     }},
 }};
 

@@ -1,0 +1,10 @@
+// The shop's four-operation calculator behind " Calculadora": whole numbers of 32 bits, asked
+// for and shown in the work panel the main loop draws before it.
+#pragma once
+
+namespace merlanto {
+
+// Calculates until a calculation is entered with both operands 0.
+void runCalculator();
+
+}  // namespace merlanto

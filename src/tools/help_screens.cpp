@@ -1,0 +1,165 @@
+// The help index, the two help pages and the about screen, with their fixed texts and the two
+// ways they wait: for a key, or for a key or a click.
+#include "tools/help_screens.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/drawing.h"
+#include "console/mouse.h"
+#include "shell/screen_frame.h"
+
+namespace merlanto {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kIndexLines = {
+    " ** INDICE ** ",    " ", " 1 --> Uso de los menus", " ",
+    " 2 --> Problemas ", " ", " 3 --> Creditos ",        " ",
+};
+
+constexpr std::array<std::string_view, 17> kMenuHelpLines = {
+    "-- Los menus son:Nuevo,Socio,Listar,Cambios y Ayuda.En el menu ",
+    " [Nuevo] se introducen nuevas entradas,peliculas,juegos,y tambien ",
+    " hay un shell al msdos. ",
+    " ",
+    " En el menu [Socio] se crean nuevos socios,se borran,se buscan o se ",
+    " listan,y tambien hay una opcion para saber la hora ",
+    " ",
+    " En el menu [Listar],se listan las peliculas,los juegos,las peliculas",
+    " por año o por codigo."_cp,
+    " ",
+    " En el menu [Cambios] se realizan cambios como alquilar o devolver ",
+    " pelicula o juego.",
+    " ",
+    " Por ultimo,en el menu [Ayuda] esta la ayuda del programa,con un in-",
+    " dice,uso de menus,problemas y creditos",
+    " ",
+    "  PULSE UNA TECLA PARA CONTINUAR ",
+};
+
+constexpr std::array<std::string_view, 15> kProblemsHelpLines = {
+    " ",
+    " -- Los posibles problemas que se pueden presentar en el programa ",
+    " son de dos tipos,de configuracion y de raton.",
+    " ",
+    " ",
+    " ",
+    " -De Configuracion--> para el correcto funcionamiento,se necesita una",
+    " configuracion minima del config.sys. Debe de tener la siguiente ",
+    " linea: FILES=20,u otro numero superior(p.ej. FILES=50) ",
+    " ",
+    " -De Raton--> para el uso del programa se utiliza el raton y el ",
+    " teclado.El raton debe ser estandar,es decir,no acepta ratones ",
+    " especiales como los PS/2 ",
+    " ",
+    " PULSE UNA TECLA O HAGA CLICK PARA CONTINUAR",
+};
+
+// The maker's credit line (34 characters) is followed by one more blank on its row; the
+// author line is 35 characters.
+constexpr std::string_view kMakerCredit = "** TRUV SOFTWARE Madrid 1997-1998 ";
+constexpr std::string_view kAuthorCredit = "-- Programado por: TRUV SOFTWARE --";
+static_assert(kMakerCredit.size() == 34);
+static_assert(kAuthorCredit.size() == 35);
+
+void writeLines(std::span<const std::string_view> lines) {
+    for (const std::string_view line : lines) {
+        writeText(line);
+        endLine();
+    }
+}
+
+// The key is not taken: it stays waiting and the menu bar acts on it. A press of the left
+// button ends the wait wherever the pointer is, but only once the button has been up: the
+// press that chose this screen from the pull-down may still hold it, and would otherwise take
+// the screen away before it is seen. keyWaiting waits a short slice in the terminal, so the
+// loop does not spin.
+void waitForKeyOrClick() {
+    mouseReset();
+    mouseShow();
+    bool buttonWasUp = mouseLeftDown() == 0;
+    for (;;) {
+        if (keyWaiting()) return;
+        const bool down = mouseLeftDown() == 1;
+        if (down && buttonWasUp) return;
+        if (!down) buttonWasUp = true;
+    }
+}
+
+}  // namespace
+
+void showHelpIndex() {
+    drawPanel(1, 3, 80, 23, " Ayuda Merlanto ");
+    setWindow(2, 5, 40, 17);
+    writeLines(kIndexLines);
+    // The choice is kept in 16 bits, so 65537 means 1.
+    const auto choice = static_cast<std::int16_t>(readNumber());
+    skipLine();
+    switch (choice) {
+        case 1:
+            clearWindow();
+            setWindow(1, 1, 80, 25);
+            showMenuHelp();
+            break;
+        case 2:
+            clearWindow();
+            setWindow(1, 1, 80, 25);
+            showProblemsHelp();
+            break;
+        case 3:
+            showAbout();
+            break;
+        default:
+            break;
+    }
+    setWindow(1, 1, 80, 25);
+}
+
+void showMenuHelp() {
+    mouseHide();
+    drawPanel(1, 3, 80, 23, " Ayuda Merlanto -- Uso Menus");
+    setWindow(2, 4, 77, 22);
+    writeLines(kMenuHelpLines);
+    // The pointer stays hidden: the main loop's close step shows it again.
+    waitKey();
+    setWindow(1, 1, 80, 25);
+}
+
+void showProblemsHelp() {
+    mouseHide();
+    drawPanel(1, 3, 80, 23, " Ayuda Merlanto ");
+    setWindow(2, 4, 77, 22);
+    writeLines(kProblemsHelpLines);
+    waitForKeyOrClick();
+    setWindow(1, 1, 80, 25);
+}
+
+void showAbout() {
+    setWindow(1, 1, 80, 25);
+    // A full redraw, so the header shows the date of this moment.
+    drawScreenFrame();
+    drawPlainBackdrop();
+    drawBackdrop();
+    drawPanel(5, 5, 60, 12, " Merlanto v1.0 ");
+    setWindow(7, 7, 59, 12);
+    writeText(" ");
+    endLine();
+    writeText(kMakerCredit);
+    writeText(" ");
+    endLine();
+    writeText(" ");
+    endLine();
+    writeText(kAuthorCredit);
+    endLine();
+    writeText(" PULSE UNA TECLA O HAGA CLICK PARA CONTINUAR");
+    endLine();
+    waitForKeyOrClick();
+    setWindow(1, 1, 80, 25);
+}
+
+}  // namespace merlanto
