@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/drawing.h"
 #include "console/mouse.h"
+#include "movies/movie_commands.h"
 #include "shell/menu_state.h"
 #include "shell/program.h"
 
@@ -11,7 +12,7 @@ namespace merlanto {
 // One line per menu position; a command not yet in the program is nullptr.
 const std::array<std::array<DispatchEntry, kItemCount>, kMenuCount> kDispatchTable = {{
     {{
-        {Before::panel, "Nueva pelicula", nullptr},  // enterNewMovie
+        {Before::panel, "Nueva pelicula", enterNewMovie},  // enterNewMovie
         {Before::panel, "Nuevo juego", nullptr},     // enterNewGame
         {Before::panel, "", nullptr},                // runCalculator
         {Before::nothing, "", nullptr},              // runCommandShell
@@ -26,15 +27,15 @@ const std::array<std::array<DispatchEntry, kItemCount>, kMenuCount> kDispatchTab
     }},
     {{
         {Before::panel, "Listado de juegos", nullptr},  // listGames
-        {Before::nothing, "", nullptr},                 // listMoviesOfYear
+        {Before::nothing, "", listMoviesOfYear},                 // listMoviesOfYear
         {Before::emptyPosition, "", nullptr},
-        {Before::hiddenPanel, "Vale", nullptr},  // listAllMovies
-        {Before::nothing, "", nullptr},          // searchMovieByCode
+        {Before::hiddenPanel, "Vale", listAllMovies},  // listAllMovies
+        {Before::nothing, "", searchMovieByCode},          // searchMovieByCode
     }},
     {{
-        {Before::nothing, "", nullptr},  // rentMovie
-        {Before::nothing, "", nullptr},  // returnMovie
-        {Before::nothing, "", nullptr},  // changeMovieData
+        {Before::nothing, "", rentMovie},  // rentMovie
+        {Before::nothing, "", returnMovie},  // returnMovie
+        {Before::nothing, "", changeMovieData},  // changeMovieData
         {Before::nothing, "", nullptr},  // rentGame
         {Before::nothing, "", nullptr},  // returnGame
     }},
