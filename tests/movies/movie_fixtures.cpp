@@ -112,6 +112,12 @@ const Screen& firstScreenWith(const ScriptedTerminal& terminal, std::string_view
     return terminal.presented();
 }
 
+int columnsOf(std::string_view utf8) {
+    return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 std::vector<std::string> rows(const Screen& screen, int firstRow, int lastRow, int from, int to) {
     std::vector<std::string> out;
     for (int row = firstRow; row <= lastRow; ++row) {

@@ -42,6 +42,9 @@ std::string screenText(const Screen& screen);
 // The first screen shown at a wait for input that holds the text; fails the test when none.
 const Screen& firstScreenWith(const ScriptedTerminal& terminal, std::string_view text);
 bool anyScreenWith(const ScriptedTerminal& terminal, std::string_view text);
+// How many screen columns a UTF-8 text takes, one a character.
+int columnsOf(std::string_view utf8);
+
 // Screen rows from a column to another, one string per row, without their trailing blanks.
 std::vector<std::string> rows(const Screen& screen, int firstRow, int lastRow, int from, int to);
 
