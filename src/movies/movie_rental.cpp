@@ -43,6 +43,7 @@ bool confirmRenter() {
         skipLine();
         if (isYes(answer)) {
             chosenRenterCode = currentMember.code;
+            // The counter has always echoed the accepted code twice over (15 reads 1515).
             writeNumber(chosenRenterCode);
             writeNumber(chosenRenterCode);
         } else {
