@@ -4,6 +4,7 @@
 #include "console/drawing.h"
 #include "console/mouse.h"
 #include "games/game_commands.h"
+#include "movies/movie_commands.h"
 #include "shell/menu_state.h"
 #include "shell/program.h"
 #include "tools/calculator.h"
@@ -14,7 +15,7 @@ namespace merlanto {
 // One line per menu position; a command not yet in the program is nullptr.
 const std::array<std::array<DispatchEntry, kItemCount>, kMenuCount> kDispatchTable = {{
     {{
-        {Before::panel, "Nueva pelicula", nullptr},  // enterNewMovie
+        {Before::panel, "Nueva pelicula", enterNewMovie},
         {Before::panel, "Nuevo juego", enterNewGame},
         {Before::panel, "", runCalculator},
         {Before::nothing, "", nullptr},  // runCommandShell
@@ -29,15 +30,15 @@ const std::array<std::array<DispatchEntry, kItemCount>, kMenuCount> kDispatchTab
     }},
     {{
         {Before::panel, "Listado de juegos", listGames},
-        {Before::nothing, "", nullptr},  // listMoviesOfYear
+        {Before::nothing, "", listMoviesOfYear},
         {Before::emptyPosition, "", nullptr},
-        {Before::hiddenPanel, "Vale", nullptr},  // listAllMovies
-        {Before::nothing, "", nullptr},          // searchMovieByCode
+        {Before::hiddenPanel, "Vale", listAllMovies},
+        {Before::nothing, "", searchMovieByCode},
     }},
     {{
-        {Before::nothing, "", nullptr},  // rentMovie
-        {Before::nothing, "", nullptr},  // returnMovie
-        {Before::nothing, "", nullptr},  // changeMovieData
+        {Before::nothing, "", rentMovie},
+        {Before::nothing, "", returnMovie},
+        {Before::nothing, "", changeMovieData},
         {Before::nothing, "", rentGame},
         {Before::nothing, "", returnGame},
     }},

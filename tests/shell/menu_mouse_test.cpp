@@ -142,12 +142,12 @@ TEST_F(MenuMouseLoop, PressingTheOpenTitleMovesTheHighlightBackToItsPosition) {
 
 TEST_F(MenuMouseLoop, APressChoosesThePositionOfTheOpenMenuOnly) {
     // Row 5, column 20: "Nuevo" position 0 while Nuevo is open, although Socio's first item
-    // would stand there. The choice closes the pull-down.
+    // would stand there. The choice runs the new movie entry in its panel.
     terminal.alt('n').key(Key::Down).mouseMove(19, 4).mousePress().mouseRelease();
     test::runWholeProgram(terminal);
     EXPECT_EQ(menu.currentMenu, 0);
     EXPECT_EQ(menu.currentItem, 0);
-    EXPECT_EQ(terminal.presented().cell(1, 3).character, 176);  // the box is gone
+    EXPECT_EQ(test::rowText(terminal.presented(), 3, 26, 39), "Nueva pelicula");
 }
 
 TEST_F(MenuMouseLoop, PressingSalirAlDosEndsWhileTheButtonIsStillDown) {

@@ -1,0 +1,78 @@
+// The movie listings: every movie of the file one page at a time, and the first movie of a
+// given year. Both only read.
+#include <cstdint>
+
+#include "console/console.h"
+#include "console/mouse.h"
+#include "movies/movie_commands.h"
+#include "movies/movie_screens.h"
+#include "store/file_steps.h"
+#include "store/record_buffers.h"
+
+namespace merlanto {
+
+namespace {
+
+constexpr std::uint8_t kEscape = 27;
+
+// The listing's page: the status comes before the rating here.
+void writeListingPage(const MovieRecord& movie) {
+    updateRatingText(movie.rating);
+    writeCardHead(movie);
+    writeLabelledLine(" Estado      : ", movie.status.view());
+    writeLabelledLine(" Cal.Moral   : ", ratingText.view());
+    if (isRented(movie)) writeLabelledLine("Alquilada a  : ", movie.renterCode);
+    endLine();
+    endLine();
+    writeText(" PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR");
+}
+
+}  // namespace
+
+void listAllMovies() {
+    mouseHide();
+    setWindow(2, 5, 60, 22);
+    writeText(" Listado de las peliculas ");
+    endLine();
+    writeText(" ");
+    endLine();
+    const std::int64_t recordsRead = scanRecords(MOVIES_FILE, currentMovie, [](MovieScan&) {
+        writeListingPage(currentMovie);
+        mouseReset();
+        mouseShow();
+        // An extended key is taken whole here, so it cannot reach the menus afterwards.
+        std::uint8_t key = waitKey();
+        if (key == 0) key = waitKey();
+        if (key == kEscape) return ScanStep::stop;
+        clearWindow();
+        return ScanStep::next;
+    });
+    if (recordsRead == 0) {
+        writeText(" No se han encontrado peliculas");
+        endLine();
+        waitKey();
+    }
+    setWindow(1, 1, 80, 25);
+}
+
+void listMoviesOfYear() {
+    const std::int32_t year = askInSmallPanel("Introduzca el año "_cp);
+    openWorkPanel(40, 17);
+    bool found = false;
+    scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan&) {
+        if (currentMovie.year != year) return ScanStep::next;
+        found = true;
+        writeReturnDateCard(currentMovie);
+        waitAfterCard();
+        return ScanStep::stop;
+    });
+    if (!found) {
+        clearWindow();
+        writeText(" No hay peliculas en el año "_cp);
+        writeNumber(year);
+        waitKey();
+    }
+    setWindow(1, 1, 80, 25);
+}
+
+}  // namespace merlanto

@@ -1,0 +1,267 @@
+// The movie commands on a real terminal: a new movie typed in, rented to a member of a prepared
+// members file and taken back, searched, its return date changed, and both listings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/tmux_session.h"
+#include "store/records.h"
+#include "support/record_files.h"
+#include "support/test_folder.h"
+
+namespace merlanto::test {
+namespace {
+
+std::string shade() {
+    std::string row;
+    for (int i = 0; i < 80; ++i)
+        row += "░";
+    return row;
+}
+
+// After a command the close step shades the work area again and the menu bar is polled.
+bool backOnTheMenuBar(TmuxSession& session) {
+    return session.waitForRow(5, shade());
+}
+
+// Types a line into the line editor.
+void answer(TmuxSession& session, const std::string& line) {
+    session.text(line);
+    session.keys("Enter");
+}
+
+MovieRecord titanic() {
+    MovieRecord m;
+    m.rating = 2;
+    m.code = 7;
+    m.year = 1997;
+    m.price = 300;
+    m.cast.assign("Kate Winslet");
+    m.director.assign("James Cameron");
+    m.duration.assign("194 min");
+    m.quantity.assign("3");
+    m.title.assign("Titanic");
+    m.genre.assign("Drama");
+    m.status.assign("Disponible");
+    return m;
+}
+
+MemberRecord ana() {
+    MemberRecord m;
+    m.name.assign("Ana Lopez");
+    m.dni = 12345678;
+    m.address.assign("Calle Mayor 1");
+    m.phone = 915550015;
+    m.code = 15;
+    return m;
+}
+
+std::vector<MovieRecord> storedMovies() {
+    return readRecords<MovieRecord>("nuevas.mto");
+}
+
+TEST(Movies, ANewMovieIsTypedInAndAppended) {
+    TestFolder folder;
+    TmuxSession session(folder.path());
+    ASSERT_TRUE(session.waitForMenuBar());
+    session.keys("M-n");
+    ASSERT_TRUE(session.waitFor(" Nueva pelicula de alquiler"));
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitFor(" Escriba el nombre de la nueva pelicula"));
+    EXPECT_NE(session.row(3).find("Nueva pelicula"), std::string::npos) << session.row(3);
+    answer(session, "Mañana");
+    ASSERT_TRUE(session.waitFor(" Escriba el año de produccion"));
+    answer(session, "1999");
+    answer(session, "Comedia");
+    answer(session, "95 min");
+    answer(session, "Pedro Almodóvar");
+    ASSERT_TRUE(session.waitFor(" Escriba los interpretes"));
+    answer(session, "Carmen Maura");
+    ASSERT_TRUE(session.waitFor("  4--> Todos los publicos"));
+    answer(session, "7");
+    ASSERT_TRUE(session.waitFor(" Elija 1,2,3 o 4 Eliga la calificacion moral"));
+    answer(session, "4");
+    ASSERT_TRUE(session.waitFor(" Escriba la cantidad de peliculas:"));
+    answer(session, "2");
+    answer(session, "70000");
+    ASSERT_TRUE(session.waitFor(" Escriba el precio de la pelicula"));
+    answer(session, "250");
+    ASSERT_TRUE(backOnTheMenuBar(session));
+
+    const auto movies = storedMovies();
+    ASSERT_EQ(movies.size(), 1u);
+    EXPECT_EQ(movies[0].title.view(),
+              "Ma\xA4"
+              "ana");
+    EXPECT_EQ(movies[0].director.view(), "Pedro Almod\xA2var");
+    EXPECT_EQ(movies[0].year, 1999);
+    EXPECT_EQ(movies[0].rating, 4);
+    EXPECT_EQ(movies[0].code, 70000);
+    EXPECT_EQ(movies[0].price, 250);
+    EXPECT_EQ(movies[0].status.view(), "Disponible");
+    EXPECT_EQ(movies[0].renterCode, 0);
+    EXPECT_EQ(movies[0].returnDate, 0);
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(Movies, AMovieIsRentedToAMemberAndTakenBack) {
+    TestFolder folder;
+    writeRecords<MovieRecord>("nuevas.mto", {titanic()});
+    writeRecords<MemberRecord>("socios.mto", {ana()});
+    TmuxSession session(folder.path());
+    ASSERT_TRUE(session.waitForMenuBar());
+
+    // "Cambios" opens on " Alquilar juego"; the rental is three up.
+    session.keys("M-c");
+    ASSERT_TRUE(session.waitFor(" Alquilar juego"));
+    session.keys("Up Up Up Enter");
+    ASSERT_TRUE(session.waitFor("Introduzca el n° de pelicula a alquilar"));
+    answer(session, "7");
+    ASSERT_TRUE(session.waitFor(" ¿Alquilar? (S/N)"));
+    EXPECT_TRUE(session.waitFor(" Titulo      : Titanic"));
+    session.text("s");
+    ASSERT_TRUE(session.waitFor("Introduzca el codigo de socio"));
+    answer(session, "15");
+    ASSERT_TRUE(session.waitFor(" Nombre     : Ana Lopez"));
+    // The question wraps in the 39-column window.
+    ASSERT_TRUE(session.waitFor("¿Alquilar la pelicula Titanic a este so"));
+    answer(session, "s");
+    ASSERT_TRUE(session.waitFor(" PULSE UNA TECLA PARA CONTINUAR"));
+    EXPECT_TRUE(session.waitFor("1515"));
+    session.keys("Space Space");
+    ASSERT_TRUE(session.waitFor("Alquilada Pelicula alquilada"));
+    {
+        const auto movies = storedMovies();
+        ASSERT_EQ(movies.size(), 1u);
+        EXPECT_EQ(movies[0].status.view(), "Alquilada");
+        EXPECT_EQ(movies[0].renterCode, 15);
+    }
+    session.keys("Space");
+    ASSERT_TRUE(backOnTheMenuBar(session));
+
+    session.keys("M-c");
+    ASSERT_TRUE(session.waitFor(" Alquilar juego"));
+    session.keys("Up Up Enter");
+    ASSERT_TRUE(session.waitFor("Introduzca el n° de pelicula a devolver"));
+    answer(session, "7");
+    ASSERT_TRUE(session.waitFor(" ¿Devolver? (S/N)"));
+    EXPECT_TRUE(session.waitFor("Alquilada a  : 15"));
+    session.text("s");
+    ASSERT_TRUE(session.waitFor("Disponible Pelicula devuelta"));
+    session.keys("Space");
+    ASSERT_TRUE(backOnTheMenuBar(session));
+
+    MovieRecord expected = titanic();
+    expected.renterCode = 15;  // the last renter stays on record
+    EXPECT_EQ(readFileBytes("nuevas.mto"), [&] {
+        const auto bytes = expected.encode();
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    }());
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(Movies, AMovieIsSearchedAndItsReturnDateChangedWithField10) {
+    TestFolder folder;
+    writeRecords<MovieRecord>("nuevas.mto", {titanic()});
+    TmuxSession session(folder.path());
+    ASSERT_TRUE(session.waitForMenuBar());
+
+    // "Listar" opens on its empty position; " Buscar pelicula" is two down.
+    session.keys("M-l");
+    ASSERT_TRUE(session.waitFor(" Buscar pelicula"));
+    session.keys("Down Down Enter");
+    ASSERT_TRUE(session.waitFor("Introduzca el codigo de pelicula a buscar"));
+    answer(session, "7");
+    ASSERT_TRUE(session.waitFor(" Fecha vuelta: 0"));
+    EXPECT_TRUE(session.waitFor(" Estado     : Disponible"));
+    session.keys("Space");
+    ASSERT_TRUE(backOnTheMenuBar(session));
+
+    session.keys("M-c");
+    ASSERT_TRUE(session.waitFor(" Cambiar datos pelicula"));
+    session.keys("Up Enter");
+    ASSERT_TRUE(session.waitFor("Introduzca el codigo de pelicula a modificar"));
+    answer(session, "7");
+    ASSERT_TRUE(session.waitFor(" PULSE UNA TECLA PARA CONTINUAR"));
+    session.keys("Space");
+    ASSERT_TRUE(session.waitFor("Introduzca el nº de campo que quiera editar y pulse enter"));
+    EXPECT_TRUE(session.waitFor(" 1-> Titulo, 2->Año, 3->Genero, 4->Duracion"));
+    answer(session, "10");
+    ASSERT_TRUE(session.waitFor(" Escriba la fecha de retorno de la pelicula"));
+    answer(session, "19980301");
+    ASSERT_TRUE(backOnTheMenuBar(session));
+
+    MovieRecord expected = titanic();
+    expected.returnDate = 19980301;
+    const auto movies = storedMovies();
+    ASSERT_EQ(movies.size(), 1u);
+    EXPECT_EQ(movies[0].encode(), expected.encode());
+
+    session.keys("M-l");
+    ASSERT_TRUE(session.waitFor(" Buscar pelicula"));
+    session.keys("Down Down Enter");
+    ASSERT_TRUE(session.waitFor("Introduzca el codigo de pelicula a buscar"));
+    answer(session, "7");
+    ASSERT_TRUE(session.waitFor(" Fecha vuelta: 19980301"));
+    session.keys("Space");
+    ASSERT_TRUE(backOnTheMenuBar(session));
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(Movies, AllMoviesAndTheMoviesOfAYearAreListed) {
+    TestFolder folder;
+    MovieRecord alien = titanic();
+    alien.code = 8;
+    alien.year = 1979;
+    alien.title.assign("Alien");
+    alien.status.assign("Alquilada");
+    alien.renterCode = 15;
+    writeRecords<MovieRecord>("nuevas.mto", {titanic(), alien});
+    const auto before = readFileBytes("nuevas.mto");
+    TmuxSession session(folder.path());
+    ASSERT_TRUE(session.waitForMenuBar());
+
+    // " Listar peliculas" is one down from the empty position.
+    session.keys("M-l");
+    ASSERT_TRUE(session.waitFor(" Listar peliculas"));
+    session.keys("Down Enter");
+    ASSERT_TRUE(session.waitFor(" Listado de las peliculas"));
+    EXPECT_TRUE(session.waitFor(" Titulo      : Titanic"));
+    EXPECT_NE(session.row(3).find("Vale"), std::string::npos) << session.row(3);
+    EXPECT_TRUE(session.waitFor(" PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR"));
+    session.keys("Space");
+    ASSERT_TRUE(session.waitFor(" Titulo      : Alien"));
+    EXPECT_TRUE(session.waitFor("Alquilada a  : 15"));
+    EXPECT_EQ(session.screen().find("Listado de las peliculas"), std::string::npos);
+    session.keys("Escape");
+    ASSERT_TRUE(backOnTheMenuBar(session));
+
+    session.keys("M-l");
+    ASSERT_TRUE(session.waitFor(" Listar por año"));
+    session.keys("Up Enter");
+    ASSERT_TRUE(session.waitFor("Introduzca el año"));
+    answer(session, "1979");
+    ASSERT_TRUE(session.waitFor("Alquilada a : 15"));
+    EXPECT_TRUE(session.waitFor(" Codigo      : 8"));
+    session.keys("Space");
+    ASSERT_TRUE(backOnTheMenuBar(session));
+
+    session.keys("M-l");
+    ASSERT_TRUE(session.waitFor(" Listar por año"));
+    session.keys("Up Enter");
+    ASSERT_TRUE(session.waitFor("Introduzca el año"));
+    answer(session, "2001");
+    ASSERT_TRUE(session.waitFor(" No hay peliculas en el año 2001"));
+    session.keys("Space");
+    ASSERT_TRUE(backOnTheMenuBar(session));
+
+    EXPECT_EQ(readFileBytes("nuevas.mto"), before);
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace merlanto::test

@@ -1,0 +1,193 @@
+// The movie listings through the scripted terminal: every movie one page at a time with Esc to
+// stop, and the first movie of a year; neither changes the movies file.
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/mouse.h"
+#include "movie_fixtures.h"
+#include "movies/movie_commands.h"
+#include "shell/menu_state.h"
+#include "store/record_buffers.h"
+
+namespace merlanto::test {
+namespace {
+
+class MovieListings : public MovieCommandTest {
+  protected:
+    void SetUp() override {
+        alien.rating = 3;
+        alien.year = 1979;
+        alien.renterCode = 3;
+        alien.returnDate = 19980110;
+        setWithRemnant(alien.cast, "Sigourney Weaver");
+        titanicCopy.rating = 4;
+        writeMovies({titanic, alien, titanicCopy});
+        before = moviesFileBytes();
+    }
+
+    MovieRecord titanic = movie(7, "Titanic", "Disponible");
+    MovieRecord alien = movie(8, "Alien", "Alquilada");
+    MovieRecord titanicCopy = movie(9, "Titanic II", "Disponible");
+    std::vector<std::uint8_t> before;
+};
+
+TEST_F(MovieListings, AllMoviesOnePageEachWithTheHeadingOnTheFirstOnly) {
+    terminal.byte(' ').byte(' ').byte(' ');
+    EXPECT_EQ(run(listAllMovies).ending, Ending::returned);
+    EXPECT_TRUE(terminal.scriptDone());
+    EXPECT_EQ(moviesFileBytes(), before);
+    ASSERT_EQ(terminal.snapshots().size(), 3u);
+
+    EXPECT_EQ(rows(terminal.snapshots()[0], 5, 20, 2, 60),
+              (std::vector<std::string>{
+                  " Listado de las peliculas",
+                  "",
+                  " Titulo      : Titanic",
+                  " Año         : 1997",
+                  " Genero      : Drama",
+                  " Duracion    : 194 min",
+                  " Director    : James Cameron",
+                  " Interpretes : Leonardo DiCaprio, Kate Winslet",
+                  " Codigo      : 7",
+                  " Cantidad    : 3",
+                  " Precio      : 300",
+                  " Estado      : Disponible",
+                  " Cal.Moral   :  No recomendada menores 13 a.",
+                  "",
+                  "",
+                  " PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR",
+              }));
+    EXPECT_EQ(rowText(terminal.snapshots()[0], 5, 2, 27), " Listado de las peliculas ");
+    // Later pages start at the top of the cleared window; a rented movie shows its renter.
+    EXPECT_EQ(rows(terminal.snapshots()[1], 5, 20, 2, 60),
+              (std::vector<std::string>{
+                  " Titulo      : Alien",
+                  " Año         : 1979",
+                  " Genero      : Drama",
+                  " Duracion    : 194 min",
+                  " Director    : James Cameron",
+                  " Interpretes : Sigourney Weaver",
+                  " Codigo      : 8",
+                  " Cantidad    : 3",
+                  " Precio      : 300",
+                  " Estado      : Alquilada",
+                  " Cal.Moral   :  No recomendada menores 18 a.",
+                  "Alquilada a  : 3",
+                  "",
+                  "",
+                  " PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR",
+                  "",
+              }));
+    EXPECT_EQ(rows(terminal.snapshots()[2], 15, 15, 2, 60),
+              (std::vector<std::string>{" Cal.Moral   :  Todos los publicos"}));
+    // The key after the last page only clears the window.
+    EXPECT_EQ(rows(consoleScreen(), 5, 22, 2, 60), std::vector<std::string>(18, ""));
+    EXPECT_EQ(ratingText.view(), " Todos los publicos");
+    EXPECT_EQ(consoleScreen().window().right, 80);
+}
+
+TEST_F(MovieListings, EscapeEndsTheListing) {
+    terminal.byte(' ').byte(27);
+    EXPECT_EQ(run(listAllMovies).ending, Ending::returned);
+    EXPECT_TRUE(terminal.scriptDone());
+    EXPECT_FALSE(anyScreenWith(terminal, "Titanic II"));
+    EXPECT_EQ(rowText(screen(), 5, 2, 21), " Titulo      : Alien");
+}
+
+TEST_F(MovieListings, AnEmptyFileShowsTheNoticeUnderTheHeading) {
+    writeMovies({});
+    terminal.byte(' ');
+    EXPECT_EQ(run(listAllMovies).ending, Ending::returned);
+    EXPECT_TRUE(terminal.scriptDone());
+    EXPECT_EQ(rows(screen(), 5, 8, 2, 60),
+              (std::vector<std::string>{" Listado de las peliculas", "",
+                                        " No se han encontrado peliculas", ""}));
+}
+
+TEST_F(MovieListings, AllMoviesFromTheMenuUnderTheValePanelTakesExtendedKeysWhole) {
+    writeMovies({titanic});
+    // "Listar" opens on its empty position; one down is " Listar peliculas".
+    terminal.alt('l').key(Key::Down).key(Key::Enter).alt('c');
+    runWholeProgram(terminal);
+    const Screen& page = firstScreenWith(terminal, "Listado de las peliculas");
+    EXPECT_EQ(rowText(page, 3, 26, 29), "Vale");
+    EXPECT_TRUE(mousePointerVisible());
+    // Alt+C on the page turned it; its scan code did not open "Cambios" afterwards.
+    EXPECT_EQ(menu.currentMenu, 2);
+    EXPECT_FALSE(anyScreenWith(terminal, " Alquilar pelicula"));
+}
+
+TEST_F(MovieListings, TheYearListingShowsTheFirstMovieOfThatYearOnly) {
+    terminal.line("1997").byte(' ');
+    EXPECT_EQ(run(listMoviesOfYear).ending, Ending::returned);
+    EXPECT_TRUE(terminal.scriptDone());
+    EXPECT_EQ(moviesFileBytes(), before);
+    EXPECT_EQ(rows(terminal.snapshots().front(), 5, 7, 3, 49),
+              (std::vector<std::string>{"", "Introduzca el año", ""}));
+    // Sixteen rows in a window of thirteen: the first three have scrolled away.
+    EXPECT_EQ(rows(screen(), 5, 17, 2, 40), (std::vector<std::string>{
+                                                " Genero      : Drama",
+                                                " Duracion    : 194 min",
+                                                " Director    : James Cameron",
+                                                " Interpretes : Leonardo DiCaprio, Kate",
+                                                "Winslet",
+                                                " Codigo      : 7",
+                                                " Cantidad    : 3",
+                                                " Precio      : 300",
+                                                " Fecha vuelta: 0",
+                                                " Estado     : Disponible",
+                                                "",
+                                                "",
+                                                " PULSE UNA TECLA PARA CONTINUAR",
+                                            }));
+    // The scan stopped at the first movie of the year.
+    EXPECT_EQ(currentMovie.title.view(), "Titanic");
+}
+
+TEST_F(MovieListings, TheYearListingShowsARentedMoviesRenter) {
+    terminal.line("1979").byte(' ');
+    run(listMoviesOfYear);
+    EXPECT_EQ(rows(screen(), 12, 17, 2, 40), (std::vector<std::string>{
+                                                 " Fecha vuelta: 19980110",
+                                                 " Estado     : Alquilada",
+                                                 "Alquilada a : 3",
+                                                 "",
+                                                 "",
+                                                 " PULSE UNA TECLA PARA CONTINUAR",
+                                             }));
+}
+
+TEST_F(MovieListings, TheYearListingComparesAnyYearAndNamesAYearWithoutMovies) {
+    struct Case {
+        const char* typed;
+        std::int32_t stored;
+        bool found;
+    };
+    const Case cases[] = {{"0", 0, true}, {"-5", -5, true}, {"2001", 1997, false}};
+    for (const Case& c : cases) {
+        MovieRecord m = titanic;
+        m.year = c.stored;
+        writeMovies({m});
+        ScriptedTerminal t;
+        t.line(c.typed).byte(' ');
+        startFresh(t);
+        EXPECT_EQ(runCommand(listMoviesOfYear).ending, Ending::returned) << c.typed;
+        EXPECT_TRUE(t.scriptDone()) << c.typed;
+        const std::string notice = std::string(" No hay peliculas en el año ") + c.typed;
+        EXPECT_EQ(rowText(t.presented(), 5, 2, 1 + columnsOf(notice)) == notice, !c.found)
+            << c.typed;
+        EXPECT_EQ(anyScreenWith(t, " PULSE UNA TECLA PARA CONTINUAR"), c.found) << c.typed;
+    }
+}
+
+TEST_F(MovieListings, TheYearListingsKeyLeavesAnExtendedKeysCodeForTheMenus) {
+    // "Listar" opens on its empty position; one up is " Listar por año".
+    terminal.alt('l').key(Key::Up).key(Key::Enter).line("1997").alt('c');
+    runWholeProgram(terminal);
+    EXPECT_TRUE(anyScreenWith(terminal, " Fecha vuelta: 0"));
+    EXPECT_EQ(menu.currentMenu, 3);
+    EXPECT_NE(screenText(screen()).find(" Alquilar pelicula"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace merlanto::test

@@ -1,0 +1,67 @@
+// Lookups by movie code compare the whole number typed with the stored code, in every command
+// that looks a movie up: a code beyond 16 bits is found, and never taken for another.
+#include <gtest/gtest.h>
+
+#include "movie_fixtures.h"
+#include "movies/movie_commands.h"
+
+namespace merlanto::test {
+namespace {
+
+class MovieLookup : public MovieCommandTest {
+  protected:
+    void SetUp() override {
+        writeMovies({movie(4464, "Corto", "Alquilada"), movie(70000, "Largo", "Alquilada"),
+                     movie(-1, "Menos", "Alquilada"), movie(65535, "Sesenta", "Alquilada")});
+    }
+};
+
+TEST_F(MovieLookup, EveryCommandFindsTheMovieWithTheWholeCode) {
+    struct Command {
+        const char* name;
+        void (*run)();
+    };
+    const Command commands[] = {{"rent", rentMovie},
+                                {"return", returnMovie},
+                                {"search", searchMovieByCode},
+                                {"change", changeMovieData}};
+    struct Case {
+        const char* typed;
+        const char* code;
+    };
+    const Case cases[] = {{"70000", "70000"}, {"4464", "4464"}, {"65535", "65535"}, {"-1", "-1"}};
+    for (const Command& command : commands) {
+        for (const Case& c : cases) {
+            ScriptedTerminal t;
+            t.line(c.typed);
+            startFresh(t);
+            runCommand(command.run);
+            // The card of the movie found, and only of that movie.
+            const std::string shown = screenText(t.presented());
+            const std::string codeLine = std::string(" Codigo      : ") + c.code + " ";
+            EXPECT_NE(shown.find(codeLine), std::string::npos) << command.name << " " << c.typed;
+            EXPECT_EQ(shown.find("Pelicula no encontrada"), std::string::npos)
+                << command.name << " " << c.typed;
+        }
+    }
+}
+
+TEST_F(MovieLookup, ACodeBeyondSixteenBitsIsRentedAndChangedItself) {
+    writeMovies({movie(4464, "Corto", "Disponible"), movie(70000, "Largo", "Disponible")});
+    writeMembers({member(15, "Ana Lopez")});
+    terminal.line("70000").byte('s').line("15").line("s").byte(' ').byte(' ').byte(' ');
+    startFresh(terminal);
+    EXPECT_EQ(runCommand(rentMovie).ending, Ending::returned);
+    terminal.line("70000").byte(' ').line("10").line("19980301");
+    EXPECT_EQ(runCommand(changeMovieData).ending, Ending::returned);
+    EXPECT_TRUE(terminal.scriptDone());
+
+    MovieRecord largo = movie(70000, "Largo", "Disponible");
+    largo.status.assign("Alquilada");
+    largo.renterCode = 15;
+    largo.returnDate = 19980301;
+    EXPECT_EQ(moviesFileBytes(), bytesOf({movie(4464, "Corto", "Disponible"), largo}));
+}
+
+}  // namespace
+}  // namespace merlanto::test

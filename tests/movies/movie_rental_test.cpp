@@ -1,0 +1,241 @@
+// The movie rental through the scripted terminal: the code panel, the movie card, the member
+// step over the members file, the record rewritten in place and the refusals that change
+// nothing.
+#include <gtest/gtest.h>
+
+#include "console/colours.h"
+#include "console/console.h"
+#include "movie_fixtures.h"
+#include "movies/movie_commands.h"
+#include "shell/menu_state.h"
+#include "store/record_buffers.h"
+
+namespace merlanto::test {
+namespace {
+
+class MovieRental : public MovieCommandTest {
+  protected:
+    void SetUp() override {
+        // Titanic was rented to member 3 before and has come back.
+        titanic.renterCode = 3;
+        rented.renterCode = 3;
+        writeMovies({titanic, rented, titanicCopy});
+        writeMembers({member(15, "Ana Lopez"), member(20, "Luis Gil"), member(20, "Eva Gil")});
+        before = moviesFileBytes();
+    }
+
+    MovieRecord titanic = movie(7, "Titanic", "Disponible");
+    MovieRecord rented = movie(8, "Alien", "Alquilada");
+    MovieRecord titanicCopy = movie(7, "Titanic II", "Disponible");
+    std::vector<std::uint8_t> before;
+};
+
+TEST_F(MovieRental, RentsTheMovieToTheConfirmedMember) {
+    terminal.line("7").byte('s').line("15").line("s").byte(' ').byte(' ').byte(' ');
+    EXPECT_EQ(run(rentMovie).ending, Ending::returned);
+    EXPECT_TRUE(terminal.scriptDone());
+
+    MovieRecord expected = titanic;
+    expected.status.assign("Alquilada");
+    expected.renterCode = 15;
+    EXPECT_EQ(moviesFileBytes(), bytesOf({expected, rented, titanicCopy}));
+    // Only the renter and the status of record 0 changed on disk.
+    for (const auto& [first, last] : differingRanges(before, moviesFileBytes())) {
+        const bool inRenter = first >= 12 && last <= 16;
+        const bool inStatus = first >= 1230 && last <= 1431;
+        EXPECT_TRUE(inRenter || inStatus) << first << ".." << last;
+    }
+    EXPECT_EQ(chosenRenterCode, 15);
+
+    EXPECT_EQ(rows(screen(), 5, 7, 2, 40),
+              (std::vector<std::string>{"", "Alquilada Pelicula alquilada", ""}));
+    EXPECT_EQ(screen().cell(2, 6).attribute, attributeOf(LIGHT_GREEN, BLACK));
+    EXPECT_EQ(consoleScreen().window().right, 80);
+    EXPECT_EQ(consoleScreen().window().bottom, 25);
+}
+
+TEST_F(MovieRental, AsksForTheCodeInTheSmallPanel) {
+    terminal.type("7");
+    run(rentMovie);
+    const Screen& asked = terminal.snapshots().front();
+    EXPECT_EQ(rowText(asked, 3, 1, 3), "∙══");
+    EXPECT_EQ(rowText(asked, 10, 50, 50), "╝");
+    EXPECT_EQ(rows(asked, 5, 7, 3, 49),
+              (std::vector<std::string>{"", "Introduzca el n° de pelicula a alquilar", ""}));
+    EXPECT_EQ(asked.cursorScreenColumn(), 3);
+    EXPECT_EQ(asked.cursorScreenRow(), 7);
+}
+
+TEST_F(MovieRental, ShowsTheCardAndAsksWithOneKey) {
+    terminal.line("7");
+    run(rentMovie);
+    EXPECT_EQ(rows(screen(), 5, 17, 2, 60), (std::vector<std::string>{
+                                                " Titulo      : Titanic",
+                                                " Año         : 1997",
+                                                " Genero      : Drama",
+                                                " Duracion    : 194 min",
+                                                " Director    : James Cameron",
+                                                " Interpretes : Leonardo DiCaprio, Kate Winslet",
+                                                " Codigo      : 7",
+                                                " Cantidad    : 3",
+                                                " Precio      : 300",
+                                                " Cal.Moral   :  No recomendada menores 13 a.",
+                                                " Estado      : Disponible",
+                                                "",
+                                                " ¿Alquilar? (S/N)",
+                                            }));
+    // The question keeps its trailing blank; the key is read without echo.
+    EXPECT_EQ(screen().cursorScreenColumn(), 2 + 18);
+    EXPECT_EQ(rowText(screen(), 3, 1, 1), "∙");
+    EXPECT_EQ(rowText(screen(), 23, 80, 80), "╝");
+    EXPECT_EQ(screen().cell(3, 17).attribute, attributeOf(LIGHT_GREEN, BLACK));
+}
+
+TEST_F(MovieRental, AsksForTheMemberOnTheWholeScreenAndShowsEachMemberWithTheCode) {
+    terminal.line("7").byte('s').type("20");
+    run(rentMovie);
+    // The member question stands in its own small panel at the top left of the screen.
+    const Screen& asked = terminal.presented();
+    EXPECT_EQ(rowText(asked, 3, 1, 1), "∙");
+    EXPECT_EQ(rowText(asked, 3, 50, 50), "╗");
+    EXPECT_EQ(rowText(asked, 6, 3, 31), "Introduzca el codigo de socio");
+    EXPECT_EQ(rowText(asked, 12, 60, 62), "░░░");
+
+    ScriptedTerminal both;
+    both.line("7").byte('s').line("20");
+    startFresh(both);
+    runCommand(rentMovie);
+    EXPECT_EQ(rows(both.presented(), 5, 14, 2, 40),
+              (std::vector<std::string>{
+                  "",
+                  " Nombre     : Luis Gil",
+                  " Direccion  : Calle Mayor 1",
+                  " D.N.I.     : 12345698",
+                  " Telefono   : 915550020",
+                  " Codigo     : 20",
+                  "",
+                  // The title wraps in the member window's 39 columns.
+                  "¿Alquilar la pelicula Titanic a este so",
+                  "cio? (S/N)",
+                  "",
+              }));
+}
+
+TEST_F(MovieRental, AcceptedMemberCodeIsEchoedTwiceBeforeTheKeyPrompt) {
+    terminal.line("7").byte('s').line("15").line("si");
+    run(rentMovie);
+    EXPECT_EQ(rows(screen(), 14, 16, 2, 40),
+              (std::vector<std::string>{"si", "1515", " PULSE UNA TECLA PARA CONTINUAR"}));
+}
+
+TEST_F(MovieRental, ARefusedMovieLeadsToTheNextWithTheSameCode) {
+    terminal.line("7").byte('n');
+    run(rentMovie);
+    EXPECT_EQ(rows(screen(), 15, 17, 2, 60),
+              (std::vector<std::string>{" Estado      : Disponible", "", " ¿Alquilar? (S/N)"}));
+    EXPECT_EQ(rowText(screen(), 5, 2, 40), " Titulo      : Titanic II              ");
+
+    ScriptedTerminal again;
+    again.line("7").byte('n').byte('S').line("15").line("S").byte(' ').byte(' ').byte(' ');
+    startFresh(again);
+    EXPECT_EQ(runCommand(rentMovie).ending, Ending::returned);
+    MovieRecord expected = titanicCopy;
+    expected.status.assign("Alquilada");
+    expected.renterCode = 15;
+    EXPECT_EQ(moviesFileBytes(), bytesOf({titanic, rented, expected}));
+}
+
+TEST_F(MovieRental, EndsQuietlyWhenEveryMovieWithTheCodeIsRefused) {
+    terminal.line("7").byte('n').byte(27);
+    EXPECT_EQ(run(rentMovie).ending, Ending::returned);
+    EXPECT_EQ(moviesFileBytes(), before);
+    EXPECT_FALSE(anyScreenWith(terminal, "Pelicula no encontrada"));
+}
+
+TEST_F(MovieRental, RefusesAMovieThatIsRentedOut) {
+    terminal.line("8").byte(' ');
+    EXPECT_EQ(run(rentMovie).ending, Ending::returned);
+    EXPECT_EQ(moviesFileBytes(), before);
+    EXPECT_EQ(rows(screen(), 14, 17, 2, 60),
+              (std::vector<std::string>{" Estado      : Alquilada", "Alquilada a  : 3", "",
+                                        " Esta pelicula ya esta alquilada"}));
+}
+
+TEST_F(MovieRental, MovieOrMemberNotFoundChangesNothing) {
+    struct Case {
+        const char* movieCode;
+        const char* memberCode;
+        std::vector<std::string> message;
+    };
+    // The member notice is one column wider than its window and runs on to the next row.
+    const Case cases[] = {
+        {"99", nullptr, {"", " Pelicula no encontrada", ""}},
+        {"7", "99", {"", " No se ha encontrado el socio de codigo", " 99"}},
+        {"7", "0", {"", " No se ha encontrado el socio de codigo", " 0"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedTerminal t;
+        t.line(c.movieCode);
+        if (c.memberCode != nullptr) t.byte('s').line(c.memberCode);
+        t.byte(' ');
+        startFresh(t);
+        EXPECT_EQ(runCommand(rentMovie).ending, Ending::returned) << c.movieCode;
+        EXPECT_TRUE(t.scriptDone()) << c.movieCode;
+        EXPECT_EQ(rows(t.presented(), 4, 6, 2, 60), c.message);
+        EXPECT_EQ(moviesFileBytes(), before) << c.movieCode;
+    }
+}
+
+TEST_F(MovieRental, AnEmptyMoviesFileFindsNothing) {
+    writeMovies({});
+    terminal.line("7").byte(' ');
+    EXPECT_EQ(run(rentMovie).ending, Ending::returned);
+    EXPECT_EQ(rowText(screen(), 5, 2, 24), " Pelicula no encontrada");
+    EXPECT_TRUE(moviesFileBytes().empty());
+}
+
+TEST_F(MovieRental, EveryMemberWithTheCodeMustBeAccepted) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool rented;
+    };
+    const Case cases[] = {
+        {"s", "s", true},
+        {"s", "n", false},
+        {"n", "s", false},
+        {"", "s", false},
+    };
+    for (const Case& c : cases) {
+        writeMovies({titanic, rented, titanicCopy});
+        ScriptedTerminal t;
+        t.line("7").byte('s').line("20").line(c.first);
+        // An empty answer line is a no, and one more line is taken and dropped after it.
+        if (std::string(c.first).empty()) t.line("ignored");
+        t.byte(' ').line(c.second).byte(' ').byte(' ').byte(' ');
+        startFresh(t);
+        EXPECT_EQ(runCommand(rentMovie).ending, Ending::returned);
+        MovieRecord expected = titanic;
+        if (c.rented) {
+            expected.status.assign("Alquilada");
+            expected.renterCode = 20;
+        }
+        EXPECT_EQ(moviesFileBytes(), bytesOf({expected, rented, titanicCopy}))
+            << c.first << "/" << c.second;
+        EXPECT_EQ(anyScreenWith(t, "Alquilada Pelicula alquilada"), c.rented);
+    }
+}
+
+TEST_F(MovieRental, AnExtendedKeyAtTheQuestionIsANoAndItsCodeReachesTheMenus) {
+    writeMovies({titanic});
+    // Cambios opens on " Alquilar juego"; three times up is " Alquilar pelicula".
+    terminal.alt('c').key(Key::Up).key(Key::Up).key(Key::Up).key(Key::Enter);
+    terminal.line("7").alt('l');
+    runWholeProgram(terminal);
+    EXPECT_TRUE(anyScreenWith(terminal, " ¿Alquilar? (S/N)"));
+    EXPECT_EQ(menu.currentMenu, 2);  // Alt+L's scan code opened "Listar"
+    EXPECT_EQ(moviesFileBytes(), bytesOf({titanic}));
+}
+
+}  // namespace
+}  // namespace merlanto::test

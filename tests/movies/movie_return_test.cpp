@@ -1,0 +1,111 @@
+// The movie return through the scripted terminal: the card, the one-key question, the status
+// rewritten in place with the last renter kept, and the refusals that change nothing.
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "movie_fixtures.h"
+#include "movies/movie_commands.h"
+
+namespace merlanto::test {
+namespace {
+
+class MovieReturn : public MovieCommandTest {
+  protected:
+    void SetUp() override {
+        alien.renterCode = 3;
+        alien.returnDate = 19980110;
+        alienCopy.renterCode = 4;
+        writeMovies({titanic, alien, alienCopy, lost});
+        before = moviesFileBytes();
+    }
+
+    MovieRecord titanic = movie(7, "Titanic", "Disponible");
+    MovieRecord alien = movie(8, "Alien", "Alquilada");
+    MovieRecord alienCopy = movie(8, "Alien II", "Alquilada");
+    MovieRecord lost = movie(9, "Perdida", "En reparacion");
+    std::vector<std::uint8_t> before;
+};
+
+TEST_F(MovieReturn, TakesBackARentedMovieAndKeepsItsLastRenter) {
+    terminal.line("8").byte('s').byte(' ');
+    EXPECT_EQ(run(returnMovie).ending, Ending::returned);
+    EXPECT_TRUE(terminal.scriptDone());
+    MovieRecord expected = alien;
+    expected.status.assign("Disponible");
+    EXPECT_EQ(moviesFileBytes(), bytesOf({titanic, expected, alienCopy, lost}));
+    for (const auto& [first, last] : differingRanges(before, moviesFileBytes())) {
+        EXPECT_TRUE(first >= 1431 + 1230 && last <= 2 * 1431) << first << ".." << last;
+    }
+    // The result stands below the card and the question, in the 39-column window.
+    EXPECT_EQ(rows(screen(), 12, 17, 2, 40), (std::vector<std::string>{
+                                                 " Estado      : Alquilada",
+                                                 "Alquilada a  : 3",
+                                                 "",
+                                                 " ¿Devolver? (S/N)",
+                                                 "Disponible Pelicula devuelta",
+                                                 "",
+                                             }));
+    EXPECT_EQ(rowText(screen(), 5, 41, 41), " ");
+}
+
+TEST_F(MovieReturn, RefusesAnAvailableMovie) {
+    terminal.line("7").byte(' ');
+    EXPECT_EQ(run(returnMovie).ending, Ending::returned);
+    EXPECT_TRUE(terminal.scriptDone());
+    EXPECT_EQ(moviesFileBytes(), before);
+    // The rating text wraps in the 39-column window.
+    EXPECT_EQ(rows(screen(), 13, 17, 2, 40),
+              (std::vector<std::string>{" Cal.Moral   :  No recomendada menores", "13 a.",
+                                        " Estado      : Disponible", "",
+                                        " Esta pelicula ya esta disponible"}));
+}
+
+TEST_F(MovieReturn, ARefusedMovieLeadsToTheNextWithTheSameCode) {
+    terminal.line("8").byte('n').byte('S').byte(' ');
+    EXPECT_EQ(run(returnMovie).ending, Ending::returned);
+    EXPECT_TRUE(terminal.scriptDone());
+    MovieRecord expected = alienCopy;
+    expected.status.assign("Disponible");
+    EXPECT_EQ(moviesFileBytes(), bytesOf({titanic, alien, expected, lost}));
+    // The second movie's card, with its own renter, and the question again.
+    const Screen& second = firstScreenWith(terminal, "Alquilada a  : 4");
+    EXPECT_EQ(rows(second, 15, 17, 2, 40),
+              (std::vector<std::string>{"Alquilada a  : 4", "", " ¿Devolver? (S/N)"}));
+}
+
+TEST_F(MovieReturn, OtherKeysRefuseAndTheCommandEndsQuietly) {
+    for (const std::uint8_t key : {std::uint8_t{'n'}, std::uint8_t{27}, std::uint8_t{13}}) {
+        ScriptedTerminal t;
+        t.line("8").byte(key).byte(key);
+        startFresh(t);
+        EXPECT_EQ(runCommand(returnMovie).ending, Ending::returned) << int{key};
+        EXPECT_TRUE(t.scriptDone());
+        EXPECT_EQ(moviesFileBytes(), before) << int{key};
+    }
+}
+
+TEST_F(MovieReturn, AMovieWithAnyOtherStatusIsOfferedAndBecomesAvailable) {
+    terminal.line("9").byte('s').byte(' ');
+    EXPECT_EQ(run(returnMovie).ending, Ending::returned);
+    MovieRecord expected = lost;
+    expected.status.assign("Disponible");
+    EXPECT_EQ(moviesFileBytes(), bytesOf({titanic, alien, alienCopy, expected}));
+}
+
+TEST_F(MovieReturn, ACodeNoMovieHasChangesNothing) {
+    for (const bool empty : {false, true}) {
+        if (empty) writeMovies({});
+        const auto files = moviesFileBytes();
+        ScriptedTerminal t;
+        t.line("99").byte(' ');
+        startFresh(t);
+        EXPECT_EQ(runCommand(returnMovie).ending, Ending::returned);
+        EXPECT_TRUE(t.scriptDone());
+        EXPECT_EQ(rows(t.presented(), 5, 5, 2, 40),
+                  (std::vector<std::string>{" Pelicula no encontrada"}));
+        EXPECT_EQ(moviesFileBytes(), files);
+    }
+}
+
+}  // namespace
+}  // namespace merlanto::test

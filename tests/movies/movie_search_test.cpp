@@ -1,0 +1,96 @@
+// The movie search by code through the scripted terminal: every movie with the code, each
+// card with the return date and the shorter labels, one key wait after each.
+#include <gtest/gtest.h>
+
+#include "movie_fixtures.h"
+#include "movies/movie_commands.h"
+#include "store/record_buffers.h"
+
+namespace merlanto::test {
+namespace {
+
+class MovieSearch : public MovieCommandTest {
+  protected:
+    void SetUp() override {
+        titanic.renterCode = 3;
+        titanic.returnDate = 19980110;
+        setWithRemnant(titanic.cast, "Kate Winslet");
+        // Returned: the former renter stays in the record but is not shown.
+        titanicCopy.renterCode = 4;
+        writeMovies({titanic, alien, titanicCopy});
+        before = moviesFileBytes();
+    }
+
+    MovieRecord titanic = movie(7, "Titanic", "Alquilada");
+    MovieRecord alien = movie(8, "Alien", "Disponible");
+    MovieRecord titanicCopy = movie(7, "Titanic II", "Disponible");
+    std::vector<std::uint8_t> before;
+};
+
+TEST_F(MovieSearch, ShowsEveryMovieWithTheCodeInFileOrder) {
+    terminal.line("7").byte(' ').byte(' ');
+    EXPECT_EQ(run(searchMovieByCode).ending, Ending::returned);
+    EXPECT_TRUE(terminal.scriptDone());
+    EXPECT_EQ(moviesFileBytes(), before);
+
+    const Screen& first = firstScreenWith(terminal, "PULSE");
+    EXPECT_EQ(rows(first, 5, 17, 2, 40), (std::vector<std::string>{
+                                             " Genero      : Drama",
+                                             " Duracion    : 194 min",
+                                             " Director    : James Cameron",
+                                             " Interpretes : Kate Winslet",
+                                             " Codigo      : 7",
+                                             " Cantidad    : 3",
+                                             " Precio      : 300",
+                                             " Fecha vuelta: 19980110",
+                                             " Estado     : Alquilada",
+                                             "Alquilada a : 3",
+                                             "",
+                                             "",
+                                             " PULSE UNA TECLA PARA CONTINUAR",
+                                         }));
+    // The second card's first label runs on from the key prompt, so the window scrolls by
+    // three rows, not four, by the time its own prompt is written. A returned movie shows no
+    // renter.
+    EXPECT_EQ(rows(screen(), 5, 17, 2, 40), (std::vector<std::string>{
+                                                " Genero      : Drama",
+                                                " Duracion    : 194 min",
+                                                " Director    : James Cameron",
+                                                " Interpretes : Leonardo DiCaprio, Kate",
+                                                "Winslet",
+                                                " Codigo      : 7",
+                                                " Cantidad    : 3",
+                                                " Precio      : 300",
+                                                " Fecha vuelta: 0",
+                                                " Estado     : Disponible",
+                                                "",
+                                                "",
+                                                " PULSE UNA TECLA PARA CONTINUAR",
+                                            }));
+    EXPECT_FALSE(anyScreenWith(terminal, "Alien"));
+    // The search read to the end of the file.
+    EXPECT_EQ(currentMovie.title.view(), "Titanic II");
+}
+
+TEST_F(MovieSearch, ACodeNoMovieHasShowsTheNotice) {
+    for (const bool empty : {false, true}) {
+        if (empty) writeMovies({});
+        ScriptedTerminal t;
+        t.line("99").byte(' ');
+        startFresh(t);
+        EXPECT_EQ(runCommand(searchMovieByCode).ending, Ending::returned);
+        EXPECT_TRUE(t.scriptDone());
+        EXPECT_EQ(rows(t.presented(), 4, 6, 2, 40),
+                  (std::vector<std::string>{"", " Pelicula no encontrada", ""}));
+    }
+}
+
+TEST_F(MovieSearch, AsksForTheCodeInTheSmallPanel) {
+    terminal.type("7");
+    run(searchMovieByCode);
+    EXPECT_EQ(rows(terminal.snapshots().front(), 5, 7, 3, 49),
+              (std::vector<std::string>{"", "Introduzca el codigo de pelicula a buscar", ""}));
+}
+
+}  // namespace
+}  // namespace merlanto::test
