@@ -50,6 +50,7 @@ class CursesTerminal : public Terminal {
     bool terminalTooSmall() const;
     void drawTooSmallNotice();
     void drawCell(int column, int row, const Cell& cell);
+    void showTextForChild(int cursorRow, int cursorColumn);
 
     std::unique_ptr<Palette> palette_;
     std::deque<std::uint8_t> keys_;
