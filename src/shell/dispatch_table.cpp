@@ -3,6 +3,9 @@
 #include "console/console.h"
 #include "console/drawing.h"
 #include "console/mouse.h"
+#include "members/member_commands.h"
+#include "shell/clock.h"
+#include "shell/command_shell.h"
 #include "shell/menu_state.h"
 #include "shell/program.h"
 
@@ -14,15 +17,15 @@ const std::array<std::array<DispatchEntry, kItemCount>, kMenuCount> kDispatchTab
         {Before::panel, "Nueva pelicula", nullptr},  // enterNewMovie
         {Before::panel, "Nuevo juego", nullptr},     // enterNewGame
         {Before::panel, "", nullptr},                // runCalculator
-        {Before::nothing, "", nullptr},              // runCommandShell
+        {Before::nothing, "", runCommandShell},      // runCommandShell
         {Before::leave, "", nullptr},                // " Salir al Dos"
     }},
     {{
-        {Before::panel, "", nullptr},    // enterNewMember
-        {Before::nothing, "", nullptr},  // findMemberByDni
-        {Before::panel, "", nullptr},    // listMembers
-        {Before::nothing, "", nullptr},  // deleteAllMembers
-        {Before::nothing, "", nullptr},  // showTime
+        {Before::panel, "", enterNewMember},      // enterNewMember
+        {Before::nothing, "", findMemberByDni},   // findMemberByDni
+        {Before::panel, "", listMembers},         // listMembers
+        {Before::nothing, "", deleteAllMembers},  // deleteAllMembers
+        {Before::nothing, "", showTime},          // showTime
     }},
     {{
         {Before::panel, "Listado de juegos", nullptr},  // listGames
