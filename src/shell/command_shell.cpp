@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/drawing.h"
+#include "console/program_end.h"
 #include "shell/screen_frame.h"
 
 extern char** environ;
@@ -93,6 +94,27 @@ void runChildAndWait(const std::string& program) {
     }
 }
 
+// After the child the program takes the terminal's foreground back: an interpreter with job
+// control makes itself the foreground, and one that ended without handing it back (killed, say)
+// would leave the program unable to read a key. False when the terminal hung up meanwhile: its
+// hang-up signal then reached only the child's process group, not the program.
+bool takeTerminalBack(bool onTerminal) {
+    if (!onTerminal) return true;
+    const pid_t ownGroup = getpgrp();
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    if (foreground < 0) return errno != EIO;
+    if (foreground == ownGroup) return true;
+    // Changing the foreground from the background raises SIGTTOU, which would stop the program.
+    sigset_t terminalOutput;
+    sigset_t previous;
+    sigemptyset(&terminalOutput);
+    sigaddset(&terminalOutput, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &terminalOutput, &previous);
+    tcsetpgrp(STDIN_FILENO, ownGroup);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return true;
+}
+
 }  // namespace
 
 std::string commandInterpreter() {
@@ -109,11 +131,17 @@ void runCommandShell() {
     endLine();
     // The message must be on the terminal before the child takes it over.
     presentScreen();
+    const bool onTerminal = isatty(STDIN_FILENO) != 0;
+    bool terminalKept = true;
     {
         InterruptsIgnored interruptsIgnored;
         TerminalHandedOver handedOver;
         runChildAndWait(commandInterpreter());
+        terminalKept = takeTerminalBack(onTerminal);
     }
+    // The program ends as the hang-up would have ended it, instead of waiting on a terminal
+    // that is gone.
+    if (!terminalKept) throw Terminated{SIGHUP};
     clearWindow();
     drawScreenFrame();
     drawPlainBackdrop();

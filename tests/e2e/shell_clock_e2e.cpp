@@ -1,9 +1,14 @@
 // The command shell and the clock on a real terminal: a shell run with the terminal in its
-// normal mode, a command typed in it, Ctrl-C in it leaving the program alone, EXIT bringing
-// back the full frame; and the time of day in the clock panel.
+// normal mode, a command typed in it, Ctrl-C in it leaving the program alone, EXIT (or the
+// shell's death) bringing back the full frame, a hang-up in it ending the program; and the time
+// of day in the clock panel.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <ctime>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -55,6 +60,62 @@ TEST(ShellOnScreen, TypeACommandThenExitAndTheFrameIsRedrawn) {
     session.keys("Escape");
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(ShellOnScreen, AShellKilledBeforeHandingBackTheTerminalLeavesTheProgramWorking) {
+    TestFolder folder;
+    SessionOptions options;
+    options.environment = {"COMSPEC=/bin/sh", "PS1=tienda$ "};
+    TmuxSession session(folder.path(), options);
+    ASSERT_TRUE(session.waitForMenuBar());
+    session.keys("M-n");
+    ASSERT_TRUE(session.waitFor(" Ms Dos Shell"));
+    session.keys("Up");
+    session.keys("Up");
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForRow(2, "tienda$"));
+    // The interactive shell holds the terminal's foreground and dies without returning it.
+    session.text("kill -9 $$");
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitFor("* MERLANTO  v1.0 *"));
+    session.keys("M-s");
+    ASSERT_TRUE(session.waitFor(" Nuevo socio"));
+    session.keys("Escape");
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+// Ended, or a zombie nobody reaps: either way it no longer runs.
+bool processEnded(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto state = line.find(") ");
+    return state != std::string::npos && line[state + 2] == 'Z';
+}
+
+TEST(ShellOnScreen, AHangUpWhileTheShellRunsEndsTheProgram) {
+    TestFolder folder;
+    SessionOptions options;
+    options.environment = {"COMSPEC=/bin/sh", "PS1=tienda$ "};
+    auto session = std::make_unique<TmuxSession>(folder.path(), options);
+    ASSERT_TRUE(session->waitForMenuBar());
+    const int program = session->programPid();
+    ASSERT_GT(program, 0);
+    session->keys("M-n");
+    ASSERT_TRUE(session->waitFor(" Ms Dos Shell"));
+    session->keys("Up");
+    session->keys("Up");
+    session->keys("Enter");
+    ASSERT_TRUE(session->waitForRow(2, "tienda$"));
+    session.reset();  // the terminal goes away, as when a remote connection drops
+    bool ended = false;
+    for (int attempt = 0; attempt < 250 && !ended; ++attempt) {
+        ended = processEnded(program);
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(ended);
+    if (!ended) ::kill(program, SIGKILL);
 }
 
 std::string clockText(std::time_t when) {
