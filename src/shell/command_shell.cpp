@@ -59,8 +59,8 @@ class TerminalHandedOver {
 class ChildAttributes {
   public:
     ChildAttributes() {
-        ready_ = posix_spawnattr_init(&attributes_) == 0;
-        if (!ready_) return;
+        initialised_ = posix_spawnattr_init(&attributes_) == 0;
+        if (!initialised_) return;
         sigset_t defaults;
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGINT);
@@ -68,7 +68,9 @@ class ChildAttributes {
         ready_ = posix_spawnattr_setsigdefault(&attributes_, &defaults) == 0 &&
                  posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF) == 0;
     }
-    ~ChildAttributes() { posix_spawnattr_destroy(&attributes_); }
+    ~ChildAttributes() {
+        if (initialised_) posix_spawnattr_destroy(&attributes_);
+    }
     ChildAttributes(const ChildAttributes&) = delete;
     ChildAttributes& operator=(const ChildAttributes&) = delete;
 
@@ -77,6 +79,7 @@ class ChildAttributes {
 
   private:
     posix_spawnattr_t attributes_{};
+    bool initialised_ = false;
     bool ready_ = false;
 };
 
