@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -607,9 +610,51 @@ void CursesTerminal::bell() {
 
 void CursesTerminal::suspend() {
     if (!active_) return;
+    int cursorRow = 0;
+    int cursorColumn = 0;
+    getyx(stdscr, cursorRow, cursorColumn);
     def_prog_mode();
     leaveProgramModes();
     endwin();
+    showTextForChild(cursorRow, cursorColumn);
+}
+
+// Leaving the program's modes swaps a terminal with an alternate screen back to its normal one,
+// where the program's screen is not seen. The text above the cursor is written there again, so
+// the child starts under what the program wrote for its user ("Teclee EXIT para volver").
+void CursesTerminal::showTextForChild(int cursorRow, int cursorColumn) {
+    const char* swapBack = tigetstr("rmcup");
+    const char* clearScreen = tigetstr("clear");
+    if (!haveShown_ || swapBack == nullptr || swapBack == reinterpret_cast<char*>(-1) ||
+        *swapBack == 0 || clearScreen == nullptr || clearScreen == reinterpret_cast<char*>(-1)) {
+        return;
+    }
+    putp(clearScreen);
+    std::string text;
+    for (int row = 1; row <= cursorRow + 1 && row <= Screen::rows; ++row) {
+        const int last = row == cursorRow + 1 ? cursorColumn : Screen::columns;
+        std::string line;
+        std::mbstate_t state{};
+        for (int column = 1; column <= last; ++column) {
+            const std::uint8_t byte = shown_.cell(column, row).character;
+            const wchar_t glyph = byte == 0 ? L' ' : static_cast<wchar_t>(cp437Glyphs[byte]);
+            char encoded[MB_LEN_MAX];
+            const std::size_t length = std::wcrtomb(encoded, glyph, &state);
+            if (length == static_cast<std::size_t>(-1)) {
+                line += ' ';
+                state = std::mbstate_t{};
+            } else {
+                line.append(encoded, length);
+            }
+        }
+        if (row <= cursorRow) {
+            line.erase(line.find_last_not_of(' ') + 1);
+            line += "\r\n";
+        }
+        text += line;
+    }
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
 }
 
 void CursesTerminal::resume() {

@@ -52,6 +52,7 @@ class CursesTerminal : public Terminal {
     bool terminalTooSmall() const;
     void drawTooSmallNotice();
     void drawCell(int column, int row, const Cell& cell);
+    void showTextForChild(int cursorRow, int cursorColumn);
 
     std::unique_ptr<Palette> palette_;
     ::screen* screen_ = nullptr;  // the ncurses screen of this terminal

@@ -4,7 +4,10 @@
 #include "console/drawing.h"
 #include "console/mouse.h"
 #include "games/game_commands.h"
+#include "members/member_commands.h"
 #include "movies/movie_commands.h"
+#include "shell/clock.h"
+#include "shell/command_shell.h"
 #include "shell/menu_state.h"
 #include "shell/program.h"
 #include "tools/calculator.h"
@@ -12,21 +15,21 @@
 
 namespace merlanto {
 
-// One line per menu position; a command not yet in the program is nullptr.
+// One line per menu position, in menu and position order.
 const std::array<std::array<DispatchEntry, kItemCount>, kMenuCount> kDispatchTable = {{
     {{
         {Before::panel, "Nueva pelicula", enterNewMovie},
         {Before::panel, "Nuevo juego", enterNewGame},
         {Before::panel, "", runCalculator},
-        {Before::nothing, "", nullptr},  // runCommandShell
-        {Before::leave, "", nullptr},    // " Salir al Dos"
+        {Before::nothing, "", runCommandShell},
+        {Before::leave, "", nullptr},
     }},
     {{
-        {Before::panel, "", nullptr},    // enterNewMember
-        {Before::nothing, "", nullptr},  // findMemberByDni
-        {Before::panel, "", nullptr},    // listMembers
-        {Before::nothing, "", nullptr},  // deleteAllMembers
-        {Before::nothing, "", nullptr},  // showTime
+        {Before::panel, "", enterNewMember},
+        {Before::nothing, "", findMemberByDni},
+        {Before::panel, "", listMembers},
+        {Before::nothing, "", deleteAllMembers},
+        {Before::nothing, "", showTime},
     }},
     {{
         {Before::panel, "Listado de juegos", listGames},
@@ -54,7 +57,7 @@ const std::array<std::array<DispatchEntry, kItemCount>, kMenuCount> kDispatchTab
 void runChosenEntry() {
     const DispatchEntry& entry = kDispatchTable[menu.currentMenu][menu.currentItem];
     if (entry.before == Before::leave) leaveProgram();
-    if (entry.command == nullptr) {
+    if (entry.before == Before::emptyPosition) {
         pause(1);
         return;
     }

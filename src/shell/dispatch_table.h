@@ -21,7 +21,7 @@ enum class Before {
 struct DispatchEntry {
     Before before = Before::nothing;
     std::string_view panelTitle;
-    Command command = nullptr;  // none yet: choosing it only closes the pull-down
+    Command command = nullptr;  // none for an empty position and for leaving
 };
 
 extern const std::array<std::array<DispatchEntry, kItemCount>, kMenuCount> kDispatchTable;

@@ -1,0 +1,36 @@
+// " Borrar todos socios": a warning and a yes/no key, then "socios.mto" removed and created
+// again empty. The program removes the file itself, so the effect is the same on every system.
+#include <filesystem>
+#include <system_error>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/drawing.h"
+#include "members/member_commands.h"
+#include "store/file_steps.h"
+#include "store/records.h"
+
+namespace merlanto {
+
+void deleteAllMembers() {
+    drawPanel(1, 3, 67, 10, "");
+    setWindow(3, 5, 65, 9);
+    writeText(" ");
+    endLine();
+    // Two characters wider than the window: its end wraps onto the next row.
+    writeText(" ¡¡ ATENCION !! Se van a borrar todos los registros de los socios"_cp);
+    endLine();
+    writeText(" ¿Desea Continuar? (S/N) "_cp);
+    endLine();
+    const std::uint8_t answer = waitKey();
+    if (answer == 's' || answer == 'S') {
+        // A file that cannot be removed stays as it was, and the command ends as after a
+        // removal; nothing is reported.
+        std::error_code notRemoved;
+        std::filesystem::remove(std::filesystem::path(MEMBERS_FILE), notRemoved);
+        openOrCreate(MEMBERS_FILE, MemberRecord::size);
+    }
+    setWindow(1, 1, 80, 25);
+}
+
+}  // namespace merlanto

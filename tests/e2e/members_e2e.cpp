@@ -1,0 +1,146 @@
+// The member commands on a real terminal: two members entered (one with an accented name), one
+// found by its D.N.I., both listed page by page, all deleted, and the listing empty afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+#include "support/test_folder.h"
+
+namespace merlanto::test {
+namespace {
+
+const std::string kShade = [] {
+    std::string shade;
+    for (int i = 0; i < 80; ++i)
+        shade += "░";
+    return shade;
+}();
+
+// The close step has repainted the backdrop over the command's screen.
+bool backOnMenuBar(TmuxSession& session) {
+    return session.waitForRow(5, kShade) && session.waitForRow(12, kShade);
+}
+
+// Waits until the file has this length: the command may still be writing when the screen shows.
+bool fileLengthBecomes(const std::filesystem::path& file, std::uintmax_t length) {
+    for (int attempt = 0; attempt < 250; ++attempt) {
+        std::error_code error;
+        if (std::filesystem::file_size(file, error) == length && !error) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+void enterMember(TmuxSession& session, const std::vector<std::string>& answers) {
+    const char* prompts[] = {" Escriba el nombre completo del nuevo socio", " Escriba su D.N.I.",
+                             " Escriba su direccion ", " Escriba su numero de telefono",
+                             " Escriba el codigo de socio "};
+    session.keys("M-s");
+    ASSERT_TRUE(session.waitFor(" Nuevo socio"));
+    session.keys("Up");
+    session.keys("Enter");
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        ASSERT_TRUE(session.waitFor(prompts[i]));
+        session.text(answers[i]);
+        session.keys("Enter");
+    }
+    ASSERT_TRUE(backOnMenuBar(session));
+}
+
+TEST(MembersOnScreen, EnterFindListAndDeleteAll) {
+    TestFolder folder;
+    TmuxSession session(folder.path());
+    ASSERT_TRUE(session.waitForMenuBar());
+    const auto members = folder.path() / "socios.mto";
+
+    enterMember(session, {"Ana Muñoz", "12345678", "Calle Mayor 1", "915551234", "7"});
+    ASSERT_TRUE(fileLengthBecomes(members, 214));
+    enterMember(session, {"Luis Gil", "87654321", "Plaza Sol 2", "600111222", "8"});
+    ASSERT_TRUE(fileLengthBecomes(members, 428));
+    const std::vector<std::uint8_t> bytes = readFileBytes(members);
+    // The typed ñ is stored as its code page 437 byte.
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 10),
+              "\x09"
+              "Ana Mu\xA4oz");
+    EXPECT_EQ(std::string(bytes.begin() + 214, bytes.begin() + 223), "\x08Luis Gil");
+
+    // " Buscar socio" is where "Socio" opens.
+    session.keys("M-s");
+    ASSERT_TRUE(session.waitFor(" Buscar socio"));
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitFor("Introduzca el D.N.I. del socio a buscar"));
+    session.text("87654321");
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForRow(6, "║ Nombre     : Luis Gil"));
+    EXPECT_NE(session.row(7).find(" Direccion  : Plaza Sol 2"), std::string::npos);
+    EXPECT_NE(session.row(8).find(" D.N.I.     : 87654321"), std::string::npos);
+    EXPECT_NE(session.row(9).find(" Telefono   : 600111222"), std::string::npos);
+    EXPECT_NE(session.row(10).find(" Codigo     : 8"), std::string::npos);
+    EXPECT_NE(session.row(13).find(" PULSE UNA TECLA PARA CONTINUAR"), std::string::npos);
+    session.text("x");
+    ASSERT_TRUE(backOnMenuBar(session));
+
+    session.keys("M-s");
+    ASSERT_TRUE(session.waitFor(" Listar socios"));
+    session.keys("Down");
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForRow(5, " Listado de los socios "));
+    ASSERT_TRUE(session.waitForRow(7, " Nombre     : Ana Muñoz"));
+    EXPECT_NE(session.row(14).find(" PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR"),
+              std::string::npos);
+    session.keys("Down");  // an extended key is one key
+    ASSERT_TRUE(session.waitForRow(5, " Nombre     : Luis Gil"));
+    session.text("x");
+    ASSERT_TRUE(backOnMenuBar(session));
+
+    session.keys("M-s");
+    ASSERT_TRUE(session.waitFor(" Borrar todos socios"));
+    session.keys("Down");
+    session.keys("Down");
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitFor(" ¿Desea Continuar? (S/N) "));
+    EXPECT_NE(session.row(6).find(" ¡¡ ATENCION !! Se van a borrar"), std::string::npos);
+    session.text("s");
+    ASSERT_TRUE(backOnMenuBar(session));
+    EXPECT_TRUE(fileLengthBecomes(members, 0));
+    EXPECT_TRUE(std::filesystem::exists(members));
+
+    session.keys("M-s");
+    ASSERT_TRUE(session.waitFor(" Listar socios"));
+    session.keys("Down");
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForRow(7, " No se han encontrado socios"));
+    session.text("x");
+    ASSERT_TRUE(backOnMenuBar(session));
+
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(MembersOnScreen, NoAtTheWarningKeepsTheMembers) {
+    TestFolder folder;
+    TmuxSession session(folder.path());
+    ASSERT_TRUE(session.waitForMenuBar());
+    enterMember(session, {"Eva", "1", "Mar 3", "2", "3"});
+    const auto members = folder.path() / "socios.mto";
+    ASSERT_TRUE(fileLengthBecomes(members, 214));
+    const std::vector<std::uint8_t> before = readFileBytes(members);
+    session.keys("M-s");
+    ASSERT_TRUE(session.waitFor(" Borrar todos socios"));
+    session.keys("Down");
+    session.keys("Down");
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitFor(" ¿Desea Continuar? (S/N) "));
+    session.text("n");
+    ASSERT_TRUE(backOnMenuBar(session));
+    EXPECT_EQ(readFileBytes(members), before);
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace merlanto::test

@@ -1,0 +1,153 @@
+// The command shell and the clock on a real terminal: a shell run with the terminal in its
+// normal mode, a command typed in it, Ctrl-C in it leaving the program alone, EXIT (or the
+// shell's death) bringing back the full frame, a hang-up in it ending the program; and the time
+// of day in the clock panel.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "e2e/tmux_session.h"
+#include "support/test_folder.h"
+
+namespace merlanto::test {
+namespace {
+
+TEST(ShellOnScreen, TypeACommandThenExitAndTheFrameIsRedrawn) {
+    TestFolder folder;
+    SessionOptions options;
+    options.environment = {"COMSPEC=/bin/sh", "PS1=tienda$ "};
+    TmuxSession session(folder.path(), options);
+    ASSERT_TRUE(session.waitForMenuBar());
+    // "Nuevo" opens on position 0; Up twice is " Ms Dos Shell".
+    session.keys("M-n");
+    ASSERT_TRUE(session.waitFor(" Ms Dos Shell"));
+    session.keys("Up");
+    session.keys("Up");
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForRow(1, "Teclee EXIT para volver"));
+    ASSERT_TRUE(session.waitForRow(2, "tienda$"));
+    EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
+
+    session.text("echo socios: $((40 + 2))");
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitFor("socios: 42"));
+    // Ctrl-C reaches the shell and the waiting program alike; only the shell reacts.
+    session.text("sleep 30");
+    session.keys("Enter");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    session.keys("C-c");
+    ASSERT_TRUE(session.waitForRow(6, "tienda$"));
+    session.text("exit");
+    session.keys("Enter");
+
+    ASSERT_TRUE(session.waitFor("* MERLANTO  v1.0 *"));
+    EXPECT_EQ(session.row(1).find("█████████ MERLANTO v1.0   "), 0u) << session.row(1);
+    EXPECT_EQ(session.row(2),
+              "██  Nuevo  ██████  Socio  ████████  Listar  ███  Cambios  █████████  Ayuda  ████");
+    EXPECT_NE(session.row(25).find("MERLANTO  v1.0 -- TRUV  SOFTWARE"), std::string::npos);
+    EXPECT_EQ(session.screen().find("socios: 42"), std::string::npos);
+    EXPECT_EQ(session.paneFormat("#{alternate_on}"), "1");
+
+    // The program goes on as before: the menus answer, and it ends normally.
+    session.keys("M-s");
+    ASSERT_TRUE(session.waitFor(" Nuevo socio"));
+    session.keys("Escape");
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(ShellOnScreen, AShellKilledBeforeHandingBackTheTerminalLeavesTheProgramWorking) {
+    TestFolder folder;
+    SessionOptions options;
+    options.environment = {"COMSPEC=/bin/sh", "PS1=tienda$ "};
+    TmuxSession session(folder.path(), options);
+    ASSERT_TRUE(session.waitForMenuBar());
+    session.keys("M-n");
+    ASSERT_TRUE(session.waitFor(" Ms Dos Shell"));
+    session.keys("Up");
+    session.keys("Up");
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForRow(2, "tienda$"));
+    // The interactive shell holds the terminal's foreground and dies without returning it.
+    session.text("kill -9 $$");
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitFor("* MERLANTO  v1.0 *"));
+    session.keys("M-s");
+    ASSERT_TRUE(session.waitFor(" Nuevo socio"));
+    session.keys("Escape");
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+// Ended, or a zombie nobody reaps: either way it no longer runs.
+bool processEnded(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto state = line.find(") ");
+    return state != std::string::npos && line[state + 2] == 'Z';
+}
+
+TEST(ShellOnScreen, AHangUpWhileTheShellRunsEndsTheProgram) {
+    TestFolder folder;
+    SessionOptions options;
+    options.environment = {"COMSPEC=/bin/sh", "PS1=tienda$ "};
+    auto session = std::make_unique<TmuxSession>(folder.path(), options);
+    ASSERT_TRUE(session->waitForMenuBar());
+    const int program = session->programPid();
+    ASSERT_GT(program, 0);
+    session->keys("M-n");
+    ASSERT_TRUE(session->waitFor(" Ms Dos Shell"));
+    session->keys("Up");
+    session->keys("Up");
+    session->keys("Enter");
+    ASSERT_TRUE(session->waitForRow(2, "tienda$"));
+    session.reset();  // the terminal goes away, as when a remote connection drops
+    bool ended = false;
+    for (int attempt = 0; attempt < 250 && !ended; ++attempt) {
+        ended = processEnded(program);
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(ended);
+    if (!ended) ::kill(program, SIGKILL);
+}
+
+std::string clockText(std::time_t when) {
+    std::tm tm{};
+    localtime_r(&when, &tm);
+    return "LA HORA ES--> " + std::to_string(tm.tm_hour) + ":" + std::to_string(tm.tm_min);
+}
+
+TEST(ClockOnScreen, ShowsTheTimeOfDay) {
+    TestFolder folder;
+    TmuxSession session(folder.path());
+    ASSERT_TRUE(session.waitForMenuBar());
+    // "Socio" opens on position 1; Down three times is " Hora ".
+    session.keys("M-s");
+    ASSERT_TRUE(session.waitFor(" Hora "));
+    session.keys("Down");
+    session.keys("Down");
+    session.keys("Down");
+    const std::time_t before = std::time(nullptr);
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitFor("LA HORA ES--> "));
+    const std::time_t after = std::time(nullptr);
+    const std::string row = session.row(6);
+    const std::string shown = row.substr(row.find("LA HORA ES--> "));
+    const std::string trimmed = shown.substr(0, shown.find_first_of(" ║", 14));
+    EXPECT_TRUE(trimmed == clockText(before) || trimmed == clockText(after)) << row;
+    EXPECT_EQ(session.row(7).rfind("║  Pulse una tecla para continuar", 0), 0u) << session.row(7);
+    session.text("x");
+    ASSERT_TRUE(session.waitForRow(6, "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"));
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace merlanto::test

@@ -1,0 +1,133 @@
+// " Borrar todos socios" through the scripted terminal: the warning panel, the S/N key, and the
+// members file afterwards: present and empty after a yes, byte for byte as it was otherwise,
+// also when it cannot be removed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "isolated_run.h"
+#include "member_fixtures.h"
+#include "members/member_commands.h"
+#include "support/program_run.h"
+#include "support/record_files.h"
+#include "support/scripted_terminal.h"
+#include "support/test_folder.h"
+
+namespace merlanto {
+namespace {
+
+using test::Ending;
+using test::memberBytes;
+using test::rowText;
+
+const std::vector<std::uint8_t> kThreeMembers = test::joined({
+    memberBytes("Ana", 1, "Sol", 1, 1),
+    memberBytes("Luis", 2, "Luna", 2, 2),
+    memberBytes("Eva", 3, "Mar", 3, 3),
+});
+
+class MemberDeletion : public ::testing::Test {
+  protected:
+    void SetUp() override { test::startFresh(terminal); }
+
+    test::TestFolder folder;
+    test::ScriptedTerminal terminal;
+};
+
+TEST_F(MemberDeletion, WarnsInAPanelOf67Columns) {
+    test::writeFileBytes("socios.mto", kThreeMembers);
+    terminal.byte('n');
+    ASSERT_EQ(test::runCommand(deleteAllMembers).ending, Ending::returned);
+    const Screen& asked = terminal.snapshots().front();
+    EXPECT_EQ(asked.cell(1, 3).character, 249);
+    EXPECT_EQ(asked.cell(67, 3).character, 187);
+    EXPECT_EQ(asked.cell(67, 10).character, 188);
+    EXPECT_EQ(asked.cell(68, 3).character, ' ');
+    // Window (3,5)-(65,9), 63 columns: the warning's last two characters wrap.
+    EXPECT_EQ(rowText(asked, 5, 3, 65), std::string(63, ' '));
+    EXPECT_EQ(rowText(asked, 6, 3, 65),
+              " ¡¡ ATENCION !! Se van a borrar todos los registros de los soci");
+    EXPECT_EQ(rowText(asked, 7, 3, 5), "os ");
+    EXPECT_EQ(rowText(asked, 8, 3, 27), " ¿Desea Continuar? (S/N) ");
+    EXPECT_EQ(asked.cursorScreenRow(), 9);
+    EXPECT_EQ(asked.cell(3, 8).attribute, attributeOf(10, 0));
+}
+
+TEST_F(MemberDeletion, YesLeavesTheFilePresentAndEmpty) {
+    const std::vector<std::uint8_t> movies(1431 * 2, 0x5A);
+    struct Case {
+        std::uint8_t key;
+        bool fileThere;
+        std::vector<std::uint8_t> members;
+    };
+    const Case cases[] = {
+        {'s', true, kThreeMembers}, {'S', true, kThreeMembers}, {'s', true, {}}, {'S', false, {}}};
+    for (const Case& c : cases) {
+        if (c.fileThere) test::writeFileBytes("socios.mto", c.members);
+        test::writeFileBytes("nuevas.mto", movies);
+        test::ScriptedTerminal fresh;
+        test::startFresh(fresh);
+        fresh.byte(c.key);
+        EXPECT_EQ(test::runCommand(deleteAllMembers).ending, Ending::returned);
+        ASSERT_TRUE(std::filesystem::exists("socios.mto"));
+        EXPECT_EQ(std::filesystem::file_size("socios.mto"), 0u);
+        EXPECT_EQ(test::readFileBytes("nuevas.mto"), movies);
+        EXPECT_TRUE(test::wholeScreenWindow(consoleScreen()));
+        EXPECT_TRUE(fresh.scriptDone());
+    }
+}
+
+TEST_F(MemberDeletion, AnyOtherKeyLeavesTheFileByteForByte) {
+    for (const int key : {int{'n'}, int{'N'}, int{'x'}, 13, 27, 0}) {
+        test::writeFileBytes("socios.mto", kThreeMembers);
+        test::ScriptedTerminal fresh;
+        test::startFresh(fresh);
+        fresh.byte(static_cast<std::uint8_t>(key));
+        EXPECT_EQ(test::runCommand(deleteAllMembers).ending, Ending::returned) << key;
+        EXPECT_EQ(test::readFileBytes("socios.mto"), kThreeMembers) << key;
+        EXPECT_TRUE(fresh.scriptDone());
+        EXPECT_TRUE(test::wholeScreenWindow(consoleScreen()));
+    }
+}
+
+TEST_F(MemberDeletion, AFileThatCannotBeRemovedStaysAsItWasAndNothingIsReported) {
+    test::writeFileBytes("socios.mto", kThreeMembers);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+    const std::string outcome = test::outcomeInChild([] {
+        test::obeyFilePermissions();
+        test::ScriptedTerminal child;
+        test::startFresh(child);
+        child.byte('s');
+        if (test::runCommand(deleteAllMembers).ending != Ending::returned)
+            throw std::runtime_error("the command did not return");
+        if (child.snapshots().size() != 1) throw std::runtime_error("something was shown");
+    });
+    ::chmod(folder.path().c_str(), 0755);
+    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome;
+    EXPECT_EQ(outcome, "done");
+    EXPECT_EQ(test::readFileBytes("socios.mto"), kThreeMembers);
+}
+
+TEST_F(MemberDeletion, AfterDeletionTheListingAndSearchFindNobody) {
+    test::writeFileBytes("socios.mto", kThreeMembers);
+    test::ScriptedTerminal program;
+    // Socio opens on position 1: Down twice is " Borrar todos socios", once more " Hora ".
+    program.alt('s').key(test::Key::Down).key(test::Key::Down).key(test::Key::Enter).byte('s');
+    program.alt('s').key(test::Key::Down).key(test::Key::Enter).byte('x');
+    program.alt('s').key(test::Key::Enter).line("2").byte('x');
+    EXPECT_EQ(test::runWholeProgram(program).ending, Ending::scriptEnded);
+    EXPECT_NE(test::firstSnapshotShowing(program, 8, " ¿Desea Continuar? (S/N) "), nullptr);
+    EXPECT_NE(test::firstSnapshotShowing(program, 7, " No se han encontrado socios"), nullptr);
+    EXPECT_NE(
+        test::firstSnapshotShowing(program, 5, " El Socio de DNI numero 2 no se ha encontrado"),
+        nullptr);
+    EXPECT_EQ(std::filesystem::file_size("socios.mto"), 0u);
+}
+
+}  // namespace
+}  // namespace merlanto
