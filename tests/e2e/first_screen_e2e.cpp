@@ -40,13 +40,7 @@ TEST(FirstScreen, ShowsTheFrameGlyphsColoursAndTodaysDate) {
     EXPECT_EQ(header.find("█████████ MERLANTO v1.0   " + todayInSpanish()), 0u) << header;
     EXPECT_EQ(session.row(2),
               "██  Nuevo  ██████  Socio  ████████  Listar  ███  Cambios  █████████  Ayuda  ████");
-    EXPECT_EQ(
-        session.row(3), std::string() + [] {
-            std::string shade;
-            for (int i = 0; i < 80; ++i)
-                shade += "░";
-            return shade;
-        }());
+    EXPECT_EQ(session.row(3), shadedRow());
     EXPECT_NE(session.row(25).find("   MERLANTO  v1.0 -- TRUV  SOFTWARE"), std::string::npos);
 
     const std::string coloured = session.screen(true);

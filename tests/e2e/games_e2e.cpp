@@ -11,18 +11,6 @@
 namespace merlanto::test {
 namespace {
 
-const std::string kShade = [] {
-    std::string shade;
-    for (int i = 0; i < 80; ++i)
-        shade += "░";
-    return shade;
-}();
-
-// A command has returned once the close step has shaded the work area again.
-bool backOnMenuBar(TmuxSession& session) {
-    return session.waitForRow(5, kShade) && session.waitForRow(20, kShade);
-}
-
 void listGamesFromMenu(TmuxSession& session) {
     session.keys("M-l");
     ASSERT_TRUE(session.waitFor(" Listar juegos"));
@@ -49,7 +37,7 @@ void changeStatusFromMenu(TmuxSession& session, const char* arrow, const std::st
     session.text(answer);
     ASSERT_TRUE(session.waitForRow(14, done));
     session.keys("Space");
-    ASSERT_TRUE(backOnMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 }
 
 TEST(GamesOnTerminal, EnterRentListReturnAndListAGame) {
@@ -61,7 +49,7 @@ TEST(GamesOnTerminal, EnterRentListReturnAndListAGame) {
     listGamesFromMenu(session);
     ASSERT_TRUE(session.waitForRow(7, " No se han encontrado juegos"));
     session.keys("Enter");
-    ASSERT_TRUE(backOnMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     session.keys("M-n");
     ASSERT_TRUE(session.waitFor(" Nuevo juego"));
@@ -90,7 +78,7 @@ TEST(GamesOnTerminal, EnterRentListReturnAndListAGame) {
     ASSERT_TRUE(session.waitForRow(11, " Escriba el codigo del juego: "));
     session.text("7");
     session.keys("Enter");
-    ASSERT_TRUE(backOnMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     changeStatusFromMenu(session, nullptr, "Introduzca el n° de juego a alquilar ",
                          " ¿Alquilar? (S/N) ", "s", "Alquilado");
@@ -103,7 +91,7 @@ TEST(GamesOnTerminal, EnterRentListReturnAndListAGame) {
     ASSERT_TRUE(session.waitForRow(15, " PULSE UNA TECLA PARA CONTINUAR O ESCAP"));
     ASSERT_TRUE(session.waitForRow(16, "E PARA CANCELAR"));
     session.keys("Escape");
-    ASSERT_TRUE(backOnMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     changeStatusFromMenu(session, "Down", "Introduzca el n° de juego a devolver ",
                          " ¿Devolver? (S/N) ", "S", " Juego devuelto");
@@ -111,7 +99,7 @@ TEST(GamesOnTerminal, EnterRentListReturnAndListAGame) {
     listGamesFromMenu(session);
     ASSERT_TRUE(session.waitForRow(12, " Estado  : Disponible"));
     session.keys("Enter");
-    ASSERT_TRUE(backOnMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);

@@ -13,18 +13,6 @@
 namespace merlanto::test {
 namespace {
 
-const std::string kShade = [] {
-    std::string shade;
-    for (int i = 0; i < 80; ++i)
-        shade += "░";
-    return shade;
-}();
-
-// The close step has repainted the backdrop over the command's screen.
-bool backOnMenuBar(TmuxSession& session) {
-    return session.waitForRow(5, kShade) && session.waitForRow(12, kShade);
-}
-
 // Waits until the file has this length: the command may still be writing when the screen shows.
 bool fileLengthBecomes(const std::filesystem::path& file, std::uintmax_t length) {
     for (int attempt = 0; attempt < 250; ++attempt) {
@@ -48,7 +36,7 @@ void enterMember(TmuxSession& session, const std::vector<std::string>& answers) 
         session.text(answers[i]);
         session.keys("Enter");
     }
-    ASSERT_TRUE(backOnMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 }
 
 TEST(MembersOnScreen, EnterFindListAndDeleteAll) {
@@ -82,7 +70,7 @@ TEST(MembersOnScreen, EnterFindListAndDeleteAll) {
     EXPECT_NE(session.row(10).find(" Codigo     : 8"), std::string::npos);
     EXPECT_NE(session.row(13).find(" PULSE UNA TECLA PARA CONTINUAR"), std::string::npos);
     session.text("x");
-    ASSERT_TRUE(backOnMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     session.keys("M-s");
     ASSERT_TRUE(session.waitFor(" Listar socios"));
@@ -95,7 +83,7 @@ TEST(MembersOnScreen, EnterFindListAndDeleteAll) {
     session.keys("Down");  // an extended key is one key
     ASSERT_TRUE(session.waitForRow(5, " Nombre     : Luis Gil"));
     session.text("x");
-    ASSERT_TRUE(backOnMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     session.keys("M-s");
     ASSERT_TRUE(session.waitFor(" Borrar todos socios"));
@@ -105,7 +93,7 @@ TEST(MembersOnScreen, EnterFindListAndDeleteAll) {
     ASSERT_TRUE(session.waitFor(" ¿Desea Continuar? (S/N) "));
     EXPECT_NE(session.row(6).find(" ¡¡ ATENCION !! Se van a borrar"), std::string::npos);
     session.text("s");
-    ASSERT_TRUE(backOnMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
     EXPECT_TRUE(fileLengthBecomes(members, 0));
     EXPECT_TRUE(std::filesystem::exists(members));
 
@@ -115,7 +103,7 @@ TEST(MembersOnScreen, EnterFindListAndDeleteAll) {
     session.keys("Enter");
     ASSERT_TRUE(session.waitForRow(7, " No se han encontrado socios"));
     session.text("x");
-    ASSERT_TRUE(backOnMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);
@@ -136,7 +124,7 @@ TEST(MembersOnScreen, NoAtTheWarningKeepsTheMembers) {
     session.keys("Enter");
     ASSERT_TRUE(session.waitFor(" ¿Desea Continuar? (S/N) "));
     session.text("n");
-    ASSERT_TRUE(backOnMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
     EXPECT_EQ(readFileBytes(members), before);
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);

@@ -43,15 +43,13 @@ TEST(Menus, EveryMenuOpensByKeyAndByMouseAndEscCloses) {
         ASSERT_TRUE(session.waitFor(m.firstItem)) << m.altKey;
         EXPECT_TRUE(boxOpenAt(session, m.boxLeft)) << session.row(3);
         session.keys("Escape");
-        ASSERT_TRUE(session.waitForRow(
-            5, "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"));
+        ASSERT_TRUE(session.waitForRow(5, shadedRow()));
 
         session.click(m.titleColumn, 2);
         ASSERT_TRUE(session.waitFor(m.firstItem)) << "click on column " << m.titleColumn;
         EXPECT_TRUE(boxOpenAt(session, m.boxLeft));
         session.keys("Escape");
-        ASSERT_TRUE(session.waitForRow(
-            5, "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"));
+        ASSERT_TRUE(session.waitForRow(5, shadedRow()));
     }
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);

@@ -12,24 +12,6 @@
 namespace merlanto::test {
 namespace {
 
-std::string shade() {
-    std::string row;
-    for (int i = 0; i < 80; ++i)
-        row += "░";
-    return row;
-}
-
-// After a command the close step shades the work area again and the menu bar is polled.
-bool backOnTheMenuBar(TmuxSession& session) {
-    return session.waitForRow(5, shade());
-}
-
-// Types a line into the line editor.
-void answer(TmuxSession& session, const std::string& line) {
-    session.text(line);
-    session.keys("Enter");
-}
-
 MovieRecord titanic() {
     MovieRecord m;
     m.rating = 2;
@@ -69,24 +51,24 @@ TEST(Movies, ANewMovieIsTypedInAndAppended) {
     session.keys("Enter");
     ASSERT_TRUE(session.waitFor(" Escriba el nombre de la nueva pelicula"));
     EXPECT_NE(session.row(3).find("Nueva pelicula"), std::string::npos) << session.row(3);
-    answer(session, "Mañana");
+    session.line("Mañana");
     ASSERT_TRUE(session.waitFor(" Escriba el año de produccion"));
-    answer(session, "1999");
-    answer(session, "Comedia");
-    answer(session, "95 min");
-    answer(session, "Pedro Almodóvar");
+    session.line("1999");
+    session.line("Comedia");
+    session.line("95 min");
+    session.line("Pedro Almodóvar");
     ASSERT_TRUE(session.waitFor(" Escriba los interpretes"));
-    answer(session, "Carmen Maura");
+    session.line("Carmen Maura");
     ASSERT_TRUE(session.waitFor("  4--> Todos los publicos"));
-    answer(session, "7");
+    session.line("7");
     ASSERT_TRUE(session.waitFor(" Elija 1,2,3 o 4 Eliga la calificacion moral"));
-    answer(session, "4");
+    session.line("4");
     ASSERT_TRUE(session.waitFor(" Escriba la cantidad de peliculas:"));
-    answer(session, "2");
-    answer(session, "70000");
+    session.line("2");
+    session.line("70000");
     ASSERT_TRUE(session.waitFor(" Escriba el precio de la pelicula"));
-    answer(session, "250");
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    session.line("250");
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     const auto movies = storedMovies();
     ASSERT_EQ(movies.size(), 1u);
@@ -117,16 +99,16 @@ TEST(Movies, AMovieIsRentedToAMemberAndTakenBack) {
     ASSERT_TRUE(session.waitFor(" Alquilar juego"));
     session.keys("Up Up Up Enter");
     ASSERT_TRUE(session.waitFor("Introduzca el n° de pelicula a alquilar"));
-    answer(session, "7");
+    session.line("7");
     ASSERT_TRUE(session.waitFor(" ¿Alquilar? (S/N)"));
     EXPECT_TRUE(session.waitFor(" Titulo      : Titanic"));
     session.text("s");
     ASSERT_TRUE(session.waitFor("Introduzca el codigo de socio"));
-    answer(session, "15");
+    session.line("15");
     ASSERT_TRUE(session.waitFor(" Nombre     : Ana Lopez"));
     // The question wraps in the 39-column window.
     ASSERT_TRUE(session.waitFor("¿Alquilar la pelicula Titanic a este so"));
-    answer(session, "s");
+    session.line("s");
     ASSERT_TRUE(session.waitFor(" PULSE UNA TECLA PARA CONTINUAR"));
     EXPECT_TRUE(session.waitFor("1515"));
     session.keys("Space Space");
@@ -138,19 +120,19 @@ TEST(Movies, AMovieIsRentedToAMemberAndTakenBack) {
         EXPECT_EQ(movies[0].renterCode, 15);
     }
     session.keys("Space");
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     session.keys("M-c");
     ASSERT_TRUE(session.waitFor(" Alquilar juego"));
     session.keys("Up Up Enter");
     ASSERT_TRUE(session.waitFor("Introduzca el n° de pelicula a devolver"));
-    answer(session, "7");
+    session.line("7");
     ASSERT_TRUE(session.waitFor(" ¿Devolver? (S/N)"));
     EXPECT_TRUE(session.waitFor("Alquilada a  : 15"));
     session.text("s");
     ASSERT_TRUE(session.waitFor("Disponible Pelicula devuelta"));
     session.keys("Space");
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     MovieRecord expected = titanic();
     expected.renterCode = 15;  // the last renter stays on record
@@ -173,25 +155,25 @@ TEST(Movies, AMovieIsSearchedAndItsReturnDateChangedWithField10) {
     ASSERT_TRUE(session.waitFor(" Buscar pelicula"));
     session.keys("Down Down Enter");
     ASSERT_TRUE(session.waitFor("Introduzca el codigo de pelicula a buscar"));
-    answer(session, "7");
+    session.line("7");
     ASSERT_TRUE(session.waitFor(" Fecha vuelta: 0"));
     EXPECT_TRUE(session.waitFor(" Estado     : Disponible"));
     session.keys("Space");
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     session.keys("M-c");
     ASSERT_TRUE(session.waitFor(" Cambiar datos pelicula"));
     session.keys("Up Enter");
     ASSERT_TRUE(session.waitFor("Introduzca el codigo de pelicula a modificar"));
-    answer(session, "7");
+    session.line("7");
     ASSERT_TRUE(session.waitFor(" PULSE UNA TECLA PARA CONTINUAR"));
     session.keys("Space");
     ASSERT_TRUE(session.waitFor("Introduzca el nº de campo que quiera editar y pulse enter"));
     EXPECT_TRUE(session.waitFor(" 1-> Titulo, 2->Año, 3->Genero, 4->Duracion"));
-    answer(session, "10");
+    session.line("10");
     ASSERT_TRUE(session.waitFor(" Escriba la fecha de retorno de la pelicula"));
-    answer(session, "19980301");
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    session.line("19980301");
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     MovieRecord expected = titanic();
     expected.returnDate = 19980301;
@@ -203,10 +185,10 @@ TEST(Movies, AMovieIsSearchedAndItsReturnDateChangedWithField10) {
     ASSERT_TRUE(session.waitFor(" Buscar pelicula"));
     session.keys("Down Down Enter");
     ASSERT_TRUE(session.waitFor("Introduzca el codigo de pelicula a buscar"));
-    answer(session, "7");
+    session.line("7");
     ASSERT_TRUE(session.waitFor(" Fecha vuelta: 19980301"));
     session.keys("Space");
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);
 }
@@ -237,26 +219,26 @@ TEST(Movies, AllMoviesAndTheMoviesOfAYearAreListed) {
     EXPECT_TRUE(session.waitFor("Alquilada a  : 15"));
     EXPECT_EQ(session.screen().find("Listado de las peliculas"), std::string::npos);
     session.keys("Escape");
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     session.keys("M-l");
     ASSERT_TRUE(session.waitFor(" Listar por año"));
     session.keys("Up Enter");
     ASSERT_TRUE(session.waitFor("Introduzca el año"));
-    answer(session, "1979");
+    session.line("1979");
     ASSERT_TRUE(session.waitFor("Alquilada a : 15"));
     EXPECT_TRUE(session.waitFor(" Codigo      : 8"));
     session.keys("Space");
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     session.keys("M-l");
     ASSERT_TRUE(session.waitFor(" Listar por año"));
     session.keys("Up Enter");
     ASSERT_TRUE(session.waitFor("Introduzca el año"));
-    answer(session, "2001");
+    session.line("2001");
     ASSERT_TRUE(session.waitFor(" No hay peliculas en el año 2001"));
     session.keys("Space");
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     EXPECT_EQ(readFileBytes("nuevas.mto"), before);
     session.keys("M-e");

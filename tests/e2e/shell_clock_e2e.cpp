@@ -144,7 +144,7 @@ TEST(ClockOnScreen, ShowsTheTimeOfDay) {
     EXPECT_TRUE(trimmed == clockText(before) || trimmed == clockText(after)) << row;
     EXPECT_EQ(session.row(7).rfind("║  Pulse una tecla para continuar", 0), 0u) << session.row(7);
     session.text("x");
-    ASSERT_TRUE(session.waitForRow(6, "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"));
+    ASSERT_TRUE(session.waitForRow(6, shadedRow()));
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);
 }

@@ -39,8 +39,7 @@ TEST_P(Terminals, FrameMenusKeysAndMouse) {
     ASSERT_TRUE(session.waitFor(" Alquilar pelicula"));
     EXPECT_NE(session.row(3).find("░╔════"), std::string::npos) << session.row(3);
     session.keys("Escape");
-    ASSERT_TRUE(
-        session.waitForRow(5, "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░"));
+    ASSERT_TRUE(session.waitForRow(5, shadedRow()));
 
     if (c.sgrMouse) {
         session.click(71, 2);

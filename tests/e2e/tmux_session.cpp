@@ -28,6 +28,16 @@ std::string sgrReport(int button, int column, int row, char final) {
 
 }  // namespace
 
+const std::string& shadedRow() {
+    static const std::string row = [] {
+        std::string shade;
+        for (int i = 0; i < 80; ++i)
+            shade += "░";
+        return shade;
+    }();
+    return row;
+}
+
 std::string runCommand(const std::string& command) {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
@@ -89,7 +99,13 @@ void TmuxSession::keys(const std::string& tmuxKeys) {
 }
 
 void TmuxSession::text(const std::string& literal) {
-    tmux("send-keys -l " + shellQuote(literal));
+    // "--" so that a text such as "-7" is not taken for an option of send-keys.
+    tmux("send-keys -l -- " + shellQuote(literal));
+}
+
+void TmuxSession::line(const std::string& literal) {
+    text(literal);
+    keys("Enter");
 }
 
 void TmuxSession::hex(const std::vector<int>& bytes) {
@@ -163,6 +179,10 @@ bool TmuxSession::waitForMenuBar() {
     if (!waitFor("* MERLANTO  v1.0 *")) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     return true;
+}
+
+bool TmuxSession::waitForMenusClosed() {
+    return waitForRow(5, shadedRow()) && waitForRow(20, shadedRow());
 }
 
 std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {

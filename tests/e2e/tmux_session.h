@@ -30,6 +30,8 @@ class TmuxSession {
     // Keys by tmux name ("Up", "Enter", "M-n", "Escape") or literal text.
     void keys(const std::string& tmuxKeys);
     void text(const std::string& literal);
+    // Typed text and Enter: one answer to a question.
+    void line(const std::string& literal);
     void hex(const std::vector<int>& bytes);
     // A left-button press and release at a screen cell counted from 1, in the SGR encoding.
     void click(int column, int row);
@@ -47,6 +49,8 @@ class TmuxSession {
     // Waits for the first screen, then a little longer: the start-up's pause and mouse reset
     // discard a click that comes before the menu bar is polled, as they do after every command.
     bool waitForMenuBar();
+    // Waits until a command has returned and the close step has shaded the work area again.
+    bool waitForMenusClosed();
     // Waits for the program to end and returns its exit status.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // A tmux format value of the pane, e.g. "#{alternate_on}".
@@ -61,6 +65,9 @@ class TmuxSession {
     std::filesystem::path statusFile_;
     std::filesystem::path configFile_;
 };
+
+// A row of the shaded backdrop, as the screen shows it.
+const std::string& shadedRow();
 
 // Runs a shell command and returns its standard output.
 std::string runCommand(const std::string& command);

@@ -12,28 +12,7 @@
 namespace merlanto::test {
 namespace {
 
-std::string shadedRow() {
-    std::string shade;
-    for (int i = 0; i < 80; ++i)
-        shade += "░";
-    return shade;
-}
-
-// Types an answer and ends its line. Sent as bytes, since tmux would take a leading minus
-// sign for an option of its own.
-void answer(TmuxSession& session, const std::string& typed) {
-    std::vector<int> bytes;
-    for (char c : typed)
-        bytes.push_back(static_cast<unsigned char>(c));
-    session.hex(bytes);
-    session.keys("Enter");
-}
-
 const std::string kEmptyPanelRow = "║" + std::string(78, ' ') + "║";
-
-bool backOnTheMenuBar(TmuxSession& session) {
-    return session.waitForRow(5, shadedRow());
-}
 
 // "Ayuda" opens on " Sobre..."; Down wraps round to " Indice".
 void openHelpIndex(TmuxSession& session) {
@@ -55,36 +34,36 @@ TEST(Tools, CalculatorCalculatesUntilBothOperandsAreZero) {
     session.keys("Enter");
     ASSERT_TRUE(session.waitFor("OPERACIONES --> + Suma - Resta : Division   x Multiplicacion"));
 
-    answer(session, "6");
-    answer(session, "x");
-    answer(session, "-7");
+    session.line("6");
+    session.line("x");
+    session.line("-7");
     ASSERT_TRUE(session.waitForRow(14, "Resultado: -42"));
     EXPECT_TRUE(session.waitForRow(15, " PULSE UNA TECLA PARA CONTINUAR"));
     session.text(" ");
     // The next calculation starts on a cleared window with the instruction.
     ASSERT_TRUE(session.waitForRow(5, " Introduzca un cero en cada apartado"));
 
-    answer(session, "2147483647");
-    answer(session, "+");
-    answer(session, "1");
+    session.line("2147483647");
+    session.line("+");
+    session.line("1");
     ASSERT_TRUE(session.waitForRow(11, "Resultado: -2147483648"));
     session.text(" ");
     ASSERT_TRUE(session.waitForRow(11, kEmptyPanelRow));  // the result cleared away
 
-    answer(session, "7");
-    answer(session, ":");
-    answer(session, "0");
+    session.line("7");
+    session.line(":");
+    session.line("0");
     ASSERT_TRUE(session.waitForRow(11, "Resultado:  Division por cero"));
     session.text(" ");
     ASSERT_TRUE(session.waitForRow(11, kEmptyPanelRow));  // the result cleared away
 
-    answer(session, "0");
-    answer(session, "0");
-    answer(session, "0");
+    session.line("0");
+    session.line("0");
+    session.line("0");
     // No operation: the result kept through the division by zero.
     ASSERT_TRUE(session.waitForRow(11, "Resultado: -2147483648"));
     session.text(" ");
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);
 }
@@ -95,33 +74,33 @@ TEST(Tools, HelpIndexLeadsToEachPage) {
     ASSERT_TRUE(session.waitForMenuBar());
 
     openHelpIndex(session);
-    answer(session, "1");
+    session.line("1");
     ASSERT_TRUE(session.waitFor(" Ayuda Merlanto -- Uso Menus"));
     EXPECT_TRUE(session.waitFor(" por año o por codigo."));
     EXPECT_TRUE(session.waitFor("  PULSE UNA TECLA PARA CONTINUAR"));
     session.text("x");
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     openHelpIndex(session);
-    answer(session, "2");
+    session.line("2");
     ASSERT_TRUE(
         session.waitFor(" -- Los posibles problemas que se pueden presentar en el programa"));
     EXPECT_TRUE(session.waitFor(" linea: FILES=20,u otro numero superior(p.ej. FILES=50)"));
     session.text("x");  // left waiting for the menu bar, which ignores it
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     openHelpIndex(session);
-    answer(session, "3");
+    session.line("3");
     ASSERT_TRUE(session.waitFor(" PULSE UNA TECLA O HAGA CLICK PARA CONTINUAR"));
     EXPECT_NE(session.row(5).find("Merlanto v1.0"), std::string::npos) << session.row(5);
     EXPECT_NE(session.row(8).find("** TRUV SOFTWARE"), std::string::npos) << session.row(8);
     session.click(40, 20);
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     // Any other number goes straight back.
     openHelpIndex(session);
-    answer(session, "4");
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    session.line("4");
+    ASSERT_TRUE(session.waitForMenusClosed());
 
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);
@@ -137,7 +116,7 @@ TEST(Tools, AboutScreenIsLeftWithAClickAnywhere) {
     ASSERT_TRUE(session.waitFor("-- Programado por: TRUV SOFTWARE --"));
     ASSERT_TRUE(session.waitFor(" PULSE UNA TECLA O HAGA CLICK PARA CONTINUAR"));
     session.click(80, 25);
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);
 }
@@ -154,7 +133,7 @@ TEST(Tools, AltNLeavesTheProblemsPageAndOpensNuevo) {
     session.keys("M-n");
     ASSERT_TRUE(session.waitFor(" Nueva pelicula de alquiler"));
     session.keys("Escape");
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);
 }
@@ -174,7 +153,7 @@ TEST(Tools, APageChosenWithAHeldPressStaysUntilTheNextClick) {
     EXPECT_NE(session.screen().find("-- Programado por: TRUV SOFTWARE --"), std::string::npos)
         << session.screen();
     session.click(10, 10);
-    ASSERT_TRUE(backOnTheMenuBar(session));
+    ASSERT_TRUE(session.waitForMenusClosed());
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);
 }
