@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "store/record_fixtures.h"
+#include "support/record_fixtures.h"
 #include "support/program_run.h"
 #include "support/scripted_terminal.h"
 #include "support/test_folder.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "isolated_run.h"
+#include "support/isolated_run.h"
 #include "member_fixtures.h"
 #include "members/member_commands.h"
 #include "support/program_run.h"

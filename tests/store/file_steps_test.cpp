@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "isolated_run.h"
-#include "record_fixtures.h"
+#include "support/isolated_run.h"
+#include "support/record_fixtures.h"
 #include "store/record_buffers.h"
 #include "support/test_folder.h"
 

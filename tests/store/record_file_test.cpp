@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "isolated_run.h"
-#include "record_fixtures.h"
+#include "support/isolated_run.h"
+#include "support/record_fixtures.h"
 #include "store/file_steps.h"
 #include "store/records.h"
 #include "support/test_folder.h"

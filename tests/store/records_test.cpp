@@ -5,7 +5,7 @@
 #include <span>
 
 #include "console/cp437.h"
-#include "record_fixtures.h"
+#include "support/record_fixtures.h"
 
 namespace merlanto {
 namespace {

@@ -1,4 +1,4 @@
-#include "isolated_run.h"
+#include "support/isolated_run.h"
 
 #include <fcntl.h>
 #include <linux/capability.h>

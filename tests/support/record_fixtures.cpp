@@ -1,4 +1,4 @@
-#include "record_fixtures.h"
+#include "support/record_fixtures.h"
 
 #include <filesystem>
 #include <fstream>
