@@ -425,11 +425,26 @@ void CursesTerminal::decodeCharacter(unsigned codePoint) {
     if (byte >= 0) keys_.push_back(static_cast<std::uint8_t>(byte));
 }
 
+// One input event within `waitMs`: OK with a character, KEY_CODE_YES with a key code, or ERR.
+// Outside UTF-8 the terminal sends single bytes, taken as Latin-1 letters.
+int CursesTerminal::readInput(int waitMs, unsigned& key) {
+    timeout(waitMs);
+    if (unicode_) {
+        wint_t c = 0;
+        const int status = get_wch(&c);
+        key = static_cast<unsigned>(c);
+        return status;
+    }
+    const int c = getch();
+    if (c == ERR) return ERR;
+    key = static_cast<unsigned>(c);
+    return c >= KEY_MIN ? KEY_CODE_YES : OK;
+}
+
 // The next byte of a report or key sequence already on its way, or -1.
 int CursesTerminal::nextPendingByte() {
-    timeout(0);
-    wint_t c = 0;
-    const int status = get_wch(&c);
+    unsigned c = 0;
+    const int status = readInput(0, c);
     if (status == OK) return static_cast<int>(c);
     if (status == KEY_CODE_YES) ungetch(static_cast<int>(c));  // a key of its own: read it next
     return -1;
@@ -557,9 +572,8 @@ void CursesTerminal::decodeKey(int status, unsigned key) {
 
 std::optional<std::uint8_t> CursesTerminal::pollByte(std::chrono::milliseconds maxWait) {
     if (keys_.empty() && active_) {
-        timeout(static_cast<int>(maxWait.count()));
-        wint_t key = 0;
-        const int status = get_wch(&key);
+        unsigned key = 0;
+        const int status = readInput(static_cast<int>(maxWait.count()), key);
         if (status != ERR) decodeKey(status, key);
         if (fullRepaint_ && haveShown_) {
             Screen again = shown_;
@@ -580,9 +594,8 @@ void CursesTerminal::takePendingInput() {
     lastLook_ = now;
     constexpr int kMostAtOnce = 64;
     for (int i = 0; i < kMostAtOnce && active_; ++i) {
-        timeout(0);
-        wint_t key = 0;
-        const int status = get_wch(&key);
+        unsigned key = 0;
+        const int status = readInput(0, key);
         if (status == ERR) break;
         decodeKey(status, key);
     }

@@ -44,6 +44,7 @@ class CursesTerminal : public Terminal {
     void leaveProgramModes();
     void decodeKey(int status, unsigned key);
     void decodeCharacter(unsigned codePoint);
+    int readInput(int waitMs, unsigned& key);
     int nextPendingByte();
     void decodeControlSequence();
     void decodeSgrMouse(int first);

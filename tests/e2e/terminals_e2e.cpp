@@ -79,6 +79,35 @@ TEST(Terminals, EightColoursShowBrightColoursAsBold) {
         << coloured;
 }
 
+TEST(Terminals, WithoutUtf8TypedLatin1LettersReachTheRecordsAsCodePage437) {
+    TestFolder folder;
+    SessionOptions options;
+    options.lang = "C";
+    TmuxSession session(folder.path(), options);
+    ASSERT_TRUE(session.waitForMenuBar());
+    session.keys("M-s");
+    session.keys("Up");
+    session.keys("Enter");  // " Nuevo socio"
+    ASSERT_TRUE(session.waitFor("Escriba el nombre completo del nuevo socio"));
+    session.hex({'M', 'u', 0xF1, 'o', 'z', 0x0D});  // "Muñoz" as a Latin-1 terminal sends it
+    ASSERT_TRUE(session.waitFor("Escriba su D.N.I."));
+    session.line("123");
+    ASSERT_TRUE(session.waitFor("Escriba su direccion"));
+    session.hex({'J', 'a', 0xE9, 'n', 0x0D});  // "Jaén"
+    ASSERT_TRUE(session.waitFor("Escriba su numero de telefono"));
+    session.line("555");
+    ASSERT_TRUE(session.waitFor("Escriba el codigo de socio"));
+    session.line("9");
+    // Back on the menu bar: the shade is the line-drawing set's checker board here.
+    ASSERT_TRUE(session.waitForRow(5, std::string(80, 'a')));
+    session.keys("M-e");
+    ASSERT_EQ(session.waitForExit(), 0);
+    const auto members = readFileBytes(folder.path() / "socios.mto");
+    ASSERT_EQ(members.size(), 214u);
+    EXPECT_EQ(std::string(members.begin(), members.begin() + 6), "\x05Mu\xA4oz");
+    EXPECT_EQ(std::string(members.begin() + 105, members.begin() + 110), "\x04Ja\x82n");
+}
+
 TEST(Terminals, WithoutUtf8TheLineDrawingSetAndPlainLettersStandIn) {
     TestFolder folder;
     SessionOptions options;
