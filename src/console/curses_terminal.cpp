@@ -592,6 +592,10 @@ void CursesTerminal::takePendingInput() {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastLook_ < std::chrono::milliseconds(1)) return;
     lastLook_ = now;
+    takePendingInputNow();
+}
+
+void CursesTerminal::takePendingInputNow() {
     constexpr int kMostAtOnce = 64;
     for (int i = 0; i < kMostAtOnce && active_; ++i) {
         unsigned key = 0;
@@ -628,6 +632,10 @@ void CursesTerminal::suspend() {
     getyx(stdscr, cursorRow, cursorColumn);
     def_prog_mode();
     leaveProgramModes();
+    // What is already on its way (the release of the click that chose the shell, say) is the
+    // program's, not the child's: read it now, so it is not typed into the child.
+    takePendingInputNow();
+    keys_.clear();
     endwin();
     showTextForChild(cursorRow, cursorColumn);
 }

@@ -45,6 +45,7 @@ class CursesTerminal : public Terminal {
     void decodeKey(int status, unsigned key);
     void decodeCharacter(unsigned codePoint);
     int readInput(int waitMs, unsigned& key);
+    void takePendingInputNow();
     int nextPendingByte();
     void decodeControlSequence();
     void decodeSgrMouse(int first);

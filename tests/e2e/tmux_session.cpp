@@ -131,8 +131,14 @@ void TmuxSession::release(int column, int row) {
 }
 
 void TmuxSession::click(int column, int row) {
-    press(column, row);
-    release(column, row);
+    // Press and release in one write, as a quick click arrives: a terminal stops reporting once
+    // the program turns the mouse off (for the shell, say), but tmux would still pass a release
+    // sent on its own afterwards.
+    std::vector<int> bytes;
+    for (char c : sgrReport(0, column, row, 'M') + sgrReport(0, column, row, 'm')) {
+        bytes.push_back(static_cast<unsigned char>(c));
+    }
+    hex(bytes);
 }
 
 std::string TmuxSession::screen(bool colours) {
