@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "shell/command_shell.h"
+#include "support/environment_setting.h"
 #include "support/program_run.h"
 #include "support/scripted_terminal.h"
 #include "support/test_folder.h"
@@ -22,34 +23,6 @@ namespace {
 
 using test::Ending;
 using test::rowText;
-
-// Sets an environment variable (or unsets it, for nullopt) for one test and puts back the old
-// setting afterwards.
-class EnvironmentSetting {
-  public:
-    EnvironmentSetting(std::string name, std::optional<std::string> value)
-        : name_(std::move(name)) {
-        if (const char* old = std::getenv(name_.c_str())) old_ = old;
-        if (value) {
-            ::setenv(name_.c_str(), value->c_str(), 1);
-        } else {
-            ::unsetenv(name_.c_str());
-        }
-    }
-    ~EnvironmentSetting() {
-        if (old_) {
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_.c_str());
-        }
-    }
-    EnvironmentSetting(const EnvironmentSetting&) = delete;
-    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
-
-  private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 std::string fileText(const std::string& name) {
     std::ifstream in(name);
@@ -99,8 +72,8 @@ TEST_F(CommandShell, RunsTheInterpreterWithOnlyItsNameAndTheProgramsEnvironmentA
         writeInterpreter("interpreter",
                          "echo \"$0|$#\" > arguments.txt\nenv > environment.txt\nsleep 0.3\n"
                          "echo done > finished.txt\n");
-    EnvironmentSetting comspec("COMSPEC", interpreter);
-    EnvironmentSetting mark("MERLANTO_SHOP", "Videoclub Sol");
+    test::EnvironmentSetting comspec("COMSPEC", interpreter);
+    test::EnvironmentSetting mark("MERLANTO_SHOP", "Videoclub Sol");
     ASSERT_EQ(runShell().ending, Ending::returned);
     EXPECT_EQ(fileText("arguments.txt"), interpreter + "|0\n");
     EXPECT_NE(fileText("environment.txt").find("\nMERLANTO_SHOP=Videoclub Sol\n"),
@@ -113,7 +86,7 @@ TEST_F(CommandShell, RunsTheInterpreterWithOnlyItsNameAndTheProgramsEnvironmentA
 }
 
 TEST_F(CommandShell, TheChildStartsUnderTheMessageAndTheFrameIsRedrawnWithTheNewDate) {
-    EnvironmentSetting comspec("COMSPEC", writeInterpreter("interpreter", "exit 3\n"));
+    test::EnvironmentSetting comspec("COMSPEC", writeInterpreter("interpreter", "exit 3\n"));
     terminal.setClock(1998, 1, 5);
     ASSERT_EQ(runShell().ending, Ending::returned);
 
@@ -138,7 +111,7 @@ TEST_F(CommandShell, AnInterpreterThatCannotStartOnlyFlashesTheMessage) {
     const std::string cases[] = {"/no/such/interpreter", "not-executable.txt"};
     std::ofstream("not-executable.txt") << "echo ran > ran.txt\n";
     for (const std::string& name : cases) {
-        EnvironmentSetting comspec("COMSPEC", name);
+        test::EnvironmentSetting comspec("COMSPEC", name);
         HandOverTerminal fresh;
         test::startFresh(fresh);
         EXPECT_EQ(test::runCommand(runCommandShell).ending, Ending::returned) << name;
@@ -151,7 +124,7 @@ TEST_F(CommandShell, AnInterpreterThatCannotStartOnlyFlashesTheMessage) {
 TEST_F(CommandShell, TheInterpreterNameIsNeverReadAsACommandLine) {
     const std::string interpreter =
         writeInterpreter("shell; touch injected", "echo ran > ran.txt\n");
-    EnvironmentSetting comspec("COMSPEC", interpreter);
+    test::EnvironmentSetting comspec("COMSPEC", interpreter);
     ASSERT_EQ(runShell().ending, Ending::returned);
     EXPECT_EQ(fileText("ran.txt"), "ran\n");
     EXPECT_FALSE(std::filesystem::exists("injected"));
@@ -169,10 +142,10 @@ TEST_F(CommandShell, CtrlCInTheShellDoesNotReachTheProgramAndWorksInTheChild) {
 
     // The keys reach the whole foreground group: here, the waiting program. The child's own
     // handling shows in its ignored-signals mask.
-    EnvironmentSetting comspec("COMSPEC",
-                               writeInterpreter("interpreter",
-                                                "kill -INT $PPID\nkill -QUIT $PPID\n"
-                                                "grep '^SigIgn:' /proc/$$/status > ignored.txt\n"));
+    test::EnvironmentSetting comspec(
+        "COMSPEC", writeInterpreter("interpreter",
+                                    "kill -INT $PPID\nkill -QUIT $PPID\n"
+                                    "grep '^SigIgn:' /proc/$$/status > ignored.txt\n"));
     const auto outcome = runShell();
 
     struct sigaction afterInterrupt {};
@@ -205,15 +178,16 @@ TEST(CommandInterpreter, ComspecThenShellThenBinSh) {
         {"", "", "/bin/sh"},
     };
     for (const Case& c : cases) {
-        EnvironmentSetting comspec("COMSPEC", c.comspec);
-        EnvironmentSetting shell("SHELL", c.shell);
+        test::EnvironmentSetting comspec("COMSPEC", c.comspec);
+        test::EnvironmentSetting shell("SHELL", c.shell);
         EXPECT_EQ(commandInterpreter(), c.chosen);
     }
 }
 
 TEST(CommandShellMenu, ChosenFromTheNuevoMenuAndThenTheMenuBarAgain) {
     test::TestFolder folder;
-    EnvironmentSetting comspec("COMSPEC", writeInterpreter("interpreter", "echo ran > ran.txt\n"));
+    test::EnvironmentSetting comspec("COMSPEC",
+                                     writeInterpreter("interpreter", "echo ran > ran.txt\n"));
     test::ScriptedTerminal program;
     // "Nuevo" opens on position 0; Up twice is " Ms Dos Shell".
     program.alt('n').key(test::Key::Up).key(test::Key::Up).key(test::Key::Enter).alt('s');
