@@ -75,8 +75,11 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder, SessionOptions opt
         "TERM=" + options.term + " LANG=" + options.lang + " LC_ALL=" + options.lang;
     for (const auto& setting : options.environment)
         environment += " " + shellQuote(setting);
+    const std::string user = options.asOrdinaryUser && geteuid() == 0
+                                 ? "setpriv --reuid=65534 --regid=65534 --clear-groups "
+                                 : "";
     const std::string program = "cd " + shellQuote(where.string()) + " && env " + environment +
-                                " " + shellQuote(MERLANTO_BINARY) + "; echo $? > " +
+                                " " + user + shellQuote(MERLANTO_BINARY) + "; echo $? > " +
                                 shellQuote(statusFile_.string()) + "; exec sleep 3600";
     tmux("-f " + shellQuote(configFile_.string()) + " new-session -d -x " +
          std::to_string(options.columns) + " -y " + std::to_string(options.rows) + " " +

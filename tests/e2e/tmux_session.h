@@ -17,6 +17,9 @@ struct SessionOptions {
     int columns = 80;
     int rows = 25;
     std::vector<std::string> environment;  // extra NAME=value settings
+    // Run the program as an ordinary user (nobody) when the tests run as root, so that file
+    // permissions bind it as they bind a shop keeper.
+    bool asOrdinaryUser = false;
 };
 
 class TmuxSession {
