@@ -83,8 +83,8 @@ void everyReadingCommand(ScriptedTerminal& terminal) {
     terminal.line("0");
 }
 
-Bytes randomBytes(std::size_t count, std::uint32_t seed) {
-    std::mt19937 random(seed);
+Bytes randomBytes(std::size_t count, std::uint32_t start) {
+    std::mt19937 random(start);
     Bytes bytes(count);
     for (auto& b : bytes)
         b = static_cast<std::uint8_t>(random());
