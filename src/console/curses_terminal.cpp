@@ -102,6 +102,70 @@ int scanCodeOfKey(unsigned key) {
     return -1;
 }
 
+// PC scan code of a key sequence by the xterm and VT220 conventions: the final letter of a
+// cursor key, or the number before "~"; -1 for a sequence that is no PC key.
+int scanCodeOfSequence(int number, int final) {
+    switch (final) {
+        case 'A':
+            return 72;
+        case 'B':
+            return 80;
+        case 'C':
+            return 77;
+        case 'D':
+            return 75;
+        case 'H':
+            return 71;
+        case 'F':
+            return 79;
+        case 'Z':
+            return 15;
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+            return 59 + (final - 'P');
+        case '~':
+            break;
+        default:
+            return -1;
+    }
+    switch (number) {
+        case 1:
+        case 7:
+            return 71;
+        case 2:
+            return 82;
+        case 3:
+            return 83;
+        case 4:
+        case 8:
+            return 79;
+        case 5:
+            return 73;
+        case 6:
+            return 81;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            return 59 + (number - 11);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return 64 + (number - 17);
+        case 23:
+            return 133;
+        case 24:
+            return 134;
+        default:
+            return -1;
+    }
+}
+
 // Scan code of a letter or digit key, as Alt with that key gives it; -1 for other characters.
 int altScanCode(unsigned c) {
     static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
@@ -496,7 +560,7 @@ void CursesTerminal::decodeX10Mouse(int first) {
 }
 
 // After "\e[": a mouse report in either form, or a key sequence the terminal description does
-// not know, which is dropped rather than read as Esc and letters.
+// not know (a terminal inside another often sends its own), read by the common conventions.
 void CursesTerminal::decodeControlSequence() {
     const int c = nextPendingByte();
     if (c < 0) {
@@ -512,9 +576,49 @@ void CursesTerminal::decodeControlSequence() {
         decodeX10Mouse(nextPendingByte());
         return;
     }
-    for (int next = c; next >= 0; next = nextPendingByte()) {
-        if (next >= 0x40 && next <= 0x7E) return;
+    if (c == '[') {  // the Linux console's F1 to F5: "\e[[A" to "\e[[E"
+        const int letter = nextPendingByte();
+        if (letter >= 'A' && letter <= 'E') pushScanCode(59 + (letter - 'A'));
+        return;
     }
+    int firstNumber = -1;
+    int number = -1;
+    for (int next = c; next >= 0; next = nextPendingByte()) {
+        if (next >= '0' && next <= '9') {
+            number = (number < 0 ? 0 : number * 10) + (next - '0');
+            if (number > 1000) number = 1000;
+        } else if (next == ';') {
+            if (firstNumber < 0) firstNumber = number;
+            number = -1;
+        } else if (next >= 0x40 && next <= 0x7E) {
+            if (firstNumber < 0) firstNumber = number;
+            pushScanCode(scanCodeOfSequence(firstNumber, next));
+            return;
+        }
+    }
+}
+
+// "\eO" and a letter: cursor and function keys in the terminal's application mode.
+void CursesTerminal::decodeSingleShift(int letter) {
+    switch (letter) {
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+            pushScanCode(59 + (letter - 'P'));
+            return;
+        case 'M':
+            keys_.push_back(13);
+            return;
+        default:
+            pushScanCode(scanCodeOfSequence(-1, letter));
+    }
+}
+
+void CursesTerminal::pushScanCode(int scan) {
+    if (scan < 0) return;  // a key the PC keyboard has no code for
+    keys_.push_back(0);
+    keys_.push_back(static_cast<std::uint8_t>(scan));
 }
 
 void CursesTerminal::decodeKey(int status, unsigned key) {
@@ -560,6 +664,13 @@ void CursesTerminal::decodeKey(int status, unsigned key) {
     if (next == '[') {
         decodeControlSequence();
         return;
+    }
+    if (next == 'O') {
+        const int letter = nextPendingByte();
+        if (letter >= 0) {
+            decodeSingleShift(letter);
+            return;
+        }
     }
     if (next >= 0 && altScanCode(static_cast<unsigned>(next)) >= 0) {
         keys_.push_back(0);

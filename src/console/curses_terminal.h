@@ -48,6 +48,8 @@ class CursesTerminal : public Terminal {
     void takePendingInputNow();
     int nextPendingByte();
     void decodeControlSequence();
+    void decodeSingleShift(int letter);
+    void pushScanCode(int scan);
     void decodeSgrMouse(int first);
     void decodeX10Mouse(int first);
     void applyMouseReport(int button, int column, int row, bool release);

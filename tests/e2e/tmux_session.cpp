@@ -78,9 +78,10 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder, SessionOptions opt
     const std::string user = options.asOrdinaryUser && geteuid() == 0
                                  ? "setpriv --reuid=65534 --regid=65534 --clear-groups "
                                  : "";
-    const std::string program = "cd " + shellQuote(where.string()) + " && env " + environment +
-                                " " + user + shellQuote(MERLANTO_BINARY) + "; echo $? > " +
-                                shellQuote(statusFile_.string()) + "; exec sleep 3600";
+    const std::string program =
+        "cd " + shellQuote(where.string()) + " && env " + environment + " " + user +
+        shellQuote(options.program.empty() ? MERLANTO_BINARY : options.program) + "; echo $? > " +
+        shellQuote(statusFile_.string()) + "; exec sleep 3600";
     tmux("-f " + shellQuote(configFile_.string()) + " new-session -d -x " +
          std::to_string(options.columns) + " -y " + std::to_string(options.rows) + " " +
          shellQuote("sh -c " + shellQuote(program)));

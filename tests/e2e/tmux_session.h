@@ -20,6 +20,8 @@ struct SessionOptions {
     // Run the program as an ordinary user (nobody) when the tests run as root, so that file
     // permissions bind it as they bind a shop keeper.
     bool asOrdinaryUser = false;
+    // Another program than the shop's, for probes of the terminal layer.
+    std::string program;
 };
 
 class TmuxSession {
