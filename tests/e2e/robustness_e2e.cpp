@@ -8,7 +8,6 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/tmux_session.h"
@@ -104,8 +103,9 @@ TEST(Robustness, AStormOfKeysAtAQuestionLosesNothing) {
             session.hex(bytes);
         }
         session.keys("Escape");  // clears the line
-        // A letter right behind Esc would read as Alt with that letter, as from the keyboard.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // A letter right behind Esc would read as Alt with that letter, as from the keyboard;
+        // Ctrl+Z, which the editor ignores, keeps them apart however late the program reads.
+        session.keys("C-z");
         session.text("Despues de la tormenta");
     });
     EXPECT_EQ(name, "Despues de la tormenta");
