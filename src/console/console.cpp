@@ -202,6 +202,11 @@ void skipLine() {
 std::uint8_t waitKey() {
     return console().waitKey();
 }
+std::uint8_t waitWholeKey() {
+    const std::uint8_t key = waitKey();
+    return key == 0 ? waitKey() : key;
+}
+
 bool keyWaiting() {
     return console().keyWaiting();
 }

@@ -44,6 +44,9 @@ void skipLine();
 
 // Single key bytes: an extended key is 0, then its scan code at the next read.
 std::uint8_t waitKey();
+// One whole key: both bytes of an extended key are taken and its scan code is returned, so
+// nothing of it is left for the menus afterwards.
+std::uint8_t waitWholeKey();
 bool keyWaiting();
 void pause(int milliseconds);
 

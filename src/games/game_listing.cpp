@@ -15,13 +15,6 @@ namespace {
 
 constexpr std::uint8_t kEscape = 27;
 
-// A key press as one byte: an extended key gives its scan code, so none is left over for the
-// menus after the listing.
-std::uint8_t readListingKey() {
-    const std::uint8_t key = waitKey();
-    return key == 0 ? waitKey() : key;
-}
-
 }  // namespace
 
 void listGames() {
@@ -38,7 +31,7 @@ void listGames() {
         writeText(" PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR");
         mouseReset();
         mouseShow();
-        if (readListingKey() == kEscape) return ScanStep::stop;
+        if (waitWholeKey() == kEscape) return ScanStep::stop;
         clearWindow();
         return ScanStep::next;
     });
@@ -46,7 +39,7 @@ void listGames() {
     if (gamesRead == 0) {
         writeText(" No se han encontrado juegos");
         endLine();
-        readListingKey();
+        waitWholeKey();
     }
     setWindow(1, 1, 80, 25);
 }

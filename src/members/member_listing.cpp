@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::uint8_t kEscape = 27;
 
-// One key, an extended key read whole: its scan code is what counts.
-std::uint8_t readWholeKey() {
-    const std::uint8_t key = waitKey();
-    return key == 0 ? waitKey() : key;
-}
-
 }  // namespace
 
 void listMembers() {
@@ -34,14 +28,14 @@ void listMembers() {
         writeText(" PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR");
         mouseReset();
         mouseShow();
-        if (readWholeKey() == kEscape) return ScanStep::stop;
+        if (waitWholeKey() == kEscape) return ScanStep::stop;
         clearWindow();
         return ScanStep::next;
     });
     if (shown == 0) {
         writeText(" No se han encontrado socios");
         endLine();
-        readWholeKey();
+        waitWholeKey();
     }
     setWindow(1, 1, 80, 25);
 }

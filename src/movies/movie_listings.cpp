@@ -40,10 +40,7 @@ void listAllMovies() {
         writeListingPage(currentMovie);
         mouseReset();
         mouseShow();
-        // An extended key is taken whole here, so it cannot reach the menus afterwards.
-        std::uint8_t key = waitKey();
-        if (key == 0) key = waitKey();
-        if (key == kEscape) return ScanStep::stop;
+        if (waitWholeKey() == kEscape) return ScanStep::stop;
         clearWindow();
         return ScanStep::next;
     });
