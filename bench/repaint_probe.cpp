@@ -2,8 +2,8 @@
 // so the bytes the terminal receives for a one-cell repaint can be counted.
 #include "console/console.h"
 #include "console/curses_terminal.h"
-#include "console/drawing.h"
-#include "shell/screen_frame.h"
+#include "screens/drawing.h"
+#include "screens/screen_frame.h"
 
 int main() {
     using namespace merlanto;

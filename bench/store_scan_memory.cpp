@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 

@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/curses_terminal.h"
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "shell/program.h"
 
 int main() {

@@ -5,7 +5,7 @@
 
 #include "console/input_line.h"
 #include "console/mouse.h"
-#include "console/program_end.h"
+#include "base/program_end.h"
 
 namespace merlanto {
 

@@ -6,10 +6,10 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/drawing.h"
+#include "screens/drawing.h"
 #include "games/game_commands.h"
 #include "games/game_fields.h"
-#include "shell/screen_frame.h"
+#include "screens/screen_frame.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 

@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/drawing.h"
+#include "screens/drawing.h"
 #include "members/member_commands.h"
 #include "store/file_steps.h"
 #include "store/records.h"

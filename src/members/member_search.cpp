@@ -1,10 +1,10 @@
 // " Buscar socio": asks for a D.N.I. in the small question panel, then shows the first member
 // of "socios.mto" with it in the work panel, or says that there is none.
 #include "console/console.h"
-#include "console/drawing.h"
+#include "screens/drawing.h"
 #include "members/member_card.h"
 #include "members/member_commands.h"
-#include "shell/screen_frame.h"
+#include "screens/screen_frame.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 

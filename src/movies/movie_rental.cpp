@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "movies/movie_commands.h"
 #include "movies/movie_screens.h"
-#include "shell/screen_frame.h"
+#include "screens/screen_frame.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 

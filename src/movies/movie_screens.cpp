@@ -2,8 +2,8 @@
 #include "movies/movie_screens.h"
 
 #include "console/console.h"
-#include "console/drawing.h"
-#include "shell/screen_frame.h"
+#include "screens/drawing.h"
+#include "screens/screen_frame.h"
 #include "store/record_buffers.h"
 
 namespace merlanto {

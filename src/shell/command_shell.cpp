@@ -12,9 +12,9 @@
 #include <cstdlib>
 
 #include "console/console.h"
-#include "console/drawing.h"
-#include "console/program_end.h"
-#include "shell/screen_frame.h"
+#include "screens/drawing.h"
+#include "base/program_end.h"
+#include "screens/screen_frame.h"
 
 extern char** environ;
 

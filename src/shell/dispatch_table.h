@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "shell/menu_layout.h"
+#include "screens/menu_layout.h"
 
 namespace merlanto {
 

@@ -2,9 +2,9 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "shell/menu_layout.h"
+#include "screens/menu_layout.h"
 #include "shell/menu_state.h"
-#include "shell/screen_frame.h"
+#include "screens/screen_frame.h"
 
 namespace merlanto {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "console/mouse.h"
-#include "shell/menu_layout.h"
+#include "screens/menu_layout.h"
 #include "shell/menu_state.h"
 
 namespace merlanto {

@@ -2,15 +2,15 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "console/drawing.h"
+#include "screens/drawing.h"
 #include "console/mouse.h"
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "shell/dispatch_table.h"
 #include "shell/menu_drawing.h"
 #include "shell/menu_mouse.h"
 #include "shell/menu_state.h"
 #include "shell/pull_down.h"
-#include "shell/screen_frame.h"
+#include "screens/screen_frame.h"
 #include "store/file_steps.h"
 
 namespace merlanto {

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "shell/menu_drawing.h"
-#include "shell/menu_layout.h"
+#include "screens/menu_layout.h"
 #include "shell/menu_mouse.h"
 #include "shell/menu_state.h"
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 
 namespace merlanto {
 

@@ -9,9 +9,9 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/drawing.h"
+#include "screens/drawing.h"
 #include "console/mouse.h"
-#include "shell/screen_frame.h"
+#include "screens/screen_frame.h"
 
 namespace merlanto {
 

@@ -4,7 +4,7 @@
 #include <csignal>
 
 #include "console/console.h"
-#include "console/program_end.h"
+#include "base/program_end.h"
 #include "support/scripted_terminal.h"
 
 namespace merlanto {

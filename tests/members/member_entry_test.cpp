@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/drawing.h"
+#include "screens/drawing.h"
 #include "member_fixtures.h"
 #include "members/member_commands.h"
 #include "store/record_buffers.h"

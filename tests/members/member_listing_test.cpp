@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/drawing.h"
+#include "screens/drawing.h"
 #include "member_fixtures.h"
 #include "members/member_commands.h"
 #include "store/record_buffers.h"

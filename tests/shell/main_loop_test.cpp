@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "shell/menu_layout.h"
+#include "screens/menu_layout.h"
 #include "shell/menu_state.h"
 #include "support/program_run.h"
 #include "support/scripted_terminal.h"

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/mouse.h"
-#include "shell/menu_layout.h"
+#include "screens/menu_layout.h"
 #include "shell/menu_mouse.h"
 #include "shell/menu_state.h"
 #include "support/program_run.h"

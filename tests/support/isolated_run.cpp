@@ -15,7 +15,7 @@
 #include <exception>
 #include <fstream>
 
-#include "console/program_end.h"
+#include "base/program_end.h"
 
 namespace merlanto::test {
 

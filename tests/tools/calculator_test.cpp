@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/drawing.h"
+#include "screens/drawing.h"
 #include "console/screen.h"
 #include "shell/menu_state.h"
 #include "support/program_run.h"

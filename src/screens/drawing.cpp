@@ -1,4 +1,4 @@
-#include "console/drawing.h"
+#include "screens/drawing.h"
 
 #include <cmath>
 

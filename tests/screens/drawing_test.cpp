@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/drawing.h"
+#include "screens/drawing.h"
 #include "console/screen.h"
 #include "support/scripted_terminal.h"
 

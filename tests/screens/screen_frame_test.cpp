@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/drawing.h"
+#include "screens/drawing.h"
 #include "console/screen.h"
-#include "shell/screen_frame.h"
+#include "screens/screen_frame.h"
 #include "support/scripted_terminal.h"
 
 namespace merlanto {

@@ -1,8 +1,8 @@
 // The clock command: one reading of the clock, shown until a key byte comes.
-#include "shell/clock.h"
+#include "tools/clock.h"
 
 #include "console/console.h"
-#include "console/drawing.h"
+#include "screens/drawing.h"
 #include "console/mouse.h"
 
 namespace merlanto {

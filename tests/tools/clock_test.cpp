@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "shell/clock.h"
+#include "tools/clock.h"
 #include "shell/menu_state.h"
 #include "support/program_run.h"
 #include "support/scripted_terminal.h"

@@ -1,12 +1,12 @@
-#include "shell/screen_frame.h"
+#include "screens/screen_frame.h"
 
 #include <array>
 
 #include "console/colours.h"
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/drawing.h"
-#include "shell/menu_layout.h"
+#include "screens/drawing.h"
+#include "screens/menu_layout.h"
 
 namespace merlanto {
 
