@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "console/cp437.h"
+#include "console/pc_keys.h"
 
 namespace merlanto {
 
@@ -53,8 +54,6 @@ void installSignalHandlers() {
 constexpr const char* kModesOn = "\033[?1036h\033[?1002h\033[?1006h";
 constexpr const char* kModesOff = "\033[?1006l\033[?1002l\033[?1036l";
 
-constexpr std::uint8_t kCtrlC = 3;
-
 // PC colour numbers are blue-green-red from bit 0; ANSI numbers red-green-blue.
 constexpr short ansiColour(int pc) {
     return static_cast<short>(((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8));
@@ -64,41 +63,42 @@ constexpr short ansiColour(int pc) {
 int scanCodeOfKey(unsigned key) {
     switch (key) {
         case KEY_UP:
-            return 72;
+            return scan::up;
         case KEY_DOWN:
-            return 80;
+            return scan::down;
         case KEY_LEFT:
-            return 75;
+            return scan::left;
         case KEY_RIGHT:
-            return 77;
+            return scan::right;
         case KEY_HOME:
         case KEY_A1:
-            return 71;
+            return scan::home;
         case KEY_END:
         case KEY_C1:
-            return 79;
+            return scan::end;
         case KEY_PPAGE:
         case KEY_A3:
-            return 73;
+            return scan::pageUp;
         case KEY_NPAGE:
         case KEY_C3:
-            return 81;
+            return scan::pageDown;
         case KEY_B2:
-            return 76;
+            return scan::keypadCentre;
         case KEY_IC:
-            return 82;
+            return scan::insert;
         case KEY_DC:
-            return 83;
+            return scan::del;
         case KEY_BTAB:
-            return 15;
+            return scan::shiftTab;
         case KEY_F(11):
-            return 133;
+            return scan::f11;
         case KEY_F(12):
-            return 134;
+            return scan::f12;
         default:
             break;
     }
-    if (key >= KEY_F(1) && key <= KEY_F(10)) return 59 + static_cast<int>(key - KEY_F(1));
+    if (key >= KEY_F(1) && key <= KEY_F(10))
+        return scan::function(1 + static_cast<int>(key - KEY_F(1)));
     return -1;
 }
 
@@ -107,24 +107,24 @@ int scanCodeOfKey(unsigned key) {
 int scanCodeOfSequence(int number, int final) {
     switch (final) {
         case 'A':
-            return 72;
+            return scan::up;
         case 'B':
-            return 80;
+            return scan::down;
         case 'C':
-            return 77;
+            return scan::right;
         case 'D':
-            return 75;
+            return scan::left;
         case 'H':
-            return 71;
+            return scan::home;
         case 'F':
-            return 79;
+            return scan::end;
         case 'Z':
-            return 15;
+            return scan::shiftTab;
         case 'P':
         case 'Q':
         case 'R':
         case 'S':
-            return 59 + (final - 'P');
+            return scan::function(1 + (final - 'P'));
         case '~':
             break;
         default:
@@ -133,51 +133,37 @@ int scanCodeOfSequence(int number, int final) {
     switch (number) {
         case 1:
         case 7:
-            return 71;
+            return scan::home;
         case 2:
-            return 82;
+            return scan::insert;
         case 3:
-            return 83;
+            return scan::del;
         case 4:
         case 8:
-            return 79;
+            return scan::end;
         case 5:
-            return 73;
+            return scan::pageUp;
         case 6:
-            return 81;
+            return scan::pageDown;
         case 11:
         case 12:
         case 13:
         case 14:
         case 15:
-            return 59 + (number - 11);
+            return scan::function(1 + (number - 11));
         case 17:
         case 18:
         case 19:
         case 20:
         case 21:
-            return 64 + (number - 17);
+            return scan::function(6 + (number - 17));
         case 23:
-            return 133;
+            return scan::f11;
         case 24:
-            return 134;
+            return scan::f12;
         default:
             return -1;
     }
-}
-
-// Scan code of a letter or digit key, as Alt with that key gives it; -1 for other characters.
-int altScanCode(unsigned c) {
-    static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static constexpr int starts[] = {16, 30, 44};
-    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
-    for (int r = 0; r < 3; ++r) {
-        const auto at = rows[r].find(static_cast<char>(c));
-        if (c < 128 && at != std::string_view::npos) return starts[r] + static_cast<int>(at);
-    }
-    if (c >= '1' && c <= '9') return 120 + static_cast<int>(c - '1');
-    if (c == '0') return 129;
-    return -1;
 }
 
 // Plain letters for the accented ones, for a terminal that shows ASCII only.
@@ -470,7 +456,7 @@ void CursesTerminal::present(const Screen& screen) {
 
 void CursesTerminal::decodeCharacter(unsigned codePoint) {
     switch (codePoint) {
-        case kCtrlC:
+        case keys::ctrlC:
             breakSignal = 1;
             return;
         case 10:
@@ -578,7 +564,7 @@ void CursesTerminal::decodeControlSequence() {
     }
     if (c == '[') {  // the Linux console's F1 to F5: "\e[[A" to "\e[[E"
         const int letter = nextPendingByte();
-        if (letter >= 'A' && letter <= 'E') pushScanCode(59 + (letter - 'A'));
+        if (letter >= 'A' && letter <= 'E') pushScanCode(scan::function(1 + (letter - 'A')));
         return;
     }
     int firstNumber = -1;
@@ -605,7 +591,7 @@ void CursesTerminal::decodeSingleShift(int letter) {
         case 'Q':
         case 'R':
         case 'S':
-            pushScanCode(59 + (letter - 'P'));
+            pushScanCode(scan::function(1 + (letter - 'P')));
             return;
         case 'M':
             keys_.push_back(13);
@@ -672,9 +658,9 @@ void CursesTerminal::decodeKey(int status, unsigned key) {
             return;
         }
     }
-    if (next >= 0 && altScanCode(static_cast<unsigned>(next)) >= 0) {
+    if (next >= 0 && scan::altOf(static_cast<char32_t>(next)) >= 0) {
         keys_.push_back(0);
-        keys_.push_back(static_cast<std::uint8_t>(altScanCode(static_cast<unsigned>(next))));
+        keys_.push_back(static_cast<std::uint8_t>(scan::altOf(static_cast<char32_t>(next))));
         return;
     }
     keys_.push_back(27);

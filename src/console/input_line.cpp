@@ -2,19 +2,11 @@
 
 #include <string>
 
+#include "console/pc_keys.h"
+
 namespace merlanto {
 
 namespace {
-
-constexpr std::uint8_t kExtended = 0;
-constexpr std::uint8_t kCtrlA = 1;
-constexpr std::uint8_t kCtrlD = 4;
-constexpr std::uint8_t kCtrlF = 6;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kCtrlS = 19;
-constexpr std::uint8_t kEscape = 27;
 
 bool printable(std::uint8_t byte) {
     return byte >= 32;
@@ -26,7 +18,7 @@ void InputLine::edit(const std::function<std::uint8_t()>& nextKey,
                      const std::function<void(std::uint8_t)>& echo) {
     // The characters of the line being replaced, for recall.
     std::string previous;
-    for (std::size_t i = 0; i < length_ && bytes_[i] != kEnter; ++i) {
+    for (std::size_t i = 0; i < length_ && bytes_[i] != keys::enter; ++i) {
         previous.push_back(static_cast<char>(bytes_[i]));
     }
 
@@ -37,9 +29,9 @@ void InputLine::edit(const std::function<std::uint8_t()>& nextKey,
     };
     auto removeLast = [&] {
         --typed;
-        echo(kBackspace);
+        echo(keys::backspace);
         echo(' ');
-        echo(kBackspace);
+        echo(keys::backspace);
     };
     auto recallOne = [&] {
         if (typed >= previous.size() || typed >= longestLine) return false;
@@ -52,30 +44,30 @@ void InputLine::edit(const std::function<std::uint8_t()>& nextKey,
     for (;;) {
         const std::uint8_t key = nextKey();
         switch (key) {
-            case kExtended:
+            case keys::extended:
                 nextKey();  // the scan code: extended keys do nothing while a line is edited
                 break;
-            case kBackspace:
-            case kCtrlS:
+            case keys::backspace:
+            case keys::ctrlS:
                 if (typed > 0) removeLast();
                 break;
-            case kEscape:
-            case kCtrlA:
+            case keys::escape:
+            case keys::ctrlA:
                 while (typed > 0)
                     removeLast();
                 break;
-            case kCtrlD:
+            case keys::ctrlD:
                 recallOne();
                 break;
-            case kCtrlF:
+            case keys::ctrlF:
                 while (recallOne()) {
                 }
                 break;
-            case kEnter:
-                echo(kEnter);
-                echo(kLineFeed);
-                bytes_[typed] = kEnter;
-                bytes_[typed + 1] = kLineFeed;
+            case keys::enter:
+                echo(keys::enter);
+                echo(keys::lineFeed);
+                bytes_[typed] = keys::enter;
+                bytes_[typed + 1] = keys::lineFeed;
                 length_ = typed + 2;
                 position_ = 0;
                 return;

@@ -4,18 +4,13 @@
 
 #include "console/console.h"
 #include "console/mouse.h"
+#include "console/pc_keys.h"
 #include "games/game_commands.h"
 #include "games/game_fields.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 
 namespace merlanto {
-
-namespace {
-
-constexpr std::uint8_t kEscape = 27;
-
-}  // namespace
 
 void listGames() {
     mouseHide();
@@ -31,7 +26,7 @@ void listGames() {
         writeText(" PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR");
         mouseReset();
         mouseShow();
-        if (waitWholeKey() == kEscape) return ScanStep::stop;
+        if (waitWholeKey() == keys::escape) return ScanStep::stop;
         clearWindow();
         return ScanStep::next;
     });

@@ -2,18 +2,13 @@
 // panel the main loop has drawn, until the file ends or Esc is pressed.
 #include "console/console.h"
 #include "console/mouse.h"
+#include "console/pc_keys.h"
 #include "members/member_card.h"
 #include "members/member_commands.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 
 namespace merlanto {
-
-namespace {
-
-constexpr std::uint8_t kEscape = 27;
-
-}  // namespace
 
 void listMembers() {
     setWindow(2, 5, 60, 17);
@@ -28,7 +23,7 @@ void listMembers() {
         writeText(" PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR");
         mouseReset();
         mouseShow();
-        if (waitWholeKey() == kEscape) return ScanStep::stop;
+        if (waitWholeKey() == keys::escape) return ScanStep::stop;
         clearWindow();
         return ScanStep::next;
     });

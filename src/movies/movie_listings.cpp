@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/mouse.h"
+#include "console/pc_keys.h"
 #include "movies/movie_commands.h"
 #include "movies/movie_screens.h"
 #include "store/file_steps.h"
@@ -12,8 +13,6 @@
 namespace merlanto {
 
 namespace {
-
-constexpr std::uint8_t kEscape = 27;
 
 // The listing's page: the status comes before the rating here.
 void writeListingPage(const MovieRecord& movie) {
@@ -40,7 +39,7 @@ void listAllMovies() {
         writeListingPage(currentMovie);
         mouseReset();
         mouseShow();
-        if (waitWholeKey() == kEscape) return ScanStep::stop;
+        if (waitWholeKey() == keys::escape) return ScanStep::stop;
         clearWindow();
         return ScanStep::next;
     });

@@ -1,35 +1,26 @@
 #include "shell/program.h"
 
+#include "base/program_end.h"
 #include "console/colours.h"
 #include "console/console.h"
-#include "screens/drawing.h"
 #include "console/mouse.h"
-#include "base/program_end.h"
+#include "console/pc_keys.h"
+#include "screens/drawing.h"
+#include "screens/screen_frame.h"
 #include "shell/dispatch_table.h"
 #include "shell/menu_drawing.h"
 #include "shell/menu_mouse.h"
 #include "shell/menu_state.h"
 #include "shell/pull_down.h"
-#include "screens/screen_frame.h"
 #include "store/file_steps.h"
 
 namespace merlanto {
 
 namespace {
 
-// Key bytes of the menu bar; each also arrives from the ordinary key with the same byte.
-constexpr std::uint8_t kAltE = 18;  // Ctrl+R
-constexpr std::uint8_t kAltN = 49;  // the digit 1
-constexpr std::uint8_t kAltS = 31;
-constexpr std::uint8_t kAltL = 38;  // the ampersand
-constexpr std::uint8_t kAltC = 46;  // the full stop
-constexpr std::uint8_t kAltA = 30;
-
-// Key bytes of an open pull-down.
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kLeft = 75;   // also capital K
-constexpr std::uint8_t kRight = 77;  // also capital M
+// The menu bar's keys arrive as Alt with a letter; each also arrives from the ordinary key with
+// the same byte (Ctrl+R is Alt+E, the digit 1 Alt+N, the ampersand Alt+L, the full stop Alt+C),
+// and in an open pull-down capital K and M are Left and Right.
 
 void drawFirstScreen() {
     drawScreenFrame();
@@ -47,21 +38,21 @@ void waitOnMenuBar() {
         if (menu.mouseHit == 1) return;
         if (!keyWaiting()) continue;
         switch (waitKey()) {
-            case kAltE:
+            case scan::altE:
                 leaveProgram();
-            case kAltN:
+            case scan::altN:
                 selectMenu(0);
                 return;
-            case kAltS:
+            case scan::altS:
                 selectMenu(1);
                 return;
-            case kAltL:
+            case scan::altL:
                 selectMenu(2);
                 return;
-            case kAltC:
+            case scan::altC:
                 selectMenu(3);
                 return;
-            case kAltA:
+            case scan::altA:
                 selectMenu(4);
                 return;
             default:
@@ -80,7 +71,7 @@ void openPullDown() {
 }
 
 void closePullDown() {
-    if (menu.lastKey == kAltE) leaveProgram();
+    if (menu.lastKey == scan::altE) leaveProgram();
     mouseHide();
     drawBackdrop();
     drawMenuBar();
@@ -99,15 +90,15 @@ void runPullDown() {
         pollPullDown();
         if (menu.mouseHit == 1) {
             openPullDown();
-        } else if (menu.mouseHit == 2 || menu.lastKey == kEnter) {
+        } else if (menu.mouseHit == 2 || menu.lastKey == keys::enter) {
             runChosenEntry();
             closePullDown();
             return;
-        } else if (menu.lastKey == kEscape) {
+        } else if (menu.lastKey == keys::escape) {
             closePullDown();
             return;
-        } else if (menu.lastKey == kLeft || menu.lastKey == kRight) {
-            switchMenu(menu.lastKey == kLeft ? -1 : 1);
+        } else if (menu.lastKey == scan::left || menu.lastKey == scan::right) {
+            switchMenu(menu.lastKey == scan::left ? -1 : 1);
             openPullDown();
         }
     }

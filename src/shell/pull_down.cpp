@@ -1,19 +1,13 @@
 #include "shell/pull_down.h"
 
 #include "console/console.h"
-#include "shell/menu_drawing.h"
+#include "console/pc_keys.h"
 #include "screens/menu_layout.h"
+#include "shell/menu_drawing.h"
 #include "shell/menu_mouse.h"
 #include "shell/menu_state.h"
 
 namespace merlanto {
-
-namespace {
-
-constexpr std::uint8_t kUp = 72;    // also capital H
-constexpr std::uint8_t kDown = 80;  // also capital P
-
-}  // namespace
 
 void pollPullDown() {
     drawItemHighlight();
@@ -25,9 +19,9 @@ void pollPullDown() {
         if (keyWaiting()) break;
     }
     menu.lastKey = waitKey();
-    if (menu.lastKey == kUp) {
+    if (menu.lastKey == scan::up) {
         menu.currentItem = menu.currentItem == 0 ? kItemCount - 1 : menu.currentItem - 1;
-    } else if (menu.lastKey == kDown) {
+    } else if (menu.lastKey == scan::down) {
         menu.currentItem = menu.currentItem == kItemCount - 1 ? 0 : menu.currentItem + 1;
     }
     drawItemHighlight();

@@ -4,57 +4,44 @@
 #include <stdexcept>
 
 #include "console/cp437.h"
+#include "console/pc_keys.h"
 
 namespace merlanto::test {
 
 namespace {
 
-int scanCodeOf(Key key) {
+std::uint8_t scanCodeOf(Key key) {
     switch (key) {
         case Key::Up:
-            return 72;
+            return scan::up;
         case Key::Down:
-            return 80;
+            return scan::down;
         case Key::Left:
-            return 75;
+            return scan::left;
         case Key::Right:
-            return 77;
+            return scan::right;
         case Key::Home:
-            return 71;
+            return scan::home;
         case Key::End:
-            return 79;
+            return scan::end;
         case Key::PageUp:
-            return 73;
+            return scan::pageUp;
         case Key::PageDown:
-            return 81;
+            return scan::pageDown;
         case Key::Insert:
-            return 82;
+            return scan::insert;
         case Key::Delete:
-            return 83;
+            return scan::del;
         case Key::F11:
-            return 133;
+            return scan::f11;
         case Key::F12:
-            return 134;
+            return scan::f12;
         default:
             break;
     }
     if (key >= Key::F1 && key <= Key::F10)
-        return 59 + (static_cast<int>(key) - static_cast<int>(Key::F1));
-    return -1;
-}
-
-// Scan codes of the letter and digit keys, as the PC gives them with Alt.
-int altScanCode(char c) {
-    static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static constexpr int starts[] = {16, 30, 44};
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    for (int r = 0; r < 3; ++r) {
-        const auto at = rows[r].find(lower);
-        if (at != std::string_view::npos) return starts[r] + static_cast<int>(at);
-    }
-    if (lower >= '1' && lower <= '9') return 120 + (lower - '1');
-    if (lower == '0') return 129;
-    throw std::invalid_argument("no Alt scan code for this key");
+        return scan::function(1 + static_cast<int>(key) - static_cast<int>(Key::F1));
+    throw std::invalid_argument("no scan code for this key");
 }
 
 std::string utf8Of(char32_t codePoint) {
@@ -121,23 +108,25 @@ ScriptedTerminal& ScriptedTerminal::byte(std::uint8_t value) {
 ScriptedTerminal& ScriptedTerminal::key(Key key) {
     switch (key) {
         case Key::Enter:
-            return byte(13);
+            return byte(keys::enter);
         case Key::Escape:
-            return byte(27);
+            return byte(keys::escape);
         case Key::Backspace:
-            return byte(8);
+            return byte(keys::backspace);
         case Key::Tab:
-            return byte(9);
+            return byte(keys::tab);
         default:
             break;
     }
-    byte(0);
-    return byte(static_cast<std::uint8_t>(scanCodeOf(key)));
+    byte(keys::extended);
+    return byte(scanCodeOf(key));
 }
 
 ScriptedTerminal& ScriptedTerminal::alt(char letter) {
-    byte(0);
-    return byte(static_cast<std::uint8_t>(altScanCode(letter)));
+    const int code = scan::altOf(static_cast<char32_t>(letter));
+    if (code < 0) throw std::invalid_argument("no Alt scan code for this key");
+    byte(keys::extended);
+    return byte(static_cast<std::uint8_t>(code));
 }
 
 ScriptedTerminal& ScriptedTerminal::mouseMove(int column, int row) {
