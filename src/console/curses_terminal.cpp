@@ -19,7 +19,7 @@
 #include <string_view>
 #include <thread>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/pc_keys.h"
 
 namespace merlanto {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "screens/drawing.h"
 #include "games/game_commands.h"
 #include "games/game_fields.h"

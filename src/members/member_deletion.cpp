@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "screens/drawing.h"
 #include "members/member_commands.h"
 #include "store/file_steps.h"

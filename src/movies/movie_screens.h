@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "store/records.h"
 #include "store/short_string.h"
 

@@ -4,7 +4,7 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "screens/drawing.h"
 #include "screens/menu_layout.h"
 

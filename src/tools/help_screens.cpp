@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "screens/drawing.h"
 #include "console/mouse.h"
 #include "screens/screen_frame.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "screens/drawing.h"
 #include "member_fixtures.h"
 #include "members/member_commands.h"

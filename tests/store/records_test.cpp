@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "support/record_fixtures.h"
 
 namespace merlanto {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace merlanto::test {
 

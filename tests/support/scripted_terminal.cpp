@@ -3,7 +3,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/pc_keys.h"
 
 namespace merlanto::test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/mouse.h"
 #include "console/screen.h"
 #include "screens/menu_layout.h"
