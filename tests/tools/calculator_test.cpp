@@ -243,7 +243,8 @@ TEST_F(Calculator, FirstAndLaterCalculationsAreLaidOutInTheirRows) {
 TEST_F(Calculator, AnswersAreTypedOnGreenAndEverythingElseStandsOnBlack) {
     calculation("12", "+", "30");
     run();
-    const Screen& shown = resultScreens(terminal).at(0);
+    // A copy: the screens are a temporary list.
+    const Screen shown = resultScreens(terminal).at(0);
     // Screen row 11 is "Operando 1: 12": the prompt to column 13, the answer from 14.
     EXPECT_EQ(shown.cell(2, 11).attribute, kOnBlack);
     EXPECT_EQ(shown.cell(13, 11).attribute, kOnBlack);
