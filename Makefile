@@ -1,36 +1,75 @@
-# The two set-up commands of the README (make run, make test) and the usual build targets.
+# The two set-up commands of the README (make run, make test), the checks CI runs, and the usual
+# build targets. Each build kind has a folder of its own, so switching between them rebuilds
+# nothing needlessly.
 BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
+RELEASE_DIR ?= build-release
+FUZZ_DIR ?= $(BUILD_DIR)/fuzz-build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test install bench format clean
+# The project's own sources, for the format check and the static checks.
+SOURCES = $(shell find src tests bench -name '*.cpp' -o -name '*.h')
+
+.PHONY: all deps-run deps-test configure program build run test test-sanitized tidy \
+        check-format format fuzz install bench clean
 
 all: build
 
-deps:
-	@scripts/install-deps.sh
+deps-run:
+	@scripts/install-deps.sh run
+
+deps-test:
+	@scripts/install-deps.sh test
 
 configure:
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERLANTO_WERROR=ON >/dev/null
+
+# The program alone: what running it needs, nothing of the tests.
+program: configure
+	@cmake --build $(BUILD_DIR) --target merlanto -j $(JOBS)
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: deps build
+run: deps-run program
 	@mkdir -p data
 	@cd data && ../$(BUILD_DIR)/merlanto
 
-test: deps build
+test: deps-test build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-install: build
-	@cmake --install $(BUILD_DIR)
+# Every unit, behaviour and end-to-end test again, built with the address and undefined-behaviour
+# sanitizers (the fuzz targets have their own sanitized build).
+test-sanitized: deps-test
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERLANTO_SANITIZE=ON \
+	    -DMERLANTO_WERROR=ON -DMERLANTO_BENCH=OFF >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -E '^fuzz\.'
 
-bench: deps build
-	@bench/run-all.sh $(BUILD_DIR)
+tidy: deps-test configure
+	@run-clang-tidy -quiet -p $(BUILD_DIR) -j $(JOBS) '$(CURDIR)/(src|tests|bench)/'
+
+check-format: deps-test
+	@clang-format --dry-run --Werror $(SOURCES)
 
 format:
-	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	@clang-format -i $(SOURCES)
+
+# The fuzz targets at length (make test runs each for a few seconds only).
+fuzz: deps-test
+	@tests/fuzz/run-fuzzers.sh $(CURDIR) $(FUZZ_DIR) clang++ $(FUZZ_SECONDS)
+
+# A release build, stripped, under $(DESTDIR)$(PREFIX).
+install: deps-run
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	    -DMERLANTO_TESTS=OFF -DMERLANTO_BENCH=OFF >/dev/null
+	@cmake --build $(RELEASE_DIR) --target merlanto -j $(JOBS)
+	@DESTDIR=$(DESTDIR) cmake --install $(RELEASE_DIR) --strip
+
+bench: deps-test build
+	@bench/run-all.sh $(BUILD_DIR)
 
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR)

@@ -1,10 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Merlanto need, when they are missing.
+# Installs the Debian packages Merlanto needs, when they are missing:
+#   install-deps.sh run    what building and running the program needs
+#   install-deps.sh test   that, and what the tests, checks and benchmarks need
 # As root it installs them with apt-get; otherwise it names what to install and fails.
+# Package names carry no release version, so the same list serves Debian 12 and 13.
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux clang-format
-          clang libclang-rt-14-dev ncurses-term)
+run_packages=(
+    g++ make cmake pkg-config # the compiler and the build
+    libncurses-dev            # the terminal library (ncursesw)
+    libcli11-dev              # command-line options
+    nlohmann-json3-dev        # JSON for the export and the history
+)
+test_packages=(
+    libgtest-dev libgmock-dev # unit and behaviour tests
+    tmux ncurses-term         # end-to-end tests in a real terminal, with its terminal descriptions
+    clang libclang-rt-dev     # fuzz targets and the sanitizer runtime
+    clang-format clang-tidy   # format and static checks
+    mandoc                    # the manual page's lint
+    libbenchmark-dev          # benchmarks
+)
+
+case "${1:-test}" in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *)
+        echo "usage: $0 run|test" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,7 +44,8 @@ fi
 if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get install -y "${missing[@]}" || { apt-get update && apt-get install -y "${missing[@]}"; }
+    apt-get install -y "${missing[@]}" ||
+        { apt-get update && apt-get install -y "${missing[@]}"; }
 else
     echo "These Debian packages are missing: ${missing[*]}" >&2
     echo "Install them as root with:  apt-get install -y ${missing[*]}" >&2

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/program_end.h"
 #include "console/console.h"
 #include "console/curses_terminal.h"
-#include "base/program_end.h"
 #include "shell/program.h"
 
 int main() {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 
+#include "base/program_end.h"
 #include "console/input_line.h"
 #include "console/mouse.h"
-#include "base/program_end.h"
 
 namespace merlanto {
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/console.h"
 #include "base/cp437.h"
-#include "screens/drawing.h"
+#include "console/console.h"
 #include "games/game_commands.h"
 #include "games/game_fields.h"
+#include "screens/drawing.h"
 #include "screens/screen_frame.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "console/console.h"
 #include "base/cp437.h"
-#include "screens/drawing.h"
+#include "console/console.h"
 #include "members/member_commands.h"
+#include "screens/drawing.h"
 #include "store/file_steps.h"
 #include "store/records.h"
 

@@ -1,9 +1,9 @@
 // " Buscar socio": asks for a D.N.I. in the small question panel, then shows the first member
 // of "socios.mto" with it in the work panel, or says that there is none.
 #include "console/console.h"
-#include "screens/drawing.h"
 #include "members/member_card.h"
 #include "members/member_commands.h"
+#include "screens/drawing.h"
 #include "screens/screen_frame.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"

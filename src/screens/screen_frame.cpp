@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "base/cp437.h"
 #include "console/colours.h"
 #include "console/console.h"
-#include "base/cp437.h"
 #include "screens/drawing.h"
 #include "screens/menu_layout.h"
 

@@ -11,9 +11,9 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "base/program_end.h"
 #include "console/console.h"
 #include "screens/drawing.h"
-#include "base/program_end.h"
 #include "screens/screen_frame.h"
 
 extern char** environ;

@@ -1,16 +1,16 @@
 #include "shell/dispatch_table.h"
 
 #include "console/console.h"
-#include "screens/drawing.h"
 #include "console/mouse.h"
 #include "games/game_commands.h"
 #include "members/member_commands.h"
 #include "movies/movie_commands.h"
-#include "tools/clock.h"
+#include "screens/drawing.h"
 #include "shell/command_shell.h"
 #include "shell/menu_state.h"
 #include "shell/program.h"
 #include "tools/calculator.h"
+#include "tools/clock.h"
 #include "tools/help_screens.h"
 
 namespace merlanto {

@@ -3,8 +3,8 @@
 #include "console/colours.h"
 #include "console/console.h"
 #include "screens/menu_layout.h"
-#include "shell/menu_state.h"
 #include "screens/screen_frame.h"
+#include "shell/menu_state.h"
 
 namespace merlanto {
 

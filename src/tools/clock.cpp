@@ -2,8 +2,8 @@
 #include "tools/clock.h"
 
 #include "console/console.h"
-#include "screens/drawing.h"
 #include "console/mouse.h"
+#include "screens/drawing.h"
 
 namespace merlanto {
 

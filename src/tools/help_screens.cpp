@@ -7,10 +7,10 @@
 #include <span>
 #include <string_view>
 
-#include "console/console.h"
 #include "base/cp437.h"
-#include "screens/drawing.h"
+#include "console/console.h"
 #include "console/mouse.h"
+#include "screens/drawing.h"
 #include "screens/screen_frame.h"
 
 namespace merlanto {

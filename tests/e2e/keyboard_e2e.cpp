@@ -101,8 +101,8 @@ TEST_P(Keyboard, KeysArriveAsThePcDeliversThem) {
 INSTANTIATE_TEST_SUITE_P(Each, Keyboard,
                          ::testing::Values("xterm-256color", "xterm", "tmux-256color", "screen",
                                            "linux"),
-                         [](const auto& info) {
-                             std::string name = info.param;
+                         [](const auto& testCase) {
+                             std::string name = testCase.param;
                              for (char& c : name) {
                                  if (c == '-') c = '_';
                              }

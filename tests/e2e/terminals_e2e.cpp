@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TerminalCase{"xterm-256color", true}, TerminalCase{"xterm-16color", true},
                       TerminalCase{"xterm", true}, TerminalCase{"tmux-256color", false},
                       TerminalCase{"screen", false}, TerminalCase{"linux", true}),
-    [](const auto& info) {
-        std::string name = info.param.term;
+    [](const auto& testCase) {
+        std::string name = testCase.param.term;
         for (char& ch : name) {
             if (ch == '-') ch = '_';
         }

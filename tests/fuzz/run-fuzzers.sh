@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and the sanitizers, then runs each for a few seconds from
-# its seeds. A crash, a sanitizer report or a failed check fails the run and leaves the input
-# that caused it in the build folder.
+# Builds the fuzz targets with clang and the sanitizers, then runs each for a number of seconds
+# from its seeds. A crash, a sanitizer report or a failed check fails the run and leaves the
+# input that caused it in the build folder.
 #   run-fuzzers.sh SOURCE_DIR BUILD_DIR CLANGXX SECONDS_PER_TARGET
 set -euo pipefail
 source_dir=$1
@@ -9,12 +9,19 @@ build_dir=$2
 clangxx=$3
 seconds=${4:-10}
 
+# Every fuzz_*.cpp of the fuzz folder is a target of the same name.
+targets=()
+for source in "$source_dir"/tests/fuzz/fuzz_*.cpp; do
+    name=$(basename "$source" .cpp)
+    targets+=("$name")
+done
+
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_CXX_COMPILER="$clangxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMERLANTO_FUZZ=ON -DMERLANTO_TESTS=OFF -DMERLANTO_BENCH=OFF >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" >/dev/null
+cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 
 status=0
-for target in fuzz_answers fuzz_number_token fuzz_records; do
+for target in "${targets[@]}"; do
     corpus="$build_dir/corpus/$target"
     mkdir -p "$corpus"
     seeds="$source_dir/tests/fuzz/seeds/${target#fuzz_}"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "support/record_fixtures.h"
 #include "support/program_run.h"
+#include "support/record_fixtures.h"
 #include "support/scripted_terminal.h"
 #include "support/test_folder.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "support/isolated_run.h"
 #include "member_fixtures.h"
 #include "members/member_commands.h"
+#include "support/isolated_run.h"
 #include "support/program_run.h"
 #include "support/record_files.h"
 #include "support/scripted_terminal.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "base/cp437.h"
-#include "screens/drawing.h"
+#include "console/console.h"
 #include "member_fixtures.h"
 #include "members/member_commands.h"
+#include "screens/drawing.h"
 #include "store/record_buffers.h"
 #include "support/program_run.h"
 #include "support/record_files.h"

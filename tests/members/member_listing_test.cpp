@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "screens/drawing.h"
 #include "member_fixtures.h"
 #include "members/member_commands.h"
+#include "screens/drawing.h"
 #include "store/record_buffers.h"
 #include "support/program_run.h"
 #include "support/record_files.h"

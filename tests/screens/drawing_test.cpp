@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "screens/drawing.h"
 #include "console/screen.h"
+#include "screens/drawing.h"
 #include "support/scripted_terminal.h"
 
 namespace merlanto {

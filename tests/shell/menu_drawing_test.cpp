@@ -3,8 +3,8 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "shell/menu_drawing.h"
 #include "screens/menu_layout.h"
+#include "shell/menu_drawing.h"
 #include "shell/menu_state.h"
 #include "support/program_run.h"
 #include "support/scripted_terminal.h"

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "support/isolated_run.h"
-#include "support/record_fixtures.h"
 #include "store/file_steps.h"
 #include "store/records.h"
+#include "support/isolated_run.h"
+#include "support/record_fixtures.h"
 #include "support/test_folder.h"
 
 namespace merlanto {
@@ -185,8 +185,8 @@ TEST_P(RecordFileFailure, EndsInTheIoErrorStopWithItsNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordFileFailure, testing::ValuesIn(failureCases),
-                         [](const testing::TestParamInfo<FailureCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<FailureCase>& testCase) {
+                             return std::string(testCase.param.name);
                          });
 
 TEST(RecordFile, FailedOpenOfAReadOnlyFileLeavesItAsItWas) {

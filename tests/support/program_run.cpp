@@ -1,7 +1,7 @@
 #include "support/program_run.h"
 
-#include "console/console.h"
 #include "base/program_end.h"
+#include "console/console.h"
 #include "shell/menu_state.h"
 #include "shell/program.h"
 #include "store/record_buffers.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "screens/drawing.h"
 #include "console/screen.h"
+#include "screens/drawing.h"
 #include "shell/menu_state.h"
 #include "support/program_run.h"
 #include "support/scripted_terminal.h"

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "console/console.h"
-#include "tools/clock.h"
 #include "shell/menu_state.h"
 #include "support/program_run.h"
 #include "support/scripted_terminal.h"
 #include "support/test_folder.h"
+#include "tools/clock.h"
 
 namespace merlanto {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "base/cp437.h"
+#include "console/console.h"
 #include "console/mouse.h"
 #include "console/screen.h"
 #include "screens/menu_layout.h"
