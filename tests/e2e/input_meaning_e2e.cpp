@@ -1,6 +1,7 @@
 // What a click or a key means on a real terminal: a click where nothing is (to bring the window
-// forward, say) is forgotten, and an extended key at a one-key yes/no question is one "no" that
-// leaves nothing behind for the next question.
+// forward, say) is forgotten, an extended key at a one-key yes/no question is one "no" that
+// leaves nothing behind for the next question, and an arrow at a key wait is not typed into the
+// next answer.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -89,6 +90,36 @@ TEST(InputMeaningOnTerminal, DeleteAtTheGameQuestionDeclinesOneGameOnly) {
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);
     EXPECT_EQ(readFileBytes(folder.path() / "juegos.mto"), before);
+}
+
+TEST(InputMeaningOnTerminal, AnArrowAtTheCalculatorsKeyWaitIsNotTypedIntoTheNextOperand) {
+    TestFolder folder;
+    TmuxSession session(folder.path());
+    ASSERT_TRUE(session.waitForMenuBar());
+    session.keys("M-n");
+    ASSERT_TRUE(session.waitFor(" Calculadora"));
+    session.keys("Down");
+    session.keys("Down");
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitFor("Operando 1: "));
+    session.line("5");
+    session.line("+");
+    session.line("3");
+    ASSERT_TRUE(session.waitFor("Resultado: 8"));
+    ASSERT_TRUE(session.waitFor(" PULSE UNA TECLA PARA CONTINUAR"));
+    // Down is 0 and 80, a capital P.
+    session.keys("Down");
+    session.text("0");
+    ASSERT_TRUE(session.waitForRow(8, "Operando 1: 0"));
+    EXPECT_EQ(session.row(8).find("P"), std::string::npos) << session.screen();
+    session.keys("Enter");
+    session.line("+");
+    session.line("0");
+    ASSERT_TRUE(session.waitFor("Resultado: 0"));
+    session.keys("Enter");
+    ASSERT_TRUE(session.waitForMenusClosed());
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/mouse.h"
+#include "console/pc_keys.h"
 #include "screens/menu_layout.h"
 #include "shell/menu_mouse.h"
 #include "shell/menu_state.h"
@@ -180,6 +181,9 @@ TEST_F(MenuMouseLoop, APressThatHitsNothingIsForgotten) {
         // Under " Nueva pelicula de alquiler", and under " Nuevo socio".
         {"row 5 then Alt+N", [](ScriptedTerminal& t) { t.click(19, 4).alt('n'); }, 0},
         {"row 5 then Alt+S", [](ScriptedTerminal& t) { t.click(19, 4).alt('s'); }, 1},
+        // The click arrives between the two bytes of Alt+N.
+        {"backdrop inside Alt+N",
+         [](ScriptedTerminal& t) { t.byte(0).click(4, 12).byte(scan::altN); }, 0},
         // Outside the Nuevo box, where " Alquilar pelicula" stands once Cambios is open.
         {"outside the open box then Right three times",
          [](ScriptedTerminal& t) {
