@@ -35,8 +35,9 @@ void writeLabelledLine(std::string_view label, std::int32_t value);
 
 // Typed answers. Each question reads with one of these and at once calls skipLine.
 std::string readText(std::size_t capacity);
-// A number answer. A token that is no number, or lies outside min..max, is refused with the
-// bell and a new line is edited on the next row, until a valid number comes.
+// A number answer. A token that is no number (one of more than 32 characters counts as none),
+// or lies outside min..max, is refused with the bell and a new line is edited on the next row,
+// until a valid number comes.
 std::int32_t readNumber(std::int32_t min = std::numeric_limits<std::int32_t>::min(),
                         std::int32_t max = std::numeric_limits<std::int32_t>::max());
 // A number answer for a field kept in 16 bits: outside -32768..32767 it is refused as above.
