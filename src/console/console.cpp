@@ -6,6 +6,7 @@
 #include "base/program_end.h"
 #include "console/input_line.h"
 #include "console/mouse.h"
+#include "console/pc_keys.h"
 
 namespace merlanto {
 
@@ -58,8 +59,19 @@ class Console {
         return peeked_.has_value();
     }
 
+    // A key byte for the program, remembering whether it was the 0 of an extended key whose
+    // scan code is still to come.
+    std::uint8_t takeKey() {
+        const std::uint8_t byte = waitKey();
+        scanCodeLeft_ = !scanCodeLeft_ && byte == keys::extended;
+        return byte;
+    }
+
+    // A key wait that took only the 0 of an extended key left its scan code: it is part of
+    // that key, not a letter typed at the new line.
     void editLine() {
-        input.edit([this] { return waitKey(); }, [this](std::uint8_t byte) { write(byte); });
+        if (scanCodeLeft_) takeKey();
+        input.edit([this] { return takeKey(); }, [this](std::uint8_t byte) { write(byte); });
     }
 
     // The next byte of the input line, editing a new line when it is used up.
@@ -77,6 +89,7 @@ class Console {
 
     Terminal& terminal_;
     std::optional<std::uint8_t> peeked_;
+    bool scanCodeLeft_ = false;
 };
 
 std::unique_ptr<Console> theConsole;
@@ -168,16 +181,23 @@ std::int32_t readNumber(std::int32_t min, std::int32_t max) {
             c.input.advance();
         }
         std::string token;
-        while (token.size() < kLongestToken && !c.input.usedUp() && c.input.peek() > ' ') {
+        while (!c.input.usedUp() && c.input.peek() > ' ') {
             token.push_back(static_cast<char>(c.input.peek()));
             c.input.advance();
         }
-        const auto value = parseNumberToken(token);
+        // A longer token is refused whole: cut, it would be read as a number the screen does
+        // not show.
+        const auto value = token.size() <= kLongestToken ? parseNumberToken(token) : std::nullopt;
         if (value && *value >= min && *value <= max) return *value;
         // Not a number the field can hold: refuse it and let the user type the line again.
         c.write(7);
         skipLine();
     }
+}
+
+std::int16_t readShortNumber() {
+    return static_cast<std::int16_t>(readNumber(std::numeric_limits<std::int16_t>::min(),
+                                                std::numeric_limits<std::int16_t>::max()));
 }
 
 std::uint8_t readChar() {
@@ -200,11 +220,12 @@ void skipLine() {
 }
 
 std::uint8_t waitKey() {
-    return console().waitKey();
+    return console().takeKey();
 }
-std::uint8_t waitWholeKey() {
+WholeKey waitWholeKey() {
     const std::uint8_t key = waitKey();
-    return key == 0 ? waitKey() : key;
+    if (key != keys::extended) return {key, false};
+    return {waitKey(), true};
 }
 
 bool keyWaiting() {

@@ -35,18 +35,28 @@ void writeLabelledLine(std::string_view label, std::int32_t value);
 
 // Typed answers. Each question reads with one of these and at once calls skipLine.
 std::string readText(std::size_t capacity);
-// A number answer. A token that is no number, or lies outside min..max, is refused with the
-// bell and a new line is edited on the next row, until a valid number comes.
+// A number answer. A token that is no number (one of more than 32 characters counts as none),
+// or lies outside min..max, is refused with the bell and a new line is edited on the next row,
+// until a valid number comes.
 std::int32_t readNumber(std::int32_t min = std::numeric_limits<std::int32_t>::min(),
                         std::int32_t max = std::numeric_limits<std::int32_t>::max());
+// A number answer for a field kept in 16 bits: outside -32768..32767 it is refused as above.
+std::int16_t readShortNumber();
 std::uint8_t readChar();
 void skipLine();
 
-// Single key bytes: an extended key is 0, then its scan code at the next read.
+// Single key bytes: an extended key is 0, then its scan code at the next read. A scan code
+// left waiting this way is read by the next key read, but never typed into a new input line.
 std::uint8_t waitKey();
-// One whole key: both bytes of an extended key are taken and its scan code is returned, so
-// nothing of it is left for the menus afterwards.
-std::uint8_t waitWholeKey();
+
+// One whole key as the shop keeper pressed it: an ordinary key's byte, or an extended key's
+// scan code with `extended` set.
+struct WholeKey {
+    std::uint8_t code = 0;
+    bool extended = false;
+};
+// Takes both bytes of an extended key, so nothing of it is left for the menus afterwards.
+WholeKey waitWholeKey();
 bool keyWaiting();
 void pause(int milliseconds);
 

@@ -1,5 +1,7 @@
 #include "console/mouse.h"
 
+#include <optional>
+
 #include "console/terminal.h"
 
 namespace merlanto {
@@ -8,6 +10,11 @@ namespace {
 
 constexpr int kCentreColumn = 40;
 constexpr int kCentreRow = 12;
+
+struct PointerCell {
+    int column = 0;
+    int row = 0;
+};
 
 // Like a mouse driver: the pointer stays where the reset put it until the device reports again.
 struct MouseState {
@@ -19,12 +26,14 @@ struct MouseState {
     int row = kCentreRow;
     std::uint64_t seenSerial = 0;
     std::uint64_t seenPresses = 0;
+    // The press the current poll cycle has looked at and not yet reported through
+    // mouseLeftDown: until then it stands where it was made, with the button down.
+    std::optional<PointerCell> press = std::nullopt;
 };
 
 MouseState state;
 
-// The latest report, as far as it is newer than the reset. A press the menus have not looked
-// at yet stands where it was made, with the button down, until mouseLeftDown has reported it.
+// The latest report, as far as it is newer than the reset, with the press of this cycle.
 MouseReport query() {
     state.terminal->takePendingInput();
     MouseReport report = state.terminal->mouse();
@@ -34,8 +43,12 @@ MouseReport query() {
         state.row = report.row;
     }
     if (report.presses != state.seenPresses) {
-        report.column = report.pressColumn;
-        report.row = report.pressRow;
+        state.seenPresses = report.presses;
+        state.press = PointerCell{report.pressColumn, report.pressRow};
+    }
+    if (state.press) {
+        report.column = state.press->column;
+        report.row = state.press->row;
         report.leftDown = true;
         return report;
     }
@@ -63,6 +76,11 @@ void mouseReset() {
     const MouseReport report = state.terminal->mouse();
     state.seenSerial = report.serial;
     state.seenPresses = report.presses;
+    state.press.reset();
+}
+
+void startMousePollCycle() {
+    state.press.reset();
 }
 
 void mouseShow() {
@@ -81,7 +99,7 @@ int mouseRow() {
 }
 int mouseLeftDown() {
     const MouseReport report = query();
-    state.seenPresses = report.presses;
+    state.press.reset();
     return report.leftDown ? 1 : 0;
 }
 

@@ -13,6 +13,10 @@ class Terminal;
 void startMouse(Terminal& terminal);
 
 void mouseReset();
+// Starts one poll cycle of the menus. A press counts for the cycle that first looks at it (as
+// a press where it was made, even when the button went up again before that look); a press
+// that no test of that cycle hit is forgotten here. A button still held presses anew.
+void startMousePollCycle();
 void mouseShow();
 void mouseHide();
 int mouseColumn();

@@ -2,31 +2,32 @@
 // loop has drawn, and the game appended to "juegos.mto" as available for rent.
 #include "console/console.h"
 #include "games/game_commands.h"
-#include "games/game_fields.h"
+#include "screens/panels.h"
+#include "screens/questions.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 
 namespace merlanto {
 
 void enterNewGame() {
+    const WholeScreenOnReturn wholeScreenOnReturn;
     setWindow(2, 5, 40, 17);
     // The questions come in the order the shop keeper reads a game's box, not the record's.
+    // The three numbers are kept in 16 bits: a number the field cannot hold is refused, so no
+    // game is stored under a different value.
     writeText(" Escriba el nombre del nuevo juego: ");
-    currentGame.name.assign(readText(100));
-    skipLine();
+    readTextAnswer(currentGame.name);
     writeText(" Escriba la consola: ");
-    currentGame.console.assign(readText(100));
-    skipLine();
+    readTextAnswer(currentGame.console);
     writeText(" Escriba el precio: ");
-    currentGame.price = readGameNumber();
+    currentGame.price = readShortNumberAnswer();
     writeText(" Escriba la cantidad: ");
-    currentGame.quantity = readGameNumber();
+    currentGame.quantity = readShortNumberAnswer();
     writeText(" Escriba el codigo del juego: ");
     endLine();
-    currentGame.code = readGameNumber();
+    currentGame.code = readShortNumberAnswer();
     currentGame.status.assign(GAME_AVAILABLE);
     appendRecord(GAMES_FILE, currentGame);
-    setWindow(1, 1, 80, 25);
 }
 
 }  // namespace merlanto

@@ -4,31 +4,25 @@
 
 #include "console/console.h"
 #include "console/mouse.h"
-#include "console/pc_keys.h"
 #include "games/game_commands.h"
 #include "games/game_fields.h"
+#include "screens/panels.h"
+#include "screens/record_pages.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 
 namespace merlanto {
 
 void listGames() {
+    const WholeScreenOnReturn wholeScreenOnReturn;
     mouseHide();
     setWindow(2, 5, 40, 17);
     writeText(" Listado de los juegos ");
     endLine();
     endLine();
-    const std::int64_t gamesRead = scanRecords(GAMES_FILE, currentGame, [](GameScan&) {
+    const std::int64_t gamesRead = pageThroughRecords(GAMES_FILE, currentGame, [] {
         mouseHide();
         writeGameCard();
-        endLine();
-        endLine();
-        writeText(" PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR");
-        mouseReset();
-        mouseShow();
-        if (waitWholeKey() == keys::escape) return ScanStep::stop;
-        clearWindow();
-        return ScanStep::next;
     });
     // An empty file gets a notice, so the shop keeper sees the listing ran and found nothing.
     if (gamesRead == 0) {
@@ -36,7 +30,6 @@ void listGames() {
         endLine();
         waitWholeKey();
     }
-    setWindow(1, 1, 80, 25);
 }
 
 }  // namespace merlanto

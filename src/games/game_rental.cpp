@@ -8,8 +8,8 @@
 #include "console/console.h"
 #include "games/game_commands.h"
 #include "games/game_fields.h"
-#include "screens/drawing.h"
-#include "screens/screen_frame.h"
+#include "screens/panels.h"
+#include "screens/questions.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 
@@ -45,19 +45,11 @@ constexpr StatusChange kReturn = {
 };
 
 void changeGameStatus(const StatusChange& change) {
-    drawPanel(1, 3, 50, 10, "");
-    setWindow(3, 5, 49, 9);
-    endLine();
-    writeText(change.prompt);
-    endLine();
-    const std::int16_t wanted = readGameNumber();
-
-    setWindow(1, 1, 80, 25);
-    drawBackdrop();
-    drawPanel(1, 3, 80, 23, "");
-    setWindow(2, 5, 40, 17);
-    writeText(" ");
-    endLine();
+    const WholeScreenOnReturn wholeScreenOnReturn;
+    // A game code is kept in 16 bits: a number beyond them is refused instead of being cut
+    // to its low 16 bits, which would find another game.
+    const std::int16_t wanted = askShortInSmallPanel(change.prompt);
+    openWorkPanel(40, 17);
 
     bool found = false;
     scanRecords(GAMES_FILE, currentGame, [&](GameScan& scan) {
@@ -71,10 +63,10 @@ void changeGameStatus(const StatusChange& change) {
             return ScanStep::stop;
         }
         writeText(change.question);
-        const std::uint8_t answer = waitKey();
+        const bool yes = readYesKey();
         endLine();
         // A declined game lets the shop keeper meet the next game that carries the same code.
-        if (answer != 's' && answer != 'S') return ScanStep::next;
+        if (!yes) return ScanStep::next;
         currentGame.status.assign(change.newStatus);
         scan.rewriteInPlace();
         writeText(change.doneText);
@@ -88,7 +80,6 @@ void changeGameStatus(const StatusChange& change) {
         writeText(" Juego no encontrado");
         waitKey();
     }
-    setWindow(1, 1, 80, 25);
 }
 
 }  // namespace

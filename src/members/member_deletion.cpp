@@ -7,12 +7,15 @@
 #include "console/console.h"
 #include "members/member_commands.h"
 #include "screens/drawing.h"
+#include "screens/panels.h"
+#include "screens/questions.h"
 #include "store/file_steps.h"
 #include "store/records.h"
 
 namespace merlanto {
 
 void deleteAllMembers() {
+    const WholeScreenOnReturn wholeScreenOnReturn;
     drawPanel(1, 3, 67, 10, "");
     setWindow(3, 5, 65, 9);
     writeText(" ");
@@ -22,15 +25,13 @@ void deleteAllMembers() {
     endLine();
     writeText(" ¿Desea Continuar? (S/N) "_cp);
     endLine();
-    const std::uint8_t answer = waitKey();
-    if (answer == 's' || answer == 'S') {
+    if (readYesKey()) {
         // A file that cannot be removed stays as it was, and the command ends as after a
         // removal; nothing is reported.
         std::error_code notRemoved;
         std::filesystem::remove(std::filesystem::path(MEMBERS_FILE), notRemoved);
         openOrCreate(MEMBERS_FILE, MemberRecord::size);
     }
-    setWindow(1, 1, 80, 25);
 }
 
 }  // namespace merlanto

@@ -1,30 +1,19 @@
 // " Buscar socio": asks for a D.N.I. in the small question panel, then shows the first member
 // of "socios.mto" with it in the work panel, or says that there is none.
 #include "console/console.h"
-#include "members/member_card.h"
 #include "members/member_commands.h"
-#include "screens/drawing.h"
-#include "screens/screen_frame.h"
+#include "screens/member_card.h"
+#include "screens/panels.h"
+#include "screens/questions.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 
 namespace merlanto {
 
 void findMemberByDni() {
-    drawPanel(1, 3, 50, 10, "");
-    setWindow(3, 5, 49, 9);
-    endLine();
-    writeText("Introduzca el D.N.I. del socio a buscar ");
-    endLine();
-    const std::int32_t dni = readNumber();
-    skipLine();
-
-    setWindow(1, 1, 80, 25);
-    drawBackdrop();
-    drawPanel(1, 3, 80, 23, "");
-    setWindow(2, 5, 60, 17);
-    writeText(" ");
-    endLine();
+    const WholeScreenOnReturn wholeScreenOnReturn;
+    const std::int32_t dni = askInSmallPanel("Introduzca el D.N.I. del socio a buscar ");
+    openWorkPanel(60, 17);
 
     // The first member in file order is the one shown; the scan leaves it in currentMember.
     bool found = false;
@@ -33,7 +22,7 @@ void findMemberByDni() {
         return found ? ScanStep::stop : ScanStep::next;
     });
     if (found) {
-        writeMemberCard();
+        writeMemberCard(currentMember);
         endLine();
         endLine();
         writeText(" PULSE UNA TECLA PARA CONTINUAR");
@@ -44,7 +33,6 @@ void findMemberByDni() {
         writeText(" no se ha encontrado");
     }
     waitKey();
-    setWindow(1, 1, 80, 25);
 }
 
 }  // namespace merlanto

@@ -5,6 +5,8 @@
 #include "console/console.h"
 #include "movies/movie_commands.h"
 #include "movies/movie_screens.h"
+#include "screens/panels.h"
+#include "screens/questions.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 
@@ -54,6 +56,7 @@ void askField(std::int16_t fieldNumber) {
 }  // namespace
 
 void changeMovieData() {
+    const WholeScreenOnReturn wholeScreenOnReturn;
     const std::int32_t lookupCode =
         askInSmallPanel("Introduzca el codigo de pelicula a modificar ");
     // Down to the panel's bottom edge: the field menu and its question need the room.
@@ -73,10 +76,8 @@ void changeMovieData() {
         endLine();
         writeText(" 8-> Cantidad, 9-> Precio");
         endLine();
-        // The field number keeps its low 16 bits, as the menu has always taken it.
-        const auto fieldNumber = static_cast<std::int16_t>(readNumber());
-        skipLine();
-        askField(fieldNumber);
+        // The field number is kept in 16 bits; a number beyond them is refused and typed again.
+        askField(readShortNumberAnswer());
         scan.rewriteInPlace();
         return ScanStep::stop;
     });
@@ -87,7 +88,6 @@ void changeMovieData() {
         endLine();
         waitKey();
     }
-    setWindow(1, 1, 80, 25);
 }
 
 }  // namespace merlanto

@@ -3,6 +3,8 @@
 #include "console/console.h"
 #include "movies/movie_commands.h"
 #include "movies/movie_screens.h"
+#include "screens/panels.h"
+#include "screens/questions.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 
@@ -24,8 +26,7 @@ void askRating() {
         endLine();
         writeText("  4--> Todos los publicos");
         endLine();
-        currentMovie.rating = readNumber();
-        skipLine();
+        currentMovie.rating = readNumberAnswer();
         if (currentMovie.rating >= 1 && currentMovie.rating <= 4) return;
         writeText(" Elija 1,2,3 o 4");
     }
@@ -34,6 +35,7 @@ void askRating() {
 }  // namespace
 
 void enterNewMovie() {
+    const WholeScreenOnReturn wholeScreenOnReturn;
     setWindow(2, 5, 60, 17);
     askText(TITLE_PROMPT, currentMovie.title);
     askNumber(YEAR_PROMPT, currentMovie.year);
@@ -51,7 +53,6 @@ void enterNewMovie() {
     currentMovie.renterCode = 0;
     currentMovie.returnDate = 0;
     appendRecord(MOVIES_FILE, currentMovie);
-    setWindow(1, 1, 80, 25);
 }
 
 }  // namespace merlanto

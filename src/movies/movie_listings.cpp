@@ -4,9 +4,11 @@
 
 #include "console/console.h"
 #include "console/mouse.h"
-#include "console/pc_keys.h"
 #include "movies/movie_commands.h"
 #include "movies/movie_screens.h"
+#include "screens/panels.h"
+#include "screens/questions.h"
+#include "screens/record_pages.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 
@@ -21,37 +23,29 @@ void writeListingPage(const MovieRecord& movie) {
     writeLabelledLine(" Estado      : ", movie.status.view());
     writeLabelledLine(" Cal.Moral   : ", ratingText.view());
     if (isRented(movie)) writeLabelledLine("Alquilada a  : ", movie.renterCode);
-    endLine();
-    endLine();
-    writeText(" PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR");
 }
 
 }  // namespace
 
 void listAllMovies() {
+    const WholeScreenOnReturn wholeScreenOnReturn;
     mouseHide();
     setWindow(2, 5, 60, 22);
     writeText(" Listado de las peliculas ");
     endLine();
     writeText(" ");
     endLine();
-    const std::int64_t recordsRead = scanRecords(MOVIES_FILE, currentMovie, [](MovieScan&) {
-        writeListingPage(currentMovie);
-        mouseReset();
-        mouseShow();
-        if (waitWholeKey() == keys::escape) return ScanStep::stop;
-        clearWindow();
-        return ScanStep::next;
-    });
+    const std::int64_t recordsRead =
+        pageThroughRecords(MOVIES_FILE, currentMovie, [] { writeListingPage(currentMovie); });
     if (recordsRead == 0) {
         writeText(" No se han encontrado peliculas");
         endLine();
         waitKey();
     }
-    setWindow(1, 1, 80, 25);
 }
 
 void listMoviesOfYear() {
+    const WholeScreenOnReturn wholeScreenOnReturn;
     const std::int32_t year = askInSmallPanel("Introduzca el año "_cp);
     openWorkPanel(40, 17);
     bool found = false;
@@ -68,7 +62,6 @@ void listMoviesOfYear() {
         writeNumber(year);
         waitKey();
     }
-    setWindow(1, 1, 80, 25);
 }
 
 }  // namespace merlanto

@@ -3,29 +3,19 @@
 #include "console/console.h"
 #include "movies/movie_commands.h"
 #include "movies/movie_screens.h"
+#include "screens/member_card.h"
+#include "screens/panels.h"
+#include "screens/questions.h"
 #include "screens/screen_frame.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 
 namespace merlanto {
 
-namespace {
-
-void writeMemberCard(const MemberRecord& member) {
-    writeLabelledLine(" Nombre     : ", member.name.view());
-    writeLabelledLine(" Direccion  : ", member.address.view());
-    writeLabelledLine(" D.N.I.     : ", member.dni);
-    writeLabelledLine(" Telefono   : ", member.phone);
-    writeLabelledLine(" Codigo     : ", member.code);
-    endLine();
-}
-
-}  // namespace
-
 bool confirmRenter() {
     bool renterConfirmed = true;
     // The movie's card window is still set; the member question needs the whole screen.
-    setWindow(1, 1, 80, 25);
+    useWholeScreen();
     drawBackdrop();
     const std::int32_t memberCode = askInSmallPanel("Introduzca el codigo de socio");
     openWorkPanel(40, 17);
@@ -35,13 +25,12 @@ bool confirmRenter() {
         if (currentMember.code != memberCode) return ScanStep::next;
         found = true;
         writeMemberCard(currentMember);
+        endLine();
         writeText("¿Alquilar la pelicula "_cp);
         writeText(currentMovie.title.view());
         writeText(" a este socio? (S/N)");
         endLine();
-        const std::uint8_t answer = readChar();
-        skipLine();
-        if (isYes(answer)) {
+        if (readYesLine()) {
             chosenRenterCode = currentMember.code;
             // The counter has always echoed the accepted code twice over (15 reads 1515).
             writeNumber(chosenRenterCode);
@@ -60,12 +49,13 @@ bool confirmRenter() {
         writeText(" No se ha encontrado el socio de codigo ");
         writeNumber(memberCode);
     }
-    setWindow(1, 1, 80, 25);
+    useWholeScreen();
     waitKey();
     return renterConfirmed;
 }
 
 void rentMovie() {
+    const WholeScreenOnReturn wholeScreenOnReturn;
     const std::int32_t lookupCode = askInSmallPanel("Introduzca el n° de pelicula a alquilar "_cp);
     openWorkPanel(60, 17);
     bool found = false;
@@ -79,9 +69,9 @@ void rentMovie() {
             return ScanStep::stop;
         }
         writeText(" ¿Alquilar? (S/N) "_cp);
-        const std::uint8_t answer = waitKey();
+        const bool yes = readYesKey();
         endLine();
-        if (!isYes(answer)) return ScanStep::next;
+        if (!yes) return ScanStep::next;
         // The movies file stays open on this movie while the members file is scanned.
         if (!confirmRenter()) return ScanStep::stop;
         openWorkPanel(40, 17);
@@ -95,7 +85,6 @@ void rentMovie() {
         return ScanStep::stop;
     });
     if (!found) showMovieNotFound();
-    setWindow(1, 1, 80, 25);
 }
 
 }  // namespace merlanto

@@ -3,12 +3,15 @@
 #include "console/console.h"
 #include "movies/movie_commands.h"
 #include "movies/movie_screens.h"
+#include "screens/panels.h"
+#include "screens/questions.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 
 namespace merlanto {
 
 void returnMovie() {
+    const WholeScreenOnReturn wholeScreenOnReturn;
     const std::int32_t lookupCode = askInSmallPanel("Introduzca el n° de pelicula a devolver "_cp);
     openWorkPanel(40, 17);
     bool found = false;
@@ -23,9 +26,9 @@ void returnMovie() {
             return ScanStep::stop;
         }
         writeText(" ¿Devolver? (S/N) "_cp);
-        const std::uint8_t answer = waitKey();
+        const bool yes = readYesKey();
         endLine();
-        if (!isYes(answer)) return ScanStep::next;
+        if (!yes) return ScanStep::next;
         currentMovie.status.assign(MOVIE_AVAILABLE);
         scan.rewriteInPlace();
         writeText(currentMovie.status.view());
@@ -35,7 +38,6 @@ void returnMovie() {
         return ScanStep::stop;
     });
     if (!found) showMovieNotFound();
-    setWindow(1, 1, 80, 25);
 }
 
 }  // namespace merlanto

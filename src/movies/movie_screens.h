@@ -1,13 +1,11 @@
-// Screen pieces the movie commands share: the questions with their prompts, the small question
-// panel, the work panel, the movie cards in their two forms and the not-found notice.
+// Screen pieces only the movie commands use: the prompts of a movie's fields, the movie cards in
+// their two forms and the not-found notice.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 #include "base/cp437.h"
 #include "store/records.h"
-#include "store/short_string.h"
 
 namespace merlanto {
 
@@ -24,20 +22,7 @@ inline constexpr std::string_view PRICE_PROMPT = " Escriba el precio de la pelic
 inline constexpr std::string_view RETURN_DATE_PROMPT =
     " Escriba la fecha de retorno de la pelicula";
 
-// The prompt on its own line, then the answer typed on the next one into the field.
-void askText(std::string_view prompt, ShortString<200>& field);
-void askNumber(std::string_view prompt, std::int32_t& field);
-
-// The small panel at the top left with one number question in it (a movie code, a year, a
-// member code); the answer is the whole 32-bit number typed.
-std::int32_t askInSmallPanel(std::string_view prompt);
-
-// Backdrop and the full work panel, then the text window (2,5) to (right,bottom) with a first
-// line holding one blank.
-void openWorkPanel(int right, int bottom);
-
 bool isRented(const MovieRecord& movie);
-bool isYes(std::uint8_t answer);
 
 // The card the counter shows for a rental or a return: the moral rating, the status, the
 // renter while rented, and an empty line. Sets ratingText from the movie's rating.

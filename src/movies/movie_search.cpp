@@ -3,12 +3,15 @@
 #include "console/console.h"
 #include "movies/movie_commands.h"
 #include "movies/movie_screens.h"
+#include "screens/panels.h"
+#include "screens/questions.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 
 namespace merlanto {
 
 void searchMovieByCode() {
+    const WholeScreenOnReturn wholeScreenOnReturn;
     const std::int32_t lookupCode = askInSmallPanel("Introduzca el codigo de pelicula a buscar ");
     openWorkPanel(40, 17);
     bool found = false;
@@ -21,7 +24,6 @@ void searchMovieByCode() {
         return ScanStep::next;
     });
     if (!found) showMovieNotFound();
-    setWindow(1, 1, 80, 25);
 }
 
 }  // namespace merlanto

@@ -5,6 +5,7 @@
 #include "screens/menu_layout.h"
 #include "screens/screen_frame.h"
 #include "shell/menu_state.h"
+#include "shell/menu_table.h"
 
 namespace merlanto {
 
@@ -34,9 +35,9 @@ void repeat(std::uint8_t character, int times) {
 }  // namespace
 
 void drawMenuBar() {
-    for (const MenuLayout& layout : kMenus) {
-        moveCursor(layout.title.column, kMenuBarRow);
-        writeMenuTitle(layout.title.hotLetter, layout.title.rest);
+    for (const MenuTitle& title : kMenuTitles) {
+        moveCursor(title.column, kMenuBarRow);
+        writeMenuTitle(title.hotLetter, title.rest);
     }
 }
 
@@ -92,7 +93,7 @@ void drawPullDown() {
 
 void drawMenuItems() {
     for (int position = 0; position < kItemCount; ++position) {
-        const std::string_view text = openMenu().items[position];
+        const std::string_view text = openMenu().items[position].text;
         if (!text.empty()) writeAt(openMenu().itemColumn, itemRow(position), text);
     }
 }
@@ -103,7 +104,7 @@ void drawItemHighlight() {
     drawMenuItems();
     setTextColor(WHITE);
     setBackground(MAGENTA);
-    const std::string_view text = openMenu().items[menu.currentItem];
+    const std::string_view text = openMenu().items[menu.currentItem].text;
     if (!text.empty()) writeAt(openMenu().itemColumn, itemRow(menu.currentItem), text);
     setTextColor(GREEN);
     setBackground(BLACK);

@@ -7,10 +7,10 @@
 #include "console/pc_keys.h"
 #include "screens/drawing.h"
 #include "screens/screen_frame.h"
-#include "shell/dispatch_table.h"
 #include "shell/menu_drawing.h"
 #include "shell/menu_mouse.h"
 #include "shell/menu_state.h"
+#include "shell/menu_table.h"
 #include "shell/pull_down.h"
 #include "store/file_steps.h"
 
@@ -33,7 +33,7 @@ void drawFirstScreen() {
 // names it.
 void waitOnMenuBar() {
     for (;;) {
-        menu.mouseHit = 0;
+        startMenuPollCycle();
         hitTestMenuTitles();
         if (menu.mouseHit == 1) return;
         if (!keyWaiting()) continue;

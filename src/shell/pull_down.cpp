@@ -12,7 +12,7 @@ namespace merlanto {
 void pollPullDown() {
     drawItemHighlight();
     for (;;) {
-        menu.mouseHit = 0;
+        startMenuPollCycle();
         hitTestMenuTitles();
         hitTestMenuItems();
         if (menu.mouseHit == 1 || menu.mouseHit == 2) return;

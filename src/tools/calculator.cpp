@@ -8,6 +8,8 @@
 
 #include "console/colours.h"
 #include "console/console.h"
+#include "screens/panels.h"
+#include "screens/questions.h"
 
 namespace merlanto {
 
@@ -55,8 +57,7 @@ Calculation calculate(std::int32_t first, std::uint8_t operation, std::int32_t s
 std::int32_t askNumber(std::string_view prompt) {
     writeText(prompt);
     setBackground(GREEN);
-    const std::int32_t answer = readNumber();
-    skipLine();
+    const std::int32_t answer = readNumberAnswer();
     setBackground(BLACK);
     return answer;
 }
@@ -73,6 +74,7 @@ std::uint8_t askOperation() {
 }  // namespace
 
 void runCalculator() {
+    const WholeScreenOnReturn wholeScreenOnReturn;
     setWindow(2, 5, 76, 17);
     writeText(kOperations);
     endLine();
@@ -104,7 +106,6 @@ void runCalculator() {
         clearWindow();
         bothZero = first == 0 && second == 0;
     }
-    setWindow(1, 1, 80, 25);
 }
 
 }  // namespace merlanto

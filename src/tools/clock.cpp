@@ -3,15 +3,14 @@
 
 #include "console/console.h"
 #include "console/mouse.h"
-#include "screens/drawing.h"
+#include "screens/panels.h"
 
 namespace merlanto {
 
 void showTime() {
     mouseHide();
-    drawPanel(1, 3, 50, 10, "");
+    openSmallPanel();
     mouseShow();
-    setWindow(3, 5, 49, 9);
     const CalendarTime now = readClock();
     endLine();
     // Neither number is padded: 9:05 shows as 9:5.
@@ -21,7 +20,7 @@ void showTime() {
     writeNumber(now.minute);
     endLine();
     writeText(" Pulse una tecla para continuar");
-    setWindow(1, 1, 80, 25);
+    useWholeScreen();
     // Only the first byte of an extended key: its scan code reaches the menu bar.
     waitKey();
 }

@@ -11,6 +11,8 @@
 #include "console/console.h"
 #include "console/mouse.h"
 #include "screens/drawing.h"
+#include "screens/panels.h"
+#include "screens/questions.h"
 #include "screens/screen_frame.h"
 
 namespace merlanto {
@@ -94,21 +96,20 @@ void waitForKeyOrClick() {
 }  // namespace
 
 void showHelpIndex() {
+    const WholeScreenOnReturn wholeScreenOnReturn;
     drawPanel(1, 3, 80, 23, " Ayuda Merlanto ");
     setWindow(2, 5, 40, 17);
     writeLines(kIndexLines);
-    // The choice is kept in 16 bits, so 65537 means 1.
-    const auto choice = static_cast<std::int16_t>(readNumber());
-    skipLine();
-    switch (choice) {
+    // The choice is kept in 16 bits; a number beyond them is refused and typed again.
+    switch (readShortNumberAnswer()) {
         case 1:
             clearWindow();
-            setWindow(1, 1, 80, 25);
+            useWholeScreen();
             showMenuHelp();
             break;
         case 2:
             clearWindow();
-            setWindow(1, 1, 80, 25);
+            useWholeScreen();
             showProblemsHelp();
             break;
         case 3:
@@ -117,30 +118,30 @@ void showHelpIndex() {
         default:
             break;
     }
-    setWindow(1, 1, 80, 25);
 }
 
 void showMenuHelp() {
+    const WholeScreenOnReturn wholeScreenOnReturn;
     mouseHide();
     drawPanel(1, 3, 80, 23, " Ayuda Merlanto -- Uso Menus");
     setWindow(2, 4, 77, 22);
     writeLines(kMenuHelpLines);
     // The pointer stays hidden: the main loop's close step shows it again.
     waitKey();
-    setWindow(1, 1, 80, 25);
 }
 
 void showProblemsHelp() {
+    const WholeScreenOnReturn wholeScreenOnReturn;
     mouseHide();
     drawPanel(1, 3, 80, 23, " Ayuda Merlanto ");
     setWindow(2, 4, 77, 22);
     writeLines(kProblemsHelpLines);
     waitForKeyOrClick();
-    setWindow(1, 1, 80, 25);
 }
 
 void showAbout() {
-    setWindow(1, 1, 80, 25);
+    const WholeScreenOnReturn wholeScreenOnReturn;
+    useWholeScreen();
     // A full redraw, so the header shows the date of this moment.
     drawScreenFrame();
     drawPlainBackdrop();
@@ -159,7 +160,6 @@ void showAbout() {
     writeText(" PULSE UNA TECLA O HAGA CLICK PARA CONTINUAR");
     endLine();
     waitForKeyOrClick();
-    setWindow(1, 1, 80, 25);
 }
 
 }  // namespace merlanto

@@ -126,6 +126,59 @@ TEST_F(AnswerReaders, CharacterOnAnEmptyLineIsCarriageReturnAndOneMoreLineIsDisc
     EXPECT_EQ(readText(100), "kept");
 }
 
+// A key wait that took only the 0 of an extended key leaves its scan code waiting; a new line
+// drops it instead of typing it as a letter (Down's 80 is a capital P). The menus' single-byte
+// reads still get it.
+TEST_F(AnswerReaders, ANewLineDropsTheScanCodeAKeyWaitLeft) {
+    terminal.key(Key::Down).line("abc").key(Key::Up).line("7").key(Key::Right);
+    EXPECT_EQ(waitKey(), 0);
+    EXPECT_EQ(readText(100), "abc");
+    skipLine();
+    EXPECT_EQ(waitKey(), 0);
+    EXPECT_EQ(readNumber(), 7);
+    skipLine();
+    EXPECT_EQ(waitKey(), 0);
+    EXPECT_EQ(waitKey(), 77);
+    EXPECT_EQ(terminal.bells(), 0);
+    EXPECT_TRUE(terminal.scriptDone());
+}
+
+// A whole key is one key however it arrives: an ordinary key's byte, or an extended key's scan
+// code marked as such.
+TEST_F(AnswerReaders, AWholeKeyTakesBothBytesOfAnExtendedKey) {
+    terminal.byte('S').key(Key::Delete).key(Key::Escape).byte('x');
+    const WholeKey first = waitWholeKey();
+    EXPECT_EQ(first.code, 'S');
+    EXPECT_FALSE(first.extended);
+    const WholeKey second = waitWholeKey();
+    EXPECT_EQ(second.code, 83);
+    EXPECT_TRUE(second.extended);
+    EXPECT_EQ(waitWholeKey().code, 27);
+    EXPECT_EQ(waitKey(), 'x');
+    EXPECT_TRUE(terminal.scriptDone());
+}
+
+// A token of more than 32 characters is refused like any other non-number, instead of being cut
+// after its 32nd character and read as something the screen does not show.
+TEST_F(AnswerReaders, ATokenLongerThan32CharactersIsRefused) {
+    const std::string longZeros = std::string(32, '0') + "7";  // 33 characters, reads as 0 cut
+    const std::string longest = std::string(31, '0') + "7";    // 32 characters
+    terminal.line(longZeros).line("-" + std::string(32, '0')).line(longest);
+    EXPECT_EQ(readNumber(), 7);
+    skipLine();
+    EXPECT_EQ(terminal.bells(), 2);
+    EXPECT_TRUE(terminal.scriptDone());
+}
+
+TEST_F(AnswerReaders, AShortNumberRefusesWhatSixteenBitsCannotHold) {
+    terminal.line("65537").line("-32769").line("32768").line("-32768").line("32767");
+    EXPECT_EQ(readShortNumber(), -32768);
+    skipLine();
+    EXPECT_EQ(readShortNumber(), 32767);
+    skipLine();
+    EXPECT_EQ(terminal.bells(), 3);
+}
+
 TEST_F(AnswerReaders, ReadingPastTheScriptEndsTheRun) {
     terminal.line("1");
     EXPECT_EQ(readNumber(), 1);

@@ -129,17 +129,21 @@ TEST_F(GameRental, AGameAlreadyInTheWantedStateIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(GameRental, AnyKeyButSWritesNothingAndEndsQuietlyWhenNoOtherGameHasTheCode) {
-    const std::uint8_t declines[] = {'n', 'N', 'x', 13, 27, 0};
+    // The last is an extended key, Left: 0 and its scan code.
+    const std::vector<std::uint8_t> declines[] = {{'n'}, {'N'}, {'x'}, {13}, {27}, {0, 75}};
     for (const Command command : {rentGame, returnGame}) {
-        for (const std::uint8_t decline : declines) {
+        for (const auto& decline : declines) {
             TestFolder caseFolder;
             ScriptedTerminal fresh;
             startFresh(fresh);
             writeShop();
-            fresh.line("3").byte(decline);
+            fresh.line("3");
+            for (const std::uint8_t b : decline)
+                fresh.byte(b);
 
-            EXPECT_EQ(runCommand(command).ending, Ending::returned) << int{decline};
-            EXPECT_EQ(gamesFile(), joined(shop)) << int{decline};
+            EXPECT_EQ(runCommand(command).ending, Ending::returned) << int{decline[0]};
+            EXPECT_TRUE(fresh.scriptDone()) << int{decline[0]};
+            EXPECT_EQ(gamesFile(), joined(shop)) << int{decline[0]};
             EXPECT_EQ(rowText(lastScreen(), 14, 2, 40), std::string(39, ' '));
             EXPECT_EQ(rowText(lastScreen(), 5, 2, 21), "                    ");
         }
@@ -172,6 +176,41 @@ TEST_F(GameRental, ADeclinedGameLetsTheNextGameWithTheSameCodeBeOffered) {
     EXPECT_EQ(runCommand(rentGame).ending, Ending::returned);
     EXPECT_TRUE(accepting.scriptDone());
     EXPECT_EQ(gamesFile(), shopWithStatus(0, "Alquilado"));
+}
+
+// The answer is one whole key: an extended key is a no, and its scan code is not left to answer
+// the next game's question (Delete is 0 and then 83, a capital S).
+TEST_F(GameRental, AnExtendedKeyDeclinesOneGameAndLeavesNothingBehind) {
+    const GameFields first = {"Pong", "Atari", 3, 10, 1, "Disponible"};
+    const GameFields second = {"Pac-Man", "Atari", 3, 12, 1, "Disponible"};
+    GameFields firstRented = first;
+    GameFields secondRented = second;
+    firstRented.status = secondRented.status = "Alquilado";
+    struct Case {
+        Command command;
+        std::vector<Bytes> games;
+        const char* question;
+    };
+    const Case cases[] = {
+        {rentGame, {gameBytes(first, 0x11), gameBytes(second, 0x22)}, " ¿Alquilar? (S/N) "},
+        {returnGame,
+         {gameBytes(firstRented, 0x11), gameBytes(secondRented, 0x22)},
+         " ¿Devolver? (S/N) "},
+    };
+    for (const Case& c : cases) {
+        for (const Key key : {Key::Delete, Key::Up, Key::F12}) {
+            SCOPED_TRACE(static_cast<int>(key));
+            TestFolder caseFolder;
+            ScriptedTerminal fresh;
+            startFresh(fresh);
+            writeGames(c.games);
+            fresh.line("3").key(key);
+            // The script ends at the second game's question: nothing has answered it.
+            EXPECT_EQ(runCommand(c.command).ending, Ending::scriptEnded);
+            EXPECT_EQ(gamesFile(), joined(c.games));
+            EXPECT_EQ(rowText(lastScreen(), 17, 2, 19), c.question);
+        }
+    }
 }
 
 TEST_F(GameRental, AMissingGameIsReportedOnACleanWindowAfterTheWholeFile) {

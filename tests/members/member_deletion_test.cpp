@@ -83,15 +83,33 @@ TEST_F(MemberDeletion, YesLeavesTheFilePresentAndEmpty) {
 }
 
 TEST_F(MemberDeletion, AnyOtherKeyLeavesTheFileByteForByte) {
-    for (const int key : {int{'n'}, int{'N'}, int{'x'}, 13, 27, 0}) {
+    // The last is an extended key, Up: 0 and its scan code.
+    const std::vector<std::uint8_t> keys[] = {{'n'}, {'N'}, {'x'}, {13}, {27}, {0, 72}};
+    for (const auto& key : keys) {
         test::writeFileBytes("socios.mto", kThreeMembers);
         test::ScriptedTerminal fresh;
         test::startFresh(fresh);
-        fresh.byte(static_cast<std::uint8_t>(key));
-        EXPECT_EQ(test::runCommand(deleteAllMembers).ending, Ending::returned) << key;
-        EXPECT_EQ(test::readFileBytes("socios.mto"), kThreeMembers) << key;
+        for (const std::uint8_t b : key)
+            fresh.byte(b);
+        EXPECT_EQ(test::runCommand(deleteAllMembers).ending, Ending::returned) << int{key[0]};
+        EXPECT_EQ(test::readFileBytes("socios.mto"), kThreeMembers) << int{key[0]};
         EXPECT_TRUE(fresh.scriptDone());
         EXPECT_TRUE(test::wholeScreenWindow(consoleScreen()));
+    }
+}
+
+// The answer is one whole key: an extended key is a no and leaves nothing behind, so Alt+S does
+// not open "Socio" afterwards and Delete (0 and 83, a capital S) deletes nothing.
+TEST_F(MemberDeletion, AnExtendedKeyIsANoAndLeavesNothingForTheMenus) {
+    for (const auto script : {+[](test::ScriptedTerminal& t) { t.alt('s'); },
+                              +[](test::ScriptedTerminal& t) { t.key(test::Key::Delete); }}) {
+        test::writeFileBytes("socios.mto", kThreeMembers);
+        test::ScriptedTerminal fresh;
+        test::startFresh(fresh);
+        script(fresh);
+        EXPECT_EQ(test::runCommand(deleteAllMembers).ending, Ending::returned);
+        EXPECT_TRUE(fresh.scriptDone());
+        EXPECT_EQ(test::readFileBytes("socios.mto"), kThreeMembers);
     }
 }
 

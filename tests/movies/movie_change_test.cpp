@@ -49,9 +49,6 @@ TEST_F(MovieChange, ReplacesTheOneFieldChosen) {
         // Not listed on the menu, but how a return date is set.
         {"10", " Escriba la fecha de retorno de la pelicula", "19980301",
          [](MovieRecord& m) { m.returnDate = 19980301; }},
-        // The field number keeps its low 16 bits: 65537 is field 1.
-        {"65537", " Escriba el nombre de la nueva pelicula", "Otra",
-         [](MovieRecord& m) { m.title.assign("Otra"); }},
     };
     for (const Case& c : cases) {
         writeMovies({titanic, alien, titanicCopy});
@@ -74,7 +71,7 @@ TEST_F(MovieChange, ReplacesTheOneFieldChosen) {
 }
 
 TEST_F(MovieChange, AnyOtherFieldNumberWritesTheRecordBackUnchanged) {
-    for (const char* field : {"0", "11", "-3", "65536"}) {
+    for (const char* field : {"0", "11", "-3", "32767", "-32768"}) {
         ScriptedTerminal t;
         t.line("7").byte(' ').line(field);
         startFresh(t);
@@ -142,6 +139,19 @@ TEST_F(MovieChange, ATypoAtTheFieldNumberIsAskedAgain) {
     EXPECT_EQ(terminal.bells(), 1);
     MovieRecord expected = titanic;
     expected.returnDate = 19980301;
+    EXPECT_EQ(moviesFileBytes(), bytesOf({expected, alien, titanicCopy}));
+}
+
+// The field number is kept in 16 bits: a number beyond them is refused like a typo, instead of
+// its low 16 bits choosing a field (65537 changed the title).
+TEST_F(MovieChange, AFieldNumberBeyondSixteenBitsIsRefusedAndAskedAgain) {
+    terminal.line("7").byte(' ').line("65537").line("-32769").line("65536").line("9").line("5");
+    EXPECT_EQ(run(changeMovieData).ending, Ending::returned);
+    EXPECT_TRUE(terminal.scriptDone());
+    EXPECT_EQ(terminal.bells(), 3);
+    EXPECT_FALSE(anyScreenWith(terminal, " Escriba el nombre de la nueva pelicula"));
+    MovieRecord expected = titanic;
+    expected.price = 5;
     EXPECT_EQ(moviesFileBytes(), bytesOf({expected, alien, titanicCopy}));
 }
 

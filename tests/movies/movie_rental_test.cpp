@@ -226,14 +226,29 @@ TEST_F(MovieRental, EveryMemberWithTheCodeMustBeAccepted) {
     }
 }
 
-TEST_F(MovieRental, AnExtendedKeyAtTheQuestionIsANoAndItsCodeReachesTheMenus) {
+// The answer is one whole key: an extended key is a no and leaves nothing behind, neither for
+// the next movie's question (Delete is 0 and 83, a capital S) nor for the menus.
+TEST_F(MovieRental, AnExtendedKeyAtTheQuestionIsANoAndLeavesNothingBehind) {
+    for (const Key key : {Key::Delete, Key::Up}) {
+        ScriptedTerminal t;
+        t.line("7").key(key);
+        startFresh(t);
+        // The script ends at Titanic II's question: nothing has answered it.
+        EXPECT_EQ(runCommand(rentMovie).ending, Ending::scriptEnded);
+        EXPECT_FALSE(anyScreenWith(t, "Introduzca el codigo de socio"));
+        EXPECT_EQ(rows(t.presented(), 17, 17, 2, 40),
+                  (std::vector<std::string>{" ¿Alquilar? (S/N)"}));
+        EXPECT_EQ(moviesFileBytes(), before);
+    }
+
     writeMovies({titanic});
     // Cambios opens on " Alquilar juego"; three times up is " Alquilar pelicula".
     terminal.alt('c').key(Key::Up).key(Key::Up).key(Key::Up).key(Key::Enter);
     terminal.line("7").alt('l');
     runWholeProgram(terminal);
     EXPECT_TRUE(anyScreenWith(terminal, " ¿Alquilar? (S/N)"));
-    EXPECT_EQ(menu.currentMenu, 2);  // Alt+L's scan code opened "Listar"
+    EXPECT_EQ(menu.currentMenu, 3);  // Alt+L's scan code did not open "Listar"
+    EXPECT_EQ(rowText(terminal.presented(), 5, 1, 10), "░░░░░░░░░░");
     EXPECT_EQ(moviesFileBytes(), bytesOf({titanic}));
 }
 

@@ -73,6 +73,16 @@ TEST_F(MovieReturn, ARefusedMovieLeadsToTheNextWithTheSameCode) {
               (std::vector<std::string>{"Alquilada a  : 4", "", " ¿Devolver? (S/N)"}));
 }
 
+// The answer is one whole key: Delete (0 and 83, a capital S) declines Alien and does not take
+// Alien II back unasked.
+TEST_F(MovieReturn, AnExtendedKeyDeclinesOneMovieAndLeavesNothingBehind) {
+    terminal.line("8").key(Key::Delete);
+    EXPECT_EQ(run(returnMovie).ending, Ending::scriptEnded);
+    EXPECT_EQ(moviesFileBytes(), before);
+    EXPECT_FALSE(anyScreenWith(terminal, "Pelicula devuelta"));
+    EXPECT_EQ(rows(screen(), 17, 17, 2, 40), (std::vector<std::string>{" ¿Devolver? (S/N)"}));
+}
+
 TEST_F(MovieReturn, OtherKeysRefuseAndTheCommandEndsQuietly) {
     for (const std::uint8_t key : {std::uint8_t{'n'}, std::uint8_t{27}, std::uint8_t{13}}) {
         ScriptedTerminal t;

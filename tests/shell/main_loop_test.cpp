@@ -6,8 +6,8 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "screens/menu_layout.h"
 #include "shell/menu_state.h"
+#include "shell/menu_table.h"
 #include "support/program_run.h"
 #include "support/scripted_terminal.h"
 #include "support/test_folder.h"

@@ -3,9 +3,9 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "screens/menu_layout.h"
 #include "shell/menu_drawing.h"
 #include "shell/menu_state.h"
+#include "shell/menu_table.h"
 #include "support/program_run.h"
 #include "support/scripted_terminal.h"
 #include "support/test_folder.h"
@@ -60,7 +60,7 @@ TEST(PullDowns, EachBoxHasItsFrameInsideShadowAndItems) {
         EXPECT_EQ(screen.cell(x1, 16).character, 176);  // the shadow starts one column right
         EXPECT_EQ(screen.cell(x2 + 1, 3).character, 176);
         for (int position = 0; position < kItemCount; ++position) {
-            const std::string_view text = layout.items[position];
+            const std::string_view text = layout.items[position].text;
             const int row = itemRow(position);
             for (int i = 0; i < static_cast<int>(text.size()); ++i) {
                 const Cell& cell = screen.cell(layout.itemColumn + i, row);

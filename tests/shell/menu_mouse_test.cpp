@@ -2,8 +2,11 @@
 // held, and presses through the whole main loop.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "console/console.h"
 #include "console/mouse.h"
+#include "console/pc_keys.h"
 #include "screens/menu_layout.h"
 #include "shell/menu_mouse.h"
 #include "shell/menu_state.h"
@@ -161,6 +164,56 @@ TEST_F(MenuMouseLoop, OnTheFinalLetterOfNuevaPeliculaNothingHappens) {
     terminal.alt('n').mouseMove(28, 4).mousePress().mouseRelease();
     test::runWholeProgram(terminal);
     EXPECT_EQ(terminal.presented().cell(1, 3).character, 201);  // still open
+}
+
+// A press counts for the poll cycle that first looks at it: one that no test of that cycle hits
+// (a click on the backdrop to bring the terminal window forward, say) is forgotten, and never
+// chooses an item of a menu opened afterwards.
+TEST_F(MenuMouseLoop, APressThatHitsNothingIsForgotten) {
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedTerminal&)> script;
+        int openMenu;  // what the screen must show: this menu open, and no command run
+    };
+    const Case cases[] = {
+        // Under " Salir al Dos" once Nuevo is open.
+        {"backdrop then Alt+N", [](ScriptedTerminal& t) { t.click(4, 12).alt('n'); }, 0},
+        // Under " Nueva pelicula de alquiler", and under " Nuevo socio".
+        {"row 5 then Alt+N", [](ScriptedTerminal& t) { t.click(19, 4).alt('n'); }, 0},
+        {"row 5 then Alt+S", [](ScriptedTerminal& t) { t.click(19, 4).alt('s'); }, 1},
+        // The click arrives between the two bytes of Alt+N.
+        {"backdrop inside Alt+N",
+         [](ScriptedTerminal& t) { t.byte(0).click(4, 12).byte(scan::altN); }, 0},
+        // Outside the Nuevo box, where " Alquilar pelicula" stands once Cambios is open.
+        {"outside the open box then Right three times",
+         [](ScriptedTerminal& t) {
+             t.alt('n').click(45, 4).key(Key::Right).key(Key::Right).key(Key::Right);
+         },
+         3},
+    };
+    const int boxLeft[] = {1, 12, 28, 40, 55};
+    for (const Case& c : cases) {
+        test::TestFolder caseFolder;
+        ScriptedTerminal fresh;
+        c.script(fresh);
+        const auto outcome = test::runWholeProgram(fresh);
+        EXPECT_EQ(outcome.ending, Ending::scriptEnded) << c.name;
+        EXPECT_TRUE(fresh.scriptDone()) << c.name;
+        EXPECT_EQ(menu.currentMenu, c.openMenu) << c.name;
+        EXPECT_EQ(menu.currentItem, c.openMenu) << c.name;
+        // The pull-down's frame, not a command's panel with its dotted corner.
+        EXPECT_EQ(fresh.presented().cell(boxLeft[c.openMenu], 3).character, 201) << c.name;
+        EXPECT_EQ(fresh.presented().cell(1, 3).character, c.openMenu == 0 ? 201 : 176) << c.name;
+    }
+}
+
+// The button went down and up while the pull-down was being drawn, before any poll cycle
+// looked: the first cycle still sees the press, where it was made.
+TEST_F(MenuMouseLoop, AQuickClickBetweenTwoLooksStillChooses) {
+    terminal.mouseMove(3, 12).alt('n').mousePress().mouseRelease();
+    const auto outcome = test::runWholeProgram(terminal);
+    EXPECT_EQ(outcome.ending, Ending::exited);
+    EXPECT_EQ(outcome.status, 0);
 }
 
 TEST_F(MenuMouseLoop, WithoutAPointingDeviceTheKeyboardAloneDrives) {

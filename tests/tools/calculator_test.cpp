@@ -257,6 +257,24 @@ TEST_F(Calculator, AnswersAreTypedOnGreenAndEverythingElseStandsOnBlack) {
     EXPECT_EQ(shown.cell(2, 15).attribute, kOnBlack);
 }
 
+// An arrow at the key wait is one key: its scan code (80, a capital P for Down) is not typed
+// into the next operand's line, and every later answer stays at its own prompt.
+TEST_F(Calculator, AnArrowAtTheKeyWaitIsNotTypedIntoTheNextOperand) {
+    terminal.line("5").line("+").line("3").key(Key::Down);
+    terminal.type("0");
+    run();
+    EXPECT_EQ(windowRow(terminal.presented(), 4), "Operando 1: 0");
+
+    ScriptedTerminal whole;
+    test::startFresh(whole);
+    whole.line("5").line("+").line("3").key(Key::Down);
+    whole.line("0").line("+").line("0").byte(' ');
+    EXPECT_EQ(test::runCommand(calculatorInItsPanel).ending, Ending::returned);
+    EXPECT_TRUE(whole.scriptDone());
+    EXPECT_EQ(whole.bells(), 0);
+    EXPECT_EQ(results(whole), (std::vector<std::string>{"Resultado: 8", "Resultado: 0"}));
+}
+
 TEST(CalculatorFromTheMenu, RunsInItsPanelAndReturnsToTheMenuBar) {
     test::TestFolder folder;
     ScriptedTerminal terminal;

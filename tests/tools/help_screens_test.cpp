@@ -90,17 +90,15 @@ TEST_F(HelpScreens, IndexShowsItsChoicesInItsPanel) {
     EXPECT_TRUE(windowIsWholeScreen());
 }
 
-TEST_F(HelpScreens, IndexChoiceKeepsItsLow16Bits) {
+TEST_F(HelpScreens, IndexChoiceLeadsToItsPage) {
     struct Case {
         const char* typed;
         Page page;
     };
     const Case cases[] = {
-        {"1", Page::menus},      {"2", Page::problems},       {"3", Page::about},
-        {"65537", Page::menus},  {"-65535", Page::menus},     {"65538", Page::problems},
-        {"196611", Page::about}, {"4", Page::index},          {"0", Page::index},
-        {"-1", Page::index},     {"65536", Page::index},      {"-65536", Page::index},
-        {"$10001", Page::menus}, {"2147483647", Page::index},
+        {"1", Page::menus},  {"2", Page::problems},  {"3", Page::about},
+        {"$3", Page::about}, {"4", Page::index},     {"0", Page::index},
+        {"-1", Page::index}, {"32767", Page::index}, {"-32768", Page::index},
     };
     for (const Case& c : cases) {
         ScriptedTerminal fresh;
@@ -111,9 +109,26 @@ TEST_F(HelpScreens, IndexChoiceKeepsItsLow16Bits) {
         EXPECT_EQ(outcome.ending, c.page == Page::index ? Ending::returned : Ending::scriptEnded)
             << c.typed;
         EXPECT_EQ(pageShown(fresh.presented()), c.page) << c.typed;
+        EXPECT_EQ(fresh.bells(), 0) << c.typed;
         if (c.page == Page::index) {
             EXPECT_TRUE(windowIsWholeScreen()) << c.typed;
         }
+    }
+}
+
+// The choice is kept in 16 bits: a number beyond them is refused with the bell and typed again,
+// instead of its low 16 bits choosing a page (65537 opened the menus page).
+TEST_F(HelpScreens, IndexChoiceBeyondSixteenBitsIsRefused) {
+    for (const char* typed :
+         {"65537", "-65535", "65538", "196611", "65536", "$10001", "32768", "-32769"}) {
+        ScriptedTerminal fresh;
+        test::startFresh(fresh);
+        fresh.line(typed).line("4");
+        EXPECT_EQ(test::runCommand(showHelpIndex).ending, Ending::returned) << typed;
+        EXPECT_TRUE(fresh.scriptDone()) << typed;
+        EXPECT_EQ(fresh.bells(), 1) << typed;
+        for (const Screen& seen : fresh.snapshots())
+            EXPECT_EQ(pageShown(seen), Page::index) << typed;
     }
 }
 

@@ -1,0 +1,57 @@
+// The five menus as the shop uses them, one row per item position: the text the pull-down shows,
+// the area a press chooses it by, what the main loop prepares before the command, the title of
+// that panel and the command itself. Each menu also has its highlighted title, its box and the
+// column of its items; the titles on the menu bar are screens/menu_layout.h.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "screens/menu_layout.h"
+
+namespace merlanto {
+
+using Command = void (*)();
+
+enum class Before {
+    nothing,      // the command starts in green on black, as the highlight left it
+    panel,        // full work panel with the title, pointer hidden around the drawing
+    hiddenPanel,  // the same, but the pointer stays hidden until the command returns
+    emptyPosition,
+    leave,  // " Salir al Dos": the program ends at once
+};
+
+// Pointer columns (from 0) of a press area.
+struct ColumnRange {
+    int first;
+    int last;
+};
+
+struct MenuItem {
+    std::string_view text;  // empty: a position without text
+    // The shop's long-standing click area, on the item's row; it does not follow the text.
+    ColumnRange area;
+    Before before;
+    std::string_view panelTitle;
+    Command command;  // none for an empty position and for leaving
+};
+
+struct MenuLayout {
+    std::string_view highlight;  // the title with one leading blank
+    int highlightColumn;
+    int boxLeft;
+    int boxRight;
+    int itemColumn;
+    std::array<MenuItem, kItemCount> items;
+};
+
+inline constexpr int kBoxTop = 3;
+inline constexpr int kBoxBottom = 15;
+
+// In the order of the menu bar's titles.
+extern const std::array<MenuLayout, kMenuCount> kMenus;
+
+// Runs the item of (currentMenu, currentItem): what its row prepares, then its command.
+void runChosenEntry();
+
+}  // namespace merlanto
