@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ make cmake pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux clang-format
-          clang libclang-rt-14-dev ncurses-term)
+          clang libclang-rt-14-dev ncurses-term libcli11-dev nlohmann-json3-dev)
 
 missing=()
 for p in "${packages[@]}"; do

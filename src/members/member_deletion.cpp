@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "console/console.h"
 #include "base/cp437.h"
-#include "screens/drawing.h"
+#include "console/console.h"
 #include "members/member_commands.h"
+#include "screens/drawing.h"
 #include "store/file_steps.h"
+#include "store/history_log.h"
 #include "store/records.h"
 
 namespace merlanto {
@@ -29,6 +30,7 @@ void deleteAllMembers() {
         std::error_code notRemoved;
         std::filesystem::remove(std::filesystem::path(MEMBERS_FILE), notRemoved);
         openOrCreate(MEMBERS_FILE, MemberRecord::size);
+        logMembersDeleted();
     }
     setWindow(1, 1, 80, 25);
 }
