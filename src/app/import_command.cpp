@@ -140,7 +140,9 @@ int importKind(const std::string& csvFile) {
         }
     }
     if (report.problems() > 0) {
-        std::cerr << csvFile << ": " << report.problems() << " problems; nothing was imported\n";
+        std::cerr << csvFile << ": " << report.problems()
+                  << (report.problems() == 1 ? " problem" : " problems")
+                  << "; nothing was imported\n";
         return 1;
     }
 

@@ -5,20 +5,17 @@
 namespace merlanto {
 
 std::string cellText(const NamedField& field) {
-    if (const auto* number = std::get_if<std::int32_t>(&field.value)) {
-        return std::to_string(*number);
-    }
-    return std::get<std::string>(field.value);
+    return field.isNumber ? std::to_string(field.number) : field.text;
 }
 
 nlohmann::ordered_json fieldsJson(const NamedFields& fields) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const NamedField& field : fields) {
         const std::string name(field.name);
-        if (const auto* number = std::get_if<std::int32_t>(&field.value)) {
-            object[name] = *number;
+        if (field.isNumber) {
+            object[name] = field.number;
         } else {
-            object[name] = std::get<std::string>(field.value);
+            object[name] = field.text;
         }
     }
     return object;

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -88,7 +87,9 @@ std::vector<Column> columnsOf() {
 // One field's value: a number, or a text in UTF-8.
 struct NamedField {
     std::string_view name;
-    std::variant<std::int32_t, std::string> value;
+    bool isNumber = false;
+    std::int32_t number = 0;
+    std::string text;
 };
 using NamedFields = std::vector<NamedField>;
 
@@ -97,10 +98,13 @@ NamedFields namedFields(const Record& record) {
     NamedFields fields;
     visitFields(record, [&](const Column& column, const auto& field) {
         using Field = std::remove_cvref_t<decltype(field)>;
+        NamedField& named = fields.emplace_back();
+        named.name = column.name;
         if constexpr (std::is_integral_v<Field>) {
-            fields.push_back({column.name, std::int32_t{field}});
+            named.isNumber = true;
+            named.number = field;
         } else {
-            fields.push_back({column.name, utf8FromCp437(field.view())});
+            named.text = utf8FromCp437(field.view());
         }
     });
     return fields;

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "store/record_buffers.h"
 #include "support/isolated_run.h"
 #include "support/record_fixtures.h"
-#include "store/record_buffers.h"
 #include "support/test_folder.h"
 
 namespace merlanto {
