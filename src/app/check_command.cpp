@@ -1,10 +1,13 @@
 // merlanto check: reads the three record files through the counter's scan and tells, file by
 // file, what the program would stumble on or silently get wrong. With --repair it removes a
 // torn write at a file's end, after keeping the file as it was in NAME.mto.bak.
+#include <algorithm>
+#include <array>
 #include <iostream>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "app/subcommands.h"
 #include "store/error_numbers.h"
@@ -38,27 +41,23 @@ std::string quoted(std::string_view cp437) {
     return "\"" + utf8FromCp437(cp437) + "\"";
 }
 
-// Why the record's status is not one the program writes, or empty when it is (members have
-// none).
+// The two status texts the program writes in records of this kind.
 template <class Record>
-std::string statusProblem(const Record& record) {
-    std::string problem;
-    visitFields(record, [&](const Column& column, const auto& field) {
-        using Field = std::remove_cvref_t<decltype(field)>;
-        if constexpr (!std::is_integral_v<Field>) {
-            if (column.statuses[0].empty()) return;
-            if (field == column.statuses[0] || field == column.statuses[1]) return;
-            problem = "status " + quoted(field.view()) + " is not one the program writes";
-        }
-    });
-    return problem;
+std::array<std::string_view, 2> statusesOf() {
+    for (const Column& column : columnsOf<Record>()) {
+        if (!column.statuses[0].empty()) return column.statuses;
+    }
+    return {};
 }
 
 // What every record file is checked for; `more` adds the checks of one kind.
 template <class Record, class More>
 bool checkFile(CheckReport& report, const CheckRequest& request, More&& more) {
     const std::string_view fileName = RecordKind<Record>::fileName;
-    std::unordered_map<std::int32_t, std::int64_t> firstWithCode;
+    // Codes with their record numbers, sorted once the file is read: cheaper than a map
+    // for a large file.
+    std::vector<std::pair<std::int32_t, std::int64_t>> codes;
+    const std::array<std::string_view, 2> statuses = statusesOf<Record>();
     FileReading reading;
     try {
         reading = readEveryRecord<Record>(fileName, [&](const Record& record, std::int64_t n) {
@@ -69,22 +68,30 @@ bool checkFile(CheckReport& report, const CheckRequest& request, More&& more) {
                                              " is beyond the field's " +
                                              std::to_string(text.capacity) + " characters");
             }
-            if (const std::string why = statusProblem(record); !why.empty()) {
-                report.problem(fileName, "record " + std::to_string(n) + ": " + why);
-            }
             if constexpr (!std::is_same_v<Record, MemberRecord>) {
-                const auto [first, isNew] = firstWithCode.try_emplace(record.code, n);
-                if (!isNew) {
-                    report.problem(fileName, "records " + std::to_string(first->second) + " and " +
-                                                 std::to_string(n) + " share code " +
-                                                 std::to_string(record.code));
+                if (!(record.status == statuses[0]) && !(record.status == statuses[1])) {
+                    report.problem(fileName, "record " + std::to_string(n) + ": status " +
+                                                 quoted(record.status.view()) +
+                                                 " is not one the program writes");
                 }
+                codes.emplace_back(record.code, n);
             }
             more(record, n);
         });
     } catch (const RuntimeError& error) {
         report.problem(fileName, failureText(error));
         return false;
+    }
+    // Most shops number their records as they come, so the codes are often in order already.
+    if (!std::is_sorted(codes.begin(), codes.end())) std::sort(codes.begin(), codes.end());
+    for (std::size_t i = 1, first = 0; i < codes.size(); ++i) {
+        if (codes[i].first != codes[first].first) {
+            first = i;
+            continue;
+        }
+        report.problem(fileName, "records " + std::to_string(codes[first].second) + " and " +
+                                     std::to_string(codes[i].second) + " share code " +
+                                     std::to_string(codes[i].first));
     }
     report.note(fileName, std::to_string(reading.records) + " whole records");
     if (reading.trailingBytes == 0) return true;
