@@ -10,6 +10,7 @@
 #include "screens/panels.h"
 #include "screens/questions.h"
 #include "store/file_steps.h"
+#include "store/history_log.h"
 #include "store/records.h"
 
 namespace merlanto {
@@ -31,6 +32,7 @@ void deleteAllMembers() {
         std::error_code notRemoved;
         std::filesystem::remove(std::filesystem::path(MEMBERS_FILE), notRemoved);
         openOrCreate(MEMBERS_FILE, MemberRecord::size);
+        logMembersDeleted();
     }
 }
 

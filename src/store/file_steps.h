@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "store/history_log.h"
 #include "store/record_file.h"
 #include "store/records.h"
 
@@ -33,7 +34,17 @@ void appendRecord(std::string_view fileName, const Record& record) {
     RecordFile file = openRecordFile(fileName, Record::size);
     file.seekRecord(file.sizeInRecords());
     file.writeRecord(record);
+    logNewRecord(fileName, file.recordPosition() - 1, record);
     file.close();
+}
+
+// Record k as the file holds it now; the position is left just after it.
+template <class Record>
+Record recordOnDisk(RecordFile& file, std::int64_t k) {
+    Record record;
+    file.seekRecord(k);
+    file.readNext(record);
+    return record;
 }
 
 // What a scan's action answers after each record: go on with the next one, or leave the scan.
@@ -48,8 +59,10 @@ class RecordScan {
     // Writes the buffer back over the record just read; all its bytes, so fields the command
     // did not touch go back as they were read.
     void rewriteInPlace() {
+        const Record before = recordOnDisk<Record>(file_, recordNumber());
         file_.seekRecord(file_.recordPosition() - 1);
         file_.writeRecord(buffer_);
+        logRewrite(file_.fileName(), recordNumber(), before, buffer_);
     }
 
     // Number (from 0) of the record just read.

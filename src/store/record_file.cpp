@@ -132,7 +132,8 @@ void RecordFile::fillBuffer() {
 
 void RecordFile::writeRecord(std::span<const std::uint8_t> record) {
     checkOpen("write");
-    checkRecordSize(record.size());
+    // One record, or a block of whole records for an import.
+    if (record.empty() || record.size() % recordSize_ != 0) checkRecordSize(record.size());
     // What was read ahead may now be stale; the next read fetches it again.
     bufferLength_ = 0;
     // The whole record goes in one write; the loop only finishes a write the system cut short
@@ -153,7 +154,7 @@ void RecordFile::writeRecord(std::span<const std::uint8_t> record) {
     while (::fdatasync(fd_.get()) != 0) {
         if (errno != EINTR) stopWithSystemError(errno, "write", fileName_);
     }
-    position_ += static_cast<std::int64_t>(recordSize_);
+    position_ += static_cast<std::int64_t>(record.size());
     length_ = std::max(length_, position_);
 }
 

@@ -54,8 +54,8 @@ class RecordFile {
         buffer.decode(readNext().template first<Record::size>());
     }
 
-    // Writes one record at the position (extending the file at its end), flushes it to the disk
-    // and advances by one record.
+    // Writes one record (or several whole ones) at the position, extending the file at its end,
+    // flushes it to the disk and advances past it.
     void writeRecord(std::span<const std::uint8_t> record);
     template <class Record>
     void writeRecord(const Record& buffer) {
