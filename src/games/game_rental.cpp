@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/console.h"
 #include "base/cp437.h"
-#include "screens/drawing.h"
+#include "console/console.h"
 #include "games/game_commands.h"
 #include "games/game_fields.h"
+#include "screens/counter_notices.h"
+#include "screens/drawing.h"
 #include "screens/screen_frame.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
@@ -76,7 +77,10 @@ void changeGameStatus(const StatusChange& change) {
         // A declined game lets the shop keeper meet the next game that carries the same code.
         if (answer != 's' && answer != 'S') return ScanStep::next;
         currentGame.status.assign(change.newStatus);
-        scan.rewriteInPlace();
+        if (!scan.rewriteInPlace()) {
+            showChangedAtOtherCounter();
+            return ScanStep::stop;
+        }
         writeText(change.doneText);
         endLine();
         waitKey();

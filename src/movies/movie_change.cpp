@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "movies/movie_commands.h"
 #include "movies/movie_screens.h"
+#include "screens/counter_notices.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 
@@ -77,7 +78,7 @@ void changeMovieData() {
         const auto fieldNumber = static_cast<std::int16_t>(readNumber());
         skipLine();
         askField(fieldNumber);
-        scan.rewriteInPlace();
+        if (!scan.rewriteInPlace()) showChangedAtOtherCounter();
         return ScanStep::stop;
     });
     if (!found) {

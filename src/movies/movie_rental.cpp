@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "movies/movie_commands.h"
 #include "movies/movie_screens.h"
+#include "screens/counter_notices.h"
 #include "screens/screen_frame.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
@@ -87,7 +88,10 @@ void rentMovie() {
         openWorkPanel(40, 17);
         currentMovie.status.assign(MOVIE_RENTED);
         currentMovie.renterCode = chosenRenterCode;
-        scan.rewriteInPlace();
+        if (!scan.rewriteInPlace()) {
+            showChangedAtOtherCounter();
+            return ScanStep::stop;
+        }
         writeText(currentMovie.status.view());
         writeText(" Pelicula alquilada ");
         endLine();

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "movies/movie_commands.h"
 #include "movies/movie_screens.h"
+#include "screens/counter_notices.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 
@@ -27,7 +28,10 @@ void returnMovie() {
         endLine();
         if (!isYes(answer)) return ScanStep::next;
         currentMovie.status.assign(MOVIE_AVAILABLE);
-        scan.rewriteInPlace();
+        if (!scan.rewriteInPlace()) {
+            showChangedAtOtherCounter();
+            return ScanStep::stop;
+        }
         writeText(currentMovie.status.view());
         writeText(" Pelicula devuelta ");
         endLine();

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "support/isolated_run.h"
-#include "support/record_fixtures.h"
 #include "store/file_steps.h"
 #include "store/records.h"
+#include "support/isolated_run.h"
+#include "support/record_fixtures.h"
 #include "support/test_folder.h"
 
 namespace merlanto {
