@@ -81,8 +81,8 @@ bool lockableFromAnotherProcess(const char* file) {
 class FileLocks : public testing::Test {
   protected:
     void SetUp() override {
-        test::writeFileBytes("socios.mto", test::joined({test::memberFixture(1),
-                                                         test::memberFixture(2)}));
+        test::writeFileBytes("socios.mto",
+                             test::joined({test::memberFixture(1), test::memberFixture(2)}));
     }
     void TearDown() override { resetRecordBuffers(); }
 
@@ -180,7 +180,7 @@ TEST_F(FileLocks, ClosingAnotherOpenOfTheFileKeepsTheLock) {
     HeldLock held("socios.mto", LockKind::shared);
     ASSERT_FALSE(lockableFromAnotherProcess("socios.mto"));
 
-    scanMembers();  // opens, reads and closes the same file in this process
+    scanMembers();        // opens, reads and closes the same file in this process
     ensureRecordFiles();  // opens and closes all three files
 
     EXPECT_FALSE(lockableFromAnotherProcess("socios.mto"));

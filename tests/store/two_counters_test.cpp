@@ -82,11 +82,12 @@ const RewriteCase rewriteCases[] = {
      concat({anaThere, luisHere, eva})},
     {"ThatRecordWrittenWithTheSameBytes", [] { otherCounterWrites(1, luis); }, true,
      concat({ana, luisHere, eva})},
-    {"ARecordAppended",
-     [] { appendRecord(MEMBERS_FILE, MemberRecord{}); }, true,
+    {"ARecordAppended", [] { appendRecord(MEMBERS_FILE, MemberRecord{}); }, true,
      concat({ana, luisHere, eva, Bytes(MemberRecord::size, 0)})},
-    {"EveryRecordDeleted", [] { ASSERT_TRUE(emptyRecordFile(MEMBERS_FILE, MemberRecord::size)); },
-     false, {}},
+    {"EveryRecordDeleted",
+     [] { ASSERT_TRUE(emptyRecordFile(MEMBERS_FILE, MemberRecord::size)); },
+     false,
+     {}},
 };
 
 class CheckedRewrite : public TwoCounters, public testing::WithParamInterface<RewriteCase> {};
