@@ -133,7 +133,7 @@ TEST_F(TwoCounters, AnAppendGoesAfterWhatTheOtherCounterAppendedSinceTheOpen) {
 // More records than one read block holds: the rest of the scan meets an empty file.
 TEST_F(TwoCounters, AScanEndsQuietlyWhenTheOtherCounterEmptiesTheFile) {
     std::vector<Bytes> movies;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 1000; ++i)
         movies.push_back(test::movieFixture(i));
     test::writeFileBytes("nuevas.mto", test::joined(movies));
 
@@ -147,7 +147,7 @@ TEST_F(TwoCounters, AScanEndsQuietlyWhenTheOtherCounterEmptiesTheFile) {
     });
 
     EXPECT_GT(read, 10);
-    EXPECT_LT(read, 300);
+    EXPECT_LT(read, 1000);
     for (std::size_t i = 0; i < seen.size(); ++i)
         ASSERT_EQ(seen[i], static_cast<std::int32_t>(i));
     EXPECT_EQ(fs::file_size("nuevas.mto"), 0u);
