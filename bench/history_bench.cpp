@@ -57,7 +57,8 @@ void BM_RentalWithHistory(benchmark::State& state) {
         scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
             currentMovie.status.assign(rented ? MOVIE_AVAILABLE : MOVIE_RENTED);
             currentMovie.renterCode = 15;
-            scan.rewriteInPlace();
+            if (!scan.rewriteInPlace())
+                state.SkipWithError("the record changed under the benchmark");
             return ScanStep::stop;
         });
         rented = !rented;

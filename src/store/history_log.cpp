@@ -108,10 +108,6 @@ void logRewrite(std::string_view fileName, std::int64_t number, const MemberReco
 }
 
 void logMembersDeleted() {
-    struct stat status {};
-    const std::string path(MEMBERS_FILE);
-    if (::stat(path.c_str(), &status) != 0) stopWithSystemError(errno, "size", path);
-    if (status.st_size != 0) return;
     nlohmann::ordered_json entry;
     entry["action"] = "delete_members";
     entry["file"] = MEMBERS_FILE;

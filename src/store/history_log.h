@@ -29,8 +29,7 @@ void logRewrite(std::string_view fileName, std::int64_t number, const GameRecord
 void logRewrite(std::string_view fileName, std::int64_t number, const MemberRecord& before,
                 const MemberRecord& after);
 
-// "delete_members", once the members file is there again and empty; a file that could not be
-// removed changed nothing and gets no line.
+// "delete_members", once the members file has been emptied.
 void logMembersDeleted();
 
 // "import": records first .. first + count - 1 appended from a CSV file.

@@ -52,7 +52,7 @@ class History : public testing::Test {
         setStatus(8, MOVIE_RENTED, 16);
         scanRecords(GAMES_FILE, currentGame, [](GameScan& scan) {
             currentGame.status.assign(GAME_RENTED);
-            scan.rewriteInPlace();
+            EXPECT_TRUE(scan.rewriteInPlace());
             return ScanStep::stop;
         });
     }
@@ -63,7 +63,7 @@ class History : public testing::Test {
             if (currentMovie.code != code) return ScanStep::next;
             currentMovie.status.assign(status);
             currentMovie.renterCode = renter;
-            scan.rewriteInPlace();
+            EXPECT_TRUE(scan.rewriteInPlace());
             return ScanStep::stop;
         });
     }
@@ -128,7 +128,7 @@ TEST_F(History, AChangeOfDataNamesTheFieldsThatChanged) {
     scanRecords(MOVIES_FILE, currentMovie, [](MovieScan& scan) {
         currentMovie.year = 2001;
         currentMovie.title.assign("Titanic (copia)");
-        scan.rewriteInPlace();
+        EXPECT_TRUE(scan.rewriteInPlace());
         return ScanStep::stop;
     });
     const std::vector<std::string> lines =

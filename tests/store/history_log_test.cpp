@@ -42,7 +42,7 @@ class History : public testing::Test {
             if (currentMovie.code != code) return ScanStep::next;
             currentMovie.status.assign(MOVIE_RENTED);
             currentMovie.renterCode = 15;
-            scan.rewriteInPlace();
+            EXPECT_TRUE(scan.rewriteInPlace());
             return ScanStep::stop;
         });
     }
@@ -95,7 +95,7 @@ TEST_F(History, TheKindOfRewriteFollowsTheStatus) {
         scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
             currentMovie.status.assign(status);
             currentMovie.year = year;
-            scan.rewriteInPlace();
+            EXPECT_TRUE(scan.rewriteInPlace());
             return ScanStep::stop;
         });
     }
@@ -122,15 +122,13 @@ TEST_F(History, AHistoryThatCannotBeWrittenIsTheStopAfterTheRecordIsOnDisk) {
     EXPECT_EQ(bytes[1230], 9);  // "Alquilada"
 }
 
-TEST_F(History, DeletingAllMembersIsOneLineOnceTheFileIsEmpty) {
+TEST_F(History, DeletingAllMembersIsOneLine) {
     openOrCreate(MEMBERS_FILE, MemberRecord::size);
-    logMembersDeleted();
-    test::writeFileBytes(MEMBERS_FILE, test::memberFixture(4));
-    // A members file that could not be removed: nothing happened, nothing is written.
     logMembersDeleted();
     const std::vector<std::string> lines = historyLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(Json::parse(lines[0])["action"], "delete_members");
+    EXPECT_EQ(Json::parse(lines[0])["file"], "socios.mto");
 }
 
 TEST_F(History, ReadingGivesEachEntryAndNamesEachBrokenLine) {

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 
 #include "base/cp437.h"
 #include "console/pc_keys.h"
@@ -152,6 +153,10 @@ ScriptedTerminal& ScriptedTerminal::breakKey() {
 ScriptedTerminal& ScriptedTerminal::terminate(int signal) {
     return push({Kind::terminate, signal});
 }
+ScriptedTerminal& ScriptedTerminal::run(std::function<void()> action) {
+    actions_.push_back(std::move(action));
+    return push({Kind::action, static_cast<int>(actions_.size() - 1)});
+}
 
 void ScriptedTerminal::setClock(int year, int month, int day, int hour, int minute, int second) {
     std::tm tm{};
@@ -195,6 +200,9 @@ std::optional<std::uint8_t> ScriptedTerminal::pollByte(std::chrono::milliseconds
             break;
         case Kind::terminate:
             interrupt_.terminateSignal = event.a;
+            break;
+        case Kind::action:
+            actions_[static_cast<std::size_t>(event.a)]();
             break;
     }
     return std::nullopt;

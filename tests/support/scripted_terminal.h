@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,9 @@ class ScriptedTerminal : public Terminal {
     ScriptedTerminal& advanceClock(std::chrono::milliseconds step);
     ScriptedTerminal& breakKey();
     ScriptedTerminal& terminate(int signal);
+    // Something that happens outside the program when it reaches this step, such as another
+    // counter writing the shop's files; then the script goes on.
+    ScriptedTerminal& run(std::function<void()> action);
 
     void setClock(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
     void setMouseButtons(int buttons) { mouseButtons_ = buttons; }
@@ -97,7 +101,7 @@ class ScriptedTerminal : public Terminal {
     void resume() override { ++resumes_; }
 
   private:
-    enum class Kind { byte, move, press, release, clock, breakKey, terminate };
+    enum class Kind { byte, move, press, release, clock, breakKey, terminate, action };
     struct Event {
         Kind kind;
         int a = 0;
@@ -109,6 +113,7 @@ class ScriptedTerminal : public Terminal {
     void applyMouseStep(const Event& event);
 
     std::deque<Event> events_;
+    std::vector<std::function<void()>> actions_;  // Event::a of an action step indexes them
     std::vector<Screen> snapshots_;
     Screen presented_;
     std::uint64_t presentedVersion_ = ~std::uint64_t{0};
