@@ -3,8 +3,8 @@
 
 #include <csignal>
 
-#include "console/console.h"
 #include "base/program_end.h"
+#include "console/console.h"
 #include "support/scripted_terminal.h"
 
 namespace merlanto {
