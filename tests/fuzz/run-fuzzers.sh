@@ -14,7 +14,7 @@ cmake -S "$source_dir" -B "$build_dir" -DCMAKE_CXX_COMPILER="$clangxx" -DCMAKE_B
 cmake --build "$build_dir" -j "$(nproc)" >/dev/null
 
 status=0
-for target in fuzz_answers fuzz_number_token fuzz_records; do
+for target in fuzz_answers fuzz_number_token fuzz_records fuzz_input_decoder; do
     corpus="$build_dir/corpus/$target"
     mkdir -p "$corpus"
     seeds="$source_dir/tests/fuzz/seeds/${target#fuzz_}"
