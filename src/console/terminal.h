@@ -37,7 +37,8 @@ struct MouseReport {
 };
 
 // What arrived from outside while the program was busy: Ctrl-C (the break key) or a request to
-// end (SIGTERM, SIGHUP). The console acts on it at its next key read or screen write.
+// end (SIGTERM, SIGHUP, or SIGHUP for a terminal that went away). The console acts on it at its
+// next key read or screen write.
 struct Interrupt {
     bool breakKey = false;
     int terminateSignal = 0;
