@@ -72,7 +72,10 @@ std::vector<Record> recordsOnceWhole(const fs::path& file, std::size_t count) {
 
 SessionOptions withShim(const std::string& setting) {
     SessionOptions options;
-    options.environment = {std::string("LD_PRELOAD=") + MERLANTO_COUNTER_SHIM, setting};
+    // In a build with the sanitizers their runtime must come first; a preloaded library comes
+    // before it, which is harmless here.
+    options.environment = {std::string("LD_PRELOAD=") + MERLANTO_COUNTER_SHIM,
+                           "ASAN_OPTIONS=verify_asan_link_order=0", setting};
     return options;
 }
 
