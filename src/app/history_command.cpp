@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/subcommands.h"
+#include "store/cp437_text.h"
 #include "store/file_steps.h"
 #include "store/history_log.h"
 #include "store/history_reading.h"
@@ -35,9 +36,12 @@ int runHistory(const HistoryRequest& request) {
     readHistory(
         [&](std::int64_t, const HistoryEntry& entry) {
             if (!wanted(entry, request)) return;
-            std::cout << entry.time << "  " << entry.action << "  " << entry.file;
-            if (!entry.record.empty()) std::cout << " record " << entry.record;
-            std::cout << "  " << entry.summary << "\n";
+            // The log is a file anyone may have edited: nothing in it reaches the terminal as
+            // a control character.
+            std::cout << printableUtf8(entry.time) << "  " << printableUtf8(entry.action) << "  "
+                      << printableUtf8(entry.file);
+            if (!entry.record.empty()) std::cout << " record " << printableUtf8(entry.record);
+            std::cout << "  " << printableUtf8(entry.summary) << "\n";
         },
         [&](std::int64_t line, const std::string& why) {
             std::cerr << HISTORY_FILE << ":" << line << ": " << why << "\n";
