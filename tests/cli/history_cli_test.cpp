@@ -160,7 +160,8 @@ TEST_F(History, ControlCharactersInStoredTextsAreShownNeverSent) {
     {
         // A line edited by hand: a terminal title command and a C1 control in its texts.
         std::ofstream log{std::string(HISTORY_FILE), std::ios::app};
-        log << R"({"time": "t\u001b]0;x\u0007", "action": "new\u009b1m", "file": "f"})" << "\n";
+        log << R"({"time": "t\u001b]0;x\u0007", "action": "new\u009b1m", "file": "f"})"
+            << "\n";
     }
     const CliRun run = runMerlanto(folder.path(), {"history"});
     EXPECT_EQ(run.status, 0) << run.err;
