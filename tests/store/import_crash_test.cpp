@@ -103,22 +103,22 @@ TEST_P(ImportKilled, LeavesTheFileAsItWasOnceItIsNextWritten) {
     test::writeFileBytes(GAMES_FILE, before);
 
     const pid_t import = inChild([&] {
-        appendBatch<GameRecord>(GAMES_FILE,
-                                gamesFrom(100, c.games, c.killAt, [] { ::kill(::getpid(), SIGKILL); }));
+        appendBatch<GameRecord>(
+            GAMES_FILE, gamesFrom(100, c.games, c.killAt, [] { ::kill(::getpid(), SIGKILL); }));
     });
     const int status = statusOf(import);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     // Killed with blocks of the batch on the disk: the note stands beside them.
     const auto written = static_cast<std::uintmax_t>(c.killAt / block * block) * GameRecord::size;
-    EXPECT_EQ(fs::file_size(GAMES_FILE), 2 * GameRecord::size + written +
-                                             (c.tornBefore && written == 0 ? 100 : 0));
+    EXPECT_EQ(fs::file_size(GAMES_FILE),
+              2 * GameRecord::size + written + (c.tornBefore && written == 0 ? 100 : 0));
     EXPECT_EQ(fs::exists(importNoteName(GAMES_FILE)), written > 0);
 
     // The counter sees the two games it had and nothing of the batch ...
     EXPECT_EQ(gameCodes(), (std::vector<int>{1, 2}));
     // ... and its next write (a game written back unchanged) puts back every byte of before.
-    currentGame.decode(std::span<const std::uint8_t, GameRecord::size>(
-        test::gameFixture(1).data(), GameRecord::size));
+    currentGame.decode(std::span<const std::uint8_t, GameRecord::size>(test::gameFixture(1).data(),
+                                                                       GameRecord::size));
     scanRecords(GAMES_FILE, currentGame, [](GameScan& scan) {
         if (!scan.rewriteInPlace()) throw std::runtime_error("changed at another counter");
         return ScanStep::stop;
@@ -140,9 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImportFinished, IsAllThereAndNoNoteStays) {
     test::TestFolder folder;
     test::writeFileBytes(GAMES_FILE, test::gameFixture(1));
-    const pid_t import = inChild([] {
-        appendBatch<GameRecord>(GAMES_FILE, gamesFrom(100, 3 * block + 1, -1, [] {}));
-    });
+    const pid_t import = inChild(
+        [] { appendBatch<GameRecord>(GAMES_FILE, gamesFrom(100, 3 * block + 1, -1, [] {})); });
     const int status = statusOf(import);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const std::vector<int> codes = gameCodes();
@@ -193,8 +192,8 @@ TEST(ImportRunning, ACounterAppendAndASecondImportWaitAndGoAfterIt) {
     Halfway halfway;
     const int games = 2 * block + 10;
     const pid_t first = inChild([&] {
-        appendBatch<GameRecord>(GAMES_FILE, gamesFrom(100, games, block + 3,
-                                                      [&] { halfway.waitThere(); }));
+        appendBatch<GameRecord>(GAMES_FILE,
+                                gamesFrom(100, games, block + 3, [&] { halfway.waitThere(); }));
     });
     halfway.awaitImport();
     const Bytes noteOfFirst = test::readFileBytes(importNoteName(GAMES_FILE));
@@ -203,9 +202,8 @@ TEST(ImportRunning, ACounterAppendAndASecondImportWaitAndGoAfterIt) {
         GameRecord newGame = game(9);
         appendRecord(GAMES_FILE, newGame);
     });
-    const pid_t second = inChild([] {
-        appendBatch<GameRecord>(GAMES_FILE, gamesFrom(20'000, 5, -1, [] {}));
-    });
+    const pid_t second =
+        inChild([] { appendBatch<GameRecord>(GAMES_FILE, gamesFrom(20'000, 5, -1, [] {})); });
     // Both wait for the first import's lock, and neither touches its note.
     EXPECT_TRUE(stillRunningAfter(counter, std::chrono::milliseconds(300)));
     EXPECT_TRUE(stillRunningAfter(second, std::chrono::milliseconds(0)));
@@ -222,7 +220,8 @@ TEST(ImportRunning, ACounterAppendAndASecondImportWaitAndGoAfterIt) {
     EXPECT_EQ(fs::file_size(GAMES_FILE), codes.size() * GameRecord::size);
     EXPECT_EQ(codes[0], 1);
     for (int i = 0; i < games; ++i)
-        ASSERT_EQ(codes[1 + static_cast<std::size_t>(i)], 100 + i) << "the first import in one piece";
+        ASSERT_EQ(codes[1 + static_cast<std::size_t>(i)], 100 + i)
+            << "the first import in one piece";
     // Then the counter's game and the second import, in the order they got the lock.
     std::vector<int> after(codes.begin() + 1 + games, codes.end());
     const std::vector<int> secondImport = {20'000, 20'001, 20'002, 20'003, 20'004};
