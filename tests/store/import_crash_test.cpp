@@ -17,6 +17,7 @@
 #include "store/import_journal.h"
 #include "store/record_batch.h"
 #include "store/record_buffers.h"
+#include "store/record_repair.h"
 #include "support/record_files.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
@@ -231,6 +232,32 @@ TEST(ImportRunning, ACounterAppendAndASecondImportWaitAndGoAfterIt) {
     importFirst.push_back(9);
     EXPECT_TRUE(after == counterFirst || after == importFirst);
     EXPECT_FALSE(fs::exists(importNoteName(GAMES_FILE)));
+    resetRecordBuffers();
+}
+
+TEST(ImportRunning, ARepairWaitsForItAndFindsNothingToCut) {
+    test::TestFolder folder;
+    test::writeFileBytes(GAMES_FILE, test::gameFixture(1));
+    Halfway halfway;
+    const pid_t import = inChild([&] {
+        appendBatch<GameRecord>(
+            GAMES_FILE, gamesFrom(100, block + 10, block + 3, [&] { halfway.waitThere(); }));
+    });
+    halfway.awaitImport();
+    const pid_t repair = inChild([] {
+        if (repairRecordFile(GAMES_FILE, GameRecord::size, "juegos.mto.bak").changed()) {
+            throw std::runtime_error("the repair cut the running import");
+        }
+    });
+    // The repair must not take the running import's note for that of one that died.
+    EXPECT_TRUE(stillRunningAfter(repair, std::chrono::milliseconds(300)));
+    halfway.release();
+    for (const pid_t child : {import, repair}) {
+        const int status = statusOf(child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(gameCodes().size(), 1u + block + 10);
+    EXPECT_FALSE(fs::exists("juegos.mto.bak"));
     resetRecordBuffers();
 }
 
