@@ -74,6 +74,13 @@ void writeMoviesCsv(const fs::path& file, int first, int count) {
         csv << first + i << ",Pelicula " << first + i << ",2\r\n";
 }
 
+// The shim preloaded: in a build with the sanitizers their runtime must come first, and a
+// preloaded library before it is harmless here.
+std::vector<std::string> withShim(const std::string& setting) {
+    return {std::string("LD_PRELOAD=") + MERLANTO_COUNTER_SHIM,
+            "ASAN_OPTIONS=verify_asan_link_order=0", setting};
+}
+
 struct Crash {
     const char* name;
     std::string shimSetting;
@@ -98,9 +105,7 @@ TEST_P(ImportCrash, LeavesNoneOfItsRecords) {
     writeOtherFilesEmpty();
     writeMoviesCsv("big.csv", 1000, 2000);
 
-    const ProgramRun killed =
-        runProgram({"import", "movies", "big.csv"},
-                   {std::string("LD_PRELOAD=") + MERLANTO_COUNTER_SHIM, c.shimSetting});
+    const ProgramRun killed = runProgram({"import", "movies", "big.csv"}, withShim(c.shimSetting));
     ASSERT_EQ(killed.status, 128 + SIGKILL);
     ASSERT_GT(fs::file_size("nuevas.mto"), before.size());
     ASSERT_TRUE(fs::exists("nuevas.mto.import"));
@@ -148,8 +153,8 @@ TEST(ImportNotKilled, IsAllThere) {
     test::writeFileBytes("nuevas.mto", test::movieFixture(1));
     writeOtherFilesEmpty();
     writeMoviesCsv("big.csv", 1000, 2000);
-    const ProgramRun run = runProgram({"import", "movies", "big.csv"},
-                                      {std::string("LD_PRELOAD=") + MERLANTO_COUNTER_SHIM});
+    const ProgramRun run =
+        runProgram({"import", "movies", "big.csv"}, withShim("MERLANTO_SHIM_NOTHING=1"));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(fs::file_size("nuevas.mto"), 2001u * 1431);
     EXPECT_FALSE(fs::exists("nuevas.mto.import"));
