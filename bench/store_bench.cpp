@@ -58,7 +58,7 @@ BenchFolder& benchFolder() {
 // Movies with codes 1..100,000 in file order, so only the last one has the code looked up.
 const std::string& moviesFile() {
     static const std::string file = [] {
-        const std::string path = (benchFolder().path() / "nuevas.mto").string();
+        std::string path = (benchFolder().path() / "nuevas.mto").string();
         std::ofstream out(path, std::ios::binary);
         MovieRecord movie;
         movie.title.assign("Una pelicula de prueba con un titulo largo");
@@ -221,8 +221,11 @@ void BM_TwoCopiesAppend1000Each(benchmark::State& state) {
             codes.insert(currentMember.code);
             return ScanStep::next;
         });
-        const bool whole = fs::file_size(file) == 2 * perCopy * MemberRecord::size;
-        if (!allEnded || !whole || kept != 2 * perCopy || codes.size() != 2 * perCopy) {
+        const std::int64_t expected = 2 * std::int64_t{perCopy};
+        const bool whole =
+            fs::file_size(file) == static_cast<std::uintmax_t>(expected) * MemberRecord::size;
+        if (!allEnded || !whole || kept != expected ||
+            static_cast<std::int64_t>(codes.size()) != expected) {
             state.SkipWithError("records were lost");
         }
         state.counters["kept"] = static_cast<double>(codes.size());

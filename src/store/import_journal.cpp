@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::string_view firstLine = "merlanto import note 1";
 // A whole note is a few kilobytes at most (its fragment is shorter than one record).
-constexpr std::size_t longestNote = 64 * 1024;
+constexpr std::size_t longestNote = std::size_t{64} * 1024;
 
 std::string folderOf(std::string_view fileName) {
     const std::string_view::size_type slash = fileName.rfind('/');

@@ -19,7 +19,7 @@ namespace {
 
 // Large enough that a scan costs few system calls and locks (a shared lock and its release
 // for each block), small enough to stay in the CPU's cache while its records are decoded.
-constexpr std::size_t readBlockSize = 512 * 1024;
+constexpr std::size_t readBlockSize = std::size_t{512} * 1024;
 
 constexpr int openFlags = O_RDWR | O_CLOEXEC;
 

@@ -18,7 +18,7 @@ namespace {
 
 void copyOpenFile(int fd, const std::string& fileName, const std::string& copyName) {
     OutputFile copy(copyName);
-    std::vector<char> block(256 * 1024);
+    std::vector<char> block(std::size_t{256} * 1024);
     std::int64_t offset = 0;
     for (;;) {
         const ssize_t count = ::pread(fd, block.data(), block.size(), static_cast<off_t>(offset));
