@@ -29,16 +29,19 @@ namespace fs = std::filesystem;
 
 constexpr std::int32_t movieCount = 100'000;
 
-// A private folder for the benchmark's files, removed at the end of the run.
+// A private folder for the benchmark's files, removed at the end of the run. It is the current
+// folder meanwhile, so the history the rewrites and appends keep goes there too.
 class BenchFolder {
   public:
     BenchFolder() {
         std::string pattern = (fs::temp_directory_path() / "merlanto-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
+        fs::current_path(path_);
     }
     ~BenchFolder() {
         std::error_code ignored;  // leftovers in the temp folder are harmless
+        fs::current_path(fs::temp_directory_path(), ignored);
         fs::remove_all(path_, ignored);
     }
     BenchFolder(const BenchFolder&) = delete;
