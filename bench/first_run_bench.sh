@@ -9,8 +9,8 @@ repo="$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)"
 work=$(mktemp -d)
 socket="first-run-$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-cores=$(taskset -pc $$ | sed 's/.*: //' | cut -d, -f1-2)
-echo "== make run on a fresh clone, pinned to cores $cores"
+
+echo "== make run on a fresh clone, on cores 0 and 1 (as a 2-core machine: 2 jobs)"
 for run in $(seq "$runs"); do
     rm -rf "$work/clone"
     git clone -q "$repo" "$work/clone"

@@ -19,7 +19,7 @@ namespace {
 // A line longer than this is no entry the program wrote.
 constexpr std::size_t longestLine = std::size_t{1024} * 1024;
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 std::string textOf(const Json& value) {
     if (value.is_string()) return value.get<std::string>();
@@ -119,7 +119,7 @@ void readHistory(const std::function<void(std::int64_t, const HistoryEntry&)>& e
         if (tooLong) {
             problem(lineNumber, "longer than " + std::to_string(longestLine) + " bytes");
         } else if (!line.empty()) {
-            nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
+            Json parsed = Json::parse(line, nullptr, false);
             if (parsed.is_discarded() || !parsed.is_object()) {
                 problem(lineNumber, "not a history entry (a JSON object)");
             } else {
