@@ -30,7 +30,7 @@ std::string fileText(const std::string& name) {
 
 // A script in the test folder; the folder's absolute path is part of its name.
 std::string writeScript(const std::string& name, const std::string& body, mode_t mode = 0755) {
-    const std::string path = (std::filesystem::current_path() / name).string();
+    std::string path = (std::filesystem::current_path() / name).string();
     std::ofstream(path) << "#!/bin/sh\n" << body;
     ::chmod(path.c_str(), mode);
     return path;

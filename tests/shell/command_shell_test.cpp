@@ -26,7 +26,7 @@ using test::rowText;
 
 // An executable file in the test folder, by its absolute path.
 std::string writeProgram(const std::string& name) {
-    const std::string path = (std::filesystem::current_path() / name).string();
+    std::string path = (std::filesystem::current_path() / name).string();
     std::ofstream(path) << "#!/bin/sh\n";
     ::chmod(path.c_str(), 0755);
     return path;
@@ -115,8 +115,9 @@ TEST_F(CommandShell, OffersComspecThenShellThenBinShAndLeavesOutWhatIsNotFound) 
 
 TEST_F(CommandShell, WhenNoneStartsItSaysSoAndWaitsForAKeyBeforeTheRedraw) {
     terminal.setChildOutcome(ChildOutcome{std::nullopt, true});
-    // An extended key is taken whole: nothing of it is left for the menu bar.
-    terminal.key(test::Key::F1).type("x");
+    // A click does not close the notice; an extended key does, and is taken whole: nothing of
+    // it is left for the menu bar.
+    terminal.click(40, 12).key(test::Key::F1).type("x");
     ASSERT_EQ(runShell().ending, Ending::returned);
     ASSERT_EQ(terminal.snapshots().size(), 1u);
     const Screen& notice = terminal.snapshots()[0];
