@@ -587,9 +587,13 @@ void CursesTerminal::bell() {
 ChildOutcome CursesTerminal::runChild(const std::vector<std::string>& programs) {
     if (!active_) return runFirstChild(programs, -1);
     handOver();
-    const ChildOutcome outcome = runFirstChild(programs, STDIN_FILENO);
-    takeBack();
-    return outcome;
+    // Taken back on every way out, so the program never goes on with the terminal in the
+    // child's modes.
+    struct TakenBack {
+        CursesTerminal& terminal;
+        ~TakenBack() { terminal.takeBack(); }
+    } takenBack{*this};
+    return runFirstChild(programs, STDIN_FILENO);
 }
 
 void CursesTerminal::handOver() {
