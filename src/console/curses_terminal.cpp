@@ -12,6 +12,7 @@
 #include <climits>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -49,7 +50,8 @@ constexpr short ansiColour(int pc) {
 // A string capability of the terminal description, or empty.
 std::string_view capability(const char* name) {
     const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    // (char*)-1 is how the library says the name is not a string capability.
+    if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) return {};
     return value;
 }
 
@@ -117,7 +119,6 @@ chtype fallbackGlyph(std::uint8_t byte, bool latin1) {
         case 221:
         case 222:
         case 223:
-            return ACS_BLOCK;
         case 254:
             return ACS_BLOCK;
         case 179:
@@ -193,10 +194,7 @@ chtype fallbackGlyph(std::uint8_t byte, bool latin1) {
 // Whether the terminal speaks xterm mouse reports: its description names a mouse introducer,
 // or it is of a family known to report.
 bool terminalReportsMouse() {
-    const char* introducer = tigetstr("kmous");
-    if (introducer != nullptr && introducer != reinterpret_cast<char*>(-1) && *introducer != 0) {
-        return true;
-    }
+    if (!capability("kmous").empty()) return true;
     const char* term = std::getenv("TERM");
     if (term == nullptr) return false;
     const std::string_view name = term;

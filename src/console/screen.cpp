@@ -7,11 +7,13 @@ Screen::Screen() {
 }
 
 const Cell& Screen::cell(int column, int row) const {
-    return cells_[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
+    return cells_[static_cast<std::size_t>(row - 1) * columns +
+                  static_cast<std::size_t>(column - 1)];
 }
 
 Cell& Screen::at(int column, int row) {
-    return cells_[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
+    return cells_[static_cast<std::size_t>(row - 1) * columns +
+                  static_cast<std::size_t>(column - 1)];
 }
 
 void Screen::setWindow(int left, int top, int right, int bottom) {
