@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
 namespace merlanto {
 namespace {
 
+using test::consoleScreen;
+using test::cursorColumnInWindow;
+using test::cursorRowInWindow;
 using test::Key;
 using test::rowText;
 using test::ScriptedTerminal;
@@ -72,8 +76,8 @@ TEST_F(LineEditor, TheLineHoldsAt126Characters) {
 TEST_F(LineEditor, EnterEndsTheLineWithCarriageReturnAndLineFeed) {
     terminal.line("hola");
     answer();
-    EXPECT_EQ(consoleScreen().cursorRow(), 6);
-    EXPECT_EQ(consoleScreen().cursorColumn(), 1);
+    EXPECT_EQ(cursorRowInWindow(consoleScreen()), 6);
+    EXPECT_EQ(cursorColumnInWindow(consoleScreen()), 1);
 }
 
 TEST_F(LineEditor, EchoUsesTheCurrentColours) {

@@ -27,10 +27,7 @@ void enterMember(TmuxSession& session, const std::vector<std::string>& answers) 
     const char* prompts[] = {" Escriba el nombre completo del nuevo socio", " Escriba su D.N.I.",
                              " Escriba su direccion ", " Escriba su numero de telefono",
                              " Escriba el codigo de socio "};
-    session.keys("M-s");
-    ASSERT_TRUE(session.waitFor(" Nuevo socio"));
-    session.keys("Up");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Socio", " Nuevo socio"));
     for (std::size_t i = 0; i < answers.size(); ++i) {
         ASSERT_TRUE(session.waitFor(prompts[i]));
         session.text(answers[i]);
@@ -56,10 +53,7 @@ TEST(MembersOnScreen, EnterFindListAndDeleteAll) {
               "Ana Mu\xA4oz");
     EXPECT_EQ(std::string(bytes.begin() + 214, bytes.begin() + 223), "\x08Luis Gil");
 
-    // " Buscar socio" is where "Socio" opens.
-    session.keys("M-s");
-    ASSERT_TRUE(session.waitFor(" Buscar socio"));
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Socio", " Buscar socio"));
     ASSERT_TRUE(session.waitFor("Introduzca el D.N.I. del socio a buscar"));
     session.text("87654321");
     session.keys("Enter");
@@ -72,10 +66,7 @@ TEST(MembersOnScreen, EnterFindListAndDeleteAll) {
     session.text("x");
     ASSERT_TRUE(session.waitForMenusClosed());
 
-    session.keys("M-s");
-    ASSERT_TRUE(session.waitFor(" Listar socios"));
-    session.keys("Down");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Socio", " Listar socios"));
     ASSERT_TRUE(session.waitForRow(5, " Listado de los socios "));
     ASSERT_TRUE(session.waitForRow(7, " Nombre     : Ana Muñoz"));
     EXPECT_NE(session.row(14).find(" PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR"),
@@ -85,11 +76,7 @@ TEST(MembersOnScreen, EnterFindListAndDeleteAll) {
     session.text("x");
     ASSERT_TRUE(session.waitForMenusClosed());
 
-    session.keys("M-s");
-    ASSERT_TRUE(session.waitFor(" Borrar todos socios"));
-    session.keys("Down");
-    session.keys("Down");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Socio", " Borrar todos socios"));
     ASSERT_TRUE(session.waitFor(" ¿Desea Continuar? (S/N) "));
     EXPECT_NE(session.row(6).find(" ¡¡ ATENCION !! Se van a borrar"), std::string::npos);
     session.text("s");
@@ -97,10 +84,7 @@ TEST(MembersOnScreen, EnterFindListAndDeleteAll) {
     EXPECT_TRUE(fileLengthBecomes(members, 0));
     EXPECT_TRUE(std::filesystem::exists(members));
 
-    session.keys("M-s");
-    ASSERT_TRUE(session.waitFor(" Listar socios"));
-    session.keys("Down");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Socio", " Listar socios"));
     ASSERT_TRUE(session.waitForRow(7, " No se han encontrado socios"));
     session.text("x");
     ASSERT_TRUE(session.waitForMenusClosed());
@@ -117,11 +101,7 @@ TEST(MembersOnScreen, NoAtTheWarningKeepsTheMembers) {
     const auto members = folder.path() / "socios.mto";
     ASSERT_TRUE(fileLengthBecomes(members, 214));
     const std::vector<std::uint8_t> before = readFileBytes(members);
-    session.keys("M-s");
-    ASSERT_TRUE(session.waitFor(" Borrar todos socios"));
-    session.keys("Down");
-    session.keys("Down");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Socio", " Borrar todos socios"));
     ASSERT_TRUE(session.waitFor(" ¿Desea Continuar? (S/N) "));
     session.text("n");
     ASSERT_TRUE(session.waitForMenusClosed());

@@ -3,10 +3,12 @@
 // takes the menu keys and mouse presses, and leaves with status 0.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "e2e/tmux_session.h"
+#include "support/screen_text.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {
@@ -16,6 +18,11 @@ struct TerminalCase {
     const char* term;
     bool sgrMouse;  // reports in the SGR form, else the X10 form
 };
+
+// Shown in the test's name and in ctest's list.
+void PrintTo(const TerminalCase& c, std::ostream* out) {
+    *out << c.term << (c.sgrMouse ? " with SGR mouse reports" : " with X10 mouse reports");
+}
 
 class Terminals : public ::testing::TestWithParam<TerminalCase> {};
 

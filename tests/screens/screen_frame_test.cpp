@@ -5,11 +5,15 @@
 #include "console/screen.h"
 #include "screens/drawing.h"
 #include "screens/screen_frame.h"
+#include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
 namespace merlanto {
 namespace {
 
+using test::consoleScreen;
+using test::cursorColumnInWindow;
+using test::cursorRowInWindow;
 using test::rowText;
 using test::ScriptedTerminal;
 
@@ -54,8 +58,8 @@ TEST_F(ScreenFrame, HeaderMenuBarBandAndFooter) {
     EXPECT_EQ(screen().cell(9, 25), (Cell{' ', attributeOf(4, 4)}));
     EXPECT_EQ(screen().cell(48, 25), (Cell{' ', attributeOf(4, 4)}));
     EXPECT_EQ(screen().attribute(), attributeOf(14, 1));
-    EXPECT_EQ(screen().cursorRow(), 25);
-    EXPECT_EQ(screen().cursorColumn(), 1);
+    EXPECT_EQ(cursorRowInWindow(screen()), 25);
+    EXPECT_EQ(cursorColumnInWindow(screen()), 1);
 }
 
 TEST_F(ScreenFrame, DateNamesAndBlanks) {
