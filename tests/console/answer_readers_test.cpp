@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/input_line.h"
+#include "support/console_test.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
@@ -14,14 +15,9 @@ using test::consoleScreen;
 using test::cursorRowInWindow;
 using test::Key;
 using test::rowText;
-using test::ScriptedTerminal;
 using test::ScriptEnded;
 
-class AnswerReaders : public ::testing::Test {
-  protected:
-    void SetUp() override { startConsole(terminal); }
-    ScriptedTerminal terminal;
-};
+using AnswerReaders = test::ConsoleTest;
 
 TEST(NumberTokens, ConvertLikeTheShopExpects) {
     struct Case {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "support/console_test.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
@@ -13,20 +14,15 @@ using test::cursorColumnInWindow;
 using test::cursorRowInWindow;
 using test::Key;
 using test::rowText;
-using test::ScriptedTerminal;
 
-class LineEditor : public ::testing::Test {
+class LineEditor : public test::ConsoleTest {
   protected:
-    void SetUp() override {
-        startConsole(terminal);
-        moveCursor(1, 5);
-    }
+    void SetUp() override { moveCursor(1, 5); }
     std::string answer() {
         std::string text = readText(200);
         skipLine();
         return text;
     }
-    ScriptedTerminal terminal;
 };
 
 TEST_F(LineEditor, BackspaceAndCtrlSRemoveTheLastCharacter) {

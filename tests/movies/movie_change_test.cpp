@@ -14,12 +14,9 @@
 namespace merlanto::test {
 namespace {
 
-class MovieChange : public CommandTest {
+class MovieChange : public MovieCommandTest {
   protected:
-    void SetUp() override {
-        writeMovies({titanic, alien, titanicCopy});
-        before = moviesFileBytes();
-    }
+    void SetUp() override { writeShop({titanic, alien, titanicCopy}); }
 
     // A rented movie: its status and renter must go back as they were.
     MovieRecord titanic = movie({.code = 7,
@@ -30,7 +27,6 @@ class MovieChange : public CommandTest {
                                 kRemnant);
     MovieRecord alien = movie({.code = 8, .title = "Alien"}, kRemnant);
     MovieRecord titanicCopy = movie({.code = 7, .title = "Titanic II"}, kRemnant);
-    std::vector<std::uint8_t> before;
 };
 
 TEST_F(MovieChange, ReplacesTheOneFieldChosen) {

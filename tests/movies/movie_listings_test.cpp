@@ -16,12 +16,9 @@
 namespace merlanto::test {
 namespace {
 
-class MovieListings : public CommandTest {
+class MovieListings : public MovieCommandTest {
   protected:
-    void SetUp() override {
-        writeMovies({titanic, alien, titanicCopy});
-        before = moviesFileBytes();
-    }
+    void SetUp() override { writeShop({titanic, alien, titanicCopy}); }
 
     MovieRecord titanic = movie({.code = 7, .title = "Titanic", .status = "Disponible"}, kRemnant);
     MovieRecord alien = movie({.rating = 3,
@@ -35,7 +32,6 @@ class MovieListings : public CommandTest {
                               kRemnant);
     MovieRecord titanicCopy =
         movie({.rating = 4, .code = 9, .title = "Titanic II", .status = "Disponible"}, kRemnant);
-    std::vector<std::uint8_t> before;
 };
 
 TEST_F(MovieListings, AllMoviesOnePageEachWithTheHeadingOnTheFirstOnly) {

@@ -17,15 +17,14 @@
 namespace merlanto::test {
 namespace {
 
-class MovieRental : public CommandTest {
+class MovieRental : public MovieCommandTest {
   protected:
     void SetUp() override {
-        writeMovies({titanic, rented, titanicCopy});
+        writeShop({titanic, rented, titanicCopy});
         writeMembers(
             {member({.name = "Ana Lopez", .dni = 12345693, .phone = 915550015, .code = 15}),
              member({.name = "Luis Gil", .dni = 12345698, .phone = 915550020, .code = 20}),
              member({.name = "Eva Gil", .dni = 12345698, .phone = 915550020, .code = 20})});
-        before = moviesFileBytes();
     }
 
     // Titanic was rented to member 3 before and has come back.
@@ -35,7 +34,6 @@ class MovieRental : public CommandTest {
         movie({.code = 8, .renterCode = 3, .title = "Alien", .status = "Alquilada"}, kRemnant);
     MovieRecord titanicCopy =
         movie({.code = 7, .title = "Titanic II", .status = "Disponible"}, kRemnant);
-    std::vector<std::uint8_t> before;
 };
 
 TEST_F(MovieRental, RentsTheMovieToTheConfirmedMember) {

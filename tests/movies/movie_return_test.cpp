@@ -13,12 +13,9 @@
 namespace merlanto::test {
 namespace {
 
-class MovieReturn : public CommandTest {
+class MovieReturn : public MovieCommandTest {
   protected:
-    void SetUp() override {
-        writeMovies({titanic, alien, alienCopy, lost});
-        before = moviesFileBytes();
-    }
+    void SetUp() override { writeShop({titanic, alien, alienCopy, lost}); }
 
     MovieRecord titanic = movie({.code = 7, .title = "Titanic", .status = "Disponible"}, kRemnant);
     MovieRecord alien = movie({.code = 8,
@@ -30,7 +27,6 @@ class MovieReturn : public CommandTest {
     MovieRecord alienCopy =
         movie({.code = 8, .renterCode = 4, .title = "Alien II", .status = "Alquilada"}, kRemnant);
     MovieRecord lost = movie({.code = 9, .title = "Perdida", .status = "En reparacion"}, kRemnant);
-    std::vector<std::uint8_t> before;
 };
 
 TEST_F(MovieReturn, TakesBackARentedMovieAndKeepsItsLastRenter) {

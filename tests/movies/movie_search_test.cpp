@@ -13,12 +13,9 @@
 namespace merlanto::test {
 namespace {
 
-class MovieSearch : public CommandTest {
+class MovieSearch : public MovieCommandTest {
   protected:
-    void SetUp() override {
-        writeMovies({titanic, alien, titanicCopy});
-        before = moviesFileBytes();
-    }
+    void SetUp() override { writeShop({titanic, alien, titanicCopy}); }
 
     MovieRecord titanic = movie({.code = 7,
                                  .renterCode = 3,
@@ -31,7 +28,6 @@ class MovieSearch : public CommandTest {
     // Returned: the former renter stays in the record but is not shown.
     MovieRecord titanicCopy = movie(
         {.code = 7, .renterCode = 4, .title = "Titanic II", .status = "Disponible"}, kRemnant);
-    std::vector<std::uint8_t> before;
 };
 
 TEST_F(MovieSearch, ShowsEveryMovieWithTheCodeInFileOrder) {

@@ -4,24 +4,18 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "screens/drawing.h"
+#include "support/console_test.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
 namespace merlanto {
 namespace {
 
-using test::consoleScreen;
 using test::cursorColumnInWindow;
 using test::cursorRowInWindow;
 using test::rowText;
-using test::ScriptedTerminal;
 
-class Drawing : public ::testing::Test {
-  protected:
-    void SetUp() override { startConsole(terminal); }
-    const Screen& screen() { return consoleScreen(); }
-    ScriptedTerminal terminal;
-};
+using Drawing = test::ConsoleTest;
 
 TEST_F(Drawing, FullPanelFrameTitleAndInside) {
     setTextColor(7);

@@ -5,6 +5,7 @@
 #include "console/screen.h"
 #include "screens/drawing.h"
 #include "screens/screen_frame.h"
+#include "support/console_test.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
@@ -15,14 +16,8 @@ using test::consoleScreen;
 using test::cursorColumnInWindow;
 using test::cursorRowInWindow;
 using test::rowText;
-using test::ScriptedTerminal;
 
-class ScreenFrame : public ::testing::Test {
-  protected:
-    void SetUp() override { startConsole(terminal); }
-    const Screen& screen() { return consoleScreen(); }
-    ScriptedTerminal terminal;
-};
+using ScreenFrame = test::ConsoleTest;
 
 TEST_F(ScreenFrame, HeaderMenuBarBandAndFooter) {
     terminal.setClock(1998, 1, 5);  // a Monday

@@ -23,7 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Ending;
-using test::Key;
 using test::rowText;
 using test::ScriptedTerminal;
 
