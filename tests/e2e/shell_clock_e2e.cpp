@@ -19,10 +19,16 @@
 namespace merlanto::test {
 namespace {
 
-TEST(ShellOnScreen, TypeACommandThenExitAndTheFrameIsRedrawn) {
-    TestFolder folder;
+// The shell runs /bin/sh with a prompt a test can wait for.
+SessionOptions withShell() {
     SessionOptions options;
     options.environment = {"COMSPEC=/bin/sh", "PS1=tienda$ "};
+    return options;
+}
+
+TEST(ShellOnScreen, TypeACommandThenExitAndTheFrameIsRedrawn) {
+    TestFolder folder;
+    const SessionOptions options = withShell();
     TmuxSession session(folder.path(), options);
     ASSERT_TRUE(session.waitForMenuBar());
     ASSERT_TRUE(session.choose("Nuevo", " Ms Dos Shell"));
@@ -60,8 +66,7 @@ TEST(ShellOnScreen, TypeACommandThenExitAndTheFrameIsRedrawn) {
 
 TEST(ShellOnScreen, AShellKilledBeforeHandingBackTheTerminalLeavesTheProgramWorking) {
     TestFolder folder;
-    SessionOptions options;
-    options.environment = {"COMSPEC=/bin/sh", "PS1=tienda$ "};
+    const SessionOptions options = withShell();
     TmuxSession session(folder.path(), options);
     ASSERT_TRUE(session.waitForMenuBar());
     ASSERT_TRUE(session.choose("Nuevo", " Ms Dos Shell"));
@@ -88,8 +93,7 @@ bool processEnded(int pid) {
 
 TEST(ShellOnScreen, AHangUpWhileTheShellRunsEndsTheProgram) {
     TestFolder folder;
-    SessionOptions options;
-    options.environment = {"COMSPEC=/bin/sh", "PS1=tienda$ "};
+    const SessionOptions options = withShell();
     auto session = std::make_unique<TmuxSession>(folder.path(), options);
     ASSERT_TRUE(session->waitForMenuBar());
     const int program = session->programPid();
