@@ -92,9 +92,7 @@ TEST(Terminals, WithoutUtf8TypedLatin1LettersReachTheRecordsAsCodePage437) {
     options.lang = "C";
     TmuxSession session(folder.path(), options);
     ASSERT_TRUE(session.waitForMenuBar());
-    session.keys("M-s");
-    session.keys("Up");
-    session.keys("Enter");  // " Nuevo socio"
+    ASSERT_TRUE(session.choose("Socio", " Nuevo socio"));
     ASSERT_TRUE(session.waitFor("Escriba el nombre completo del nuevo socio"));
     session.hex({'M', 'u', 0xF1, 'o', 'z', 0x0D});  // "Muñoz" as a Latin-1 terminal sends it
     ASSERT_TRUE(session.waitFor("Escriba su D.N.I."));

@@ -6,16 +6,6 @@
 
 namespace merlanto::test {
 
-namespace {
-
-// A card line ends where its text ends, as the screen's trimmed rows do.
-std::string trimmedRight(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
-}  // namespace
-
 void writeGames(const std::vector<Bytes>& games) {
     writeFileBytes(std::string(GAMES_FILE), joined(games));
 }
@@ -31,14 +21,15 @@ Bytes gameInFile(std::size_t k) {
                  file.begin() + static_cast<std::ptrdiff_t>((k + 1) * kGameSize));
 }
 
+// A card line ends where its text ends, as the screen's trimmed rows do.
 std::vector<std::string> cardLines(const GameFields& game) {
     return {
-        trimmedRight(" Nombre  : " + std::string(game.name)),
-        trimmedRight(" Consola : " + std::string(game.console)),
+        withoutTrailingBlanks(" Nombre  : " + std::string(game.name)),
+        withoutTrailingBlanks(" Consola : " + std::string(game.console)),
         " Codigo  : " + std::to_string(game.code),
         " Precio  : " + std::to_string(game.price),
         " Cantidad: " + std::to_string(game.quantity),
-        trimmedRight(" Estado  : " + std::string(game.status)),
+        withoutTrailingBlanks(" Estado  : " + std::string(game.status)),
     };
 }
 

@@ -43,12 +43,14 @@ std::string rowText(const Screen& screen, int row, int from, int to) {
 
 std::vector<std::string> rows(const Screen& screen, int firstRow, int lastRow, int from, int to) {
     std::vector<std::string> out;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        std::string text = rowText(screen, row, from, to);
-        text.erase(text.find_last_not_of(' ') + 1);
-        out.push_back(text);
-    }
+    for (int row = firstRow; row <= lastRow; ++row)
+        out.push_back(withoutTrailingBlanks(rowText(screen, row, from, to)));
     return out;
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
 }
 
 std::string screenText(const Screen& screen) {

@@ -21,6 +21,7 @@ std::string rowText(const Screen& screen, int row, int from = 1, int to = Screen
 // Rows `firstRow` to `lastRow` from a column to another, one string a row, without the blanks
 // that end each.
 std::vector<std::string> rows(const Screen& screen, int firstRow, int lastRow, int from, int to);
+std::string withoutTrailingBlanks(std::string text);
 
 // All 25 rows, joined by line breaks.
 std::string screenText(const Screen& screen);
