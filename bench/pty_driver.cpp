@@ -9,12 +9,18 @@
 //   send HEX...   type bytes, e.g. "send 00 50" or "send 1b 6e"
 //   mark LABEL    print: LABEL bytes=<since last mark> cpu_ms=<...> wall_ms=<...>
 //                 last_byte_ms=<from the previous send to the last byte received>
+//                 wakeups=<times the program was scheduled> wakeups_per_s=<...>
+//   latency N QUIET_MS HEX...
+//                 type the bytes N times, each time reading until QUIET_MS of silence; print
+//                 the time from each send to the last byte of its answer: median, 90th
+//                 percentile and largest
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +51,20 @@ double cpuMilliseconds(pid_t pid) {
         }
     }
     return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Context switches of the process so far: each is a time it was woken to run.
+long wakeups(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    long total = 0;
+    while (std::getline(status, line)) {
+        if (line.starts_with("voluntary_ctxt_switches:") ||
+            line.starts_with("nonvoluntary_ctxt_switches:")) {
+            total += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
 }
 
 double millisecondsBetween(Clock::time_point a, Clock::time_point b) {
@@ -86,6 +106,7 @@ int main(int argc, char** argv) {
     auto lastSend = started;
     auto markTime = started;
     double markCpu = 0;
+    long markWakeups = 0;
 
     auto readFor = [&](int timeoutMs) {
         pollfd fd{master, POLLIN, 0};
@@ -122,17 +143,45 @@ int main(int argc, char** argv) {
                 data.push_back(static_cast<char>(std::stoi(hex, nullptr, 16)));
             lastSend = Clock::now();
             if (write(master, data.data(), data.size()) < 0) std::perror("write");
+        } else if (command == "latency") {
+            int count = 0;
+            int quietMs = 0;
+            words >> count >> quietMs;
+            std::string hex;
+            std::string data;
+            while (words >> hex)
+                data.push_back(static_cast<char>(std::stoi(hex, nullptr, 16)));
+            std::vector<double> times;
+            for (int i = 0; i < count; ++i) {
+                lastSend = Clock::now();
+                lastByte = lastSend;
+                if (write(master, data.data(), data.size()) < 0) std::perror("write");
+                while (readFor(quietMs)) {
+                }
+                times.push_back(millisecondsBetween(lastSend, lastByte));
+            }
+            std::sort(times.begin(), times.end());
+            if (!times.empty()) {
+                std::printf("latency n=%d median_ms=%.3f p90_ms=%.3f max_ms=%.3f\n", count,
+                            times[times.size() / 2], times[times.size() * 9 / 10], times.back());
+            }
         } else if (command == "mark") {
             std::string label;
             words >> label;
             const auto now = Clock::now();
             const double cpu = cpuMilliseconds(child);
-            std::printf("%s bytes=%zu cpu_ms=%.1f wall_ms=%.1f last_byte_ms=%.2f\n", label.c_str(),
-                        bytes, cpu - markCpu, millisecondsBetween(markTime, now),
-                        millisecondsBetween(lastSend, lastByte));
+            const long woken = wakeups(child);
+            const double wallMs = millisecondsBetween(markTime, now);
+            std::printf(
+                "%s bytes=%zu cpu_ms=%.1f wall_ms=%.1f last_byte_ms=%.2f wakeups=%ld "
+                "wakeups_per_s=%.1f\n",
+                label.c_str(), bytes, cpu - markCpu, wallMs,
+                millisecondsBetween(lastSend, lastByte), woken - markWakeups,
+                1000.0 * static_cast<double>(woken - markWakeups) / wallMs);
             bytes = 0;
             markTime = now;
             markCpu = cpu;
+            markWakeups = woken;
         }
     }
     kill(child, SIGTERM);

@@ -1,5 +1,7 @@
 // Figures of the record files: a lookup that has to read a whole movies file of 100,000 records
-// (page cache warm), next to cat of the same file; and one append of a movie, flush included.
+// (page cache warm), with the counters' record locks and without them, next to cat of the same
+// file; one append of a movie and one rental's rewrite, locks and flush included; and two
+// processes appending 1,000 members each at full speed into one file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,10 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "store/file_lock.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 
@@ -107,6 +111,19 @@ void BM_ScanForTheLastMovie(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanForTheLastMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same scan with every lock request refused at once, as on a disk without locks: what the
+// locks themselves cost is the difference.
+void BM_ScanForTheLastMovieWithoutLocks(benchmark::State& state) {
+    const std::string& file = moviesFile();
+    runCat(file);
+    const SimulatedLockRefusal noLocks;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scanForCode(file, movieCount));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(file)));
+}
+BENCHMARK(BM_ScanForTheLastMovieWithoutLocks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_CatMoviesFile(benchmark::State& state) {
     const std::string& file = moviesFile();
     runCat(file);
@@ -133,6 +150,86 @@ void BM_AppendMovie(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AppendMovie)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One rental as the counter does it: the scan to the movie (the 50th of 100), the record read
+// again under the exclusive lock and compared, written and flushed. Each round rents or returns
+// it, so every write changes the record.
+void BM_RentalRewrite(benchmark::State& state) {
+    const std::string file = (benchFolder().path() / "alquiler.mto").string();
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        MovieRecord movie;
+        movie.status.assign(MOVIE_AVAILABLE);
+        for (std::int32_t i = 1; i <= 100; ++i) {
+            movie.code = i;
+            const MovieRecord::Bytes bytes = movie.encode();
+            out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        }
+    }
+    for (auto _ : state) {
+        scanRecords(file, currentMovie, [&](MovieScan& scan) {
+            if (currentMovie.code != 50) return ScanStep::next;
+            const bool rented = currentMovie.status == MOVIE_RENTED;
+            currentMovie.status.assign(rented ? MOVIE_AVAILABLE : MOVIE_RENTED);
+            ++currentMovie.renterCode;
+            if (!scan.rewriteInPlace()) state.SkipWithError("the rewrite was refused");
+            return ScanStep::stop;
+        });
+    }
+}
+BENCHMARK(BM_RentalRewrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Two processes started together, each appending 1,000 members as fast as it can; afterwards
+// the file must hold all 2,000, each once.
+void BM_TwoCopiesAppend1000Each(benchmark::State& state) {
+    constexpr std::int32_t perCopy = 1000;
+    const std::string file = (benchFolder().path() / "socios.mto").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(file, std::ios::binary | std::ios::trunc).close();
+        int gate[2];
+        if (::pipe(gate) != 0) throw std::runtime_error("pipe failed");
+        std::vector<pid_t> copies;
+        for (std::int32_t first : {0, 1'000'000}) {
+            const pid_t copy = ::fork();
+            if (copy == 0) {
+                ::close(gate[1]);
+                char start = 0;
+                [[maybe_unused]] const ssize_t opened = ::read(gate[0], &start, 1);
+                MemberRecord member;
+                member.name.assign("Socio de prueba");
+                for (std::int32_t i = 0; i < perCopy; ++i) {
+                    member.code = first + i;
+                    appendRecord(file, member);
+                }
+                ::_exit(0);
+            }
+            copies.push_back(copy);
+        }
+        ::close(gate[0]);
+        state.ResumeTiming();
+        ::close(gate[1]);  // both start now
+        bool allEnded = true;
+        for (const pid_t copy : copies) {
+            int status = 0;
+            ::waitpid(copy, &status, 0);
+            allEnded = allEnded && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        state.PauseTiming();
+        std::set<std::int32_t> codes;
+        const std::int64_t kept = scanRecords(file, currentMember, [&](MemberScan&) {
+            codes.insert(currentMember.code);
+            return ScanStep::next;
+        });
+        const bool whole = fs::file_size(file) == 2 * perCopy * MemberRecord::size;
+        if (!allEnded || !whole || kept != 2 * perCopy || codes.size() != 2 * perCopy) {
+            state.SkipWithError("records were lost");
+        }
+        state.counters["kept"] = static_cast<double>(codes.size());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TwoCopiesAppend1000Each)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 }  // namespace merlanto

@@ -6,13 +6,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/command_line.h"
 #include "base/program_end.h"
 #include "console/console.h"
 #include "console/curses_terminal.h"
 #include "shell/program.h"
 
-int main() {
+int main(int argc, char** argv) {
     using namespace merlanto;
+    if (const std::optional<int> status = runCommandLine(argc, argv)) return *status;
+
     std::optional<CursesTerminal> terminal;
     try {
         terminal.emplace();

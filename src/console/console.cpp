@@ -12,10 +12,9 @@ namespace merlanto {
 
 namespace {
 
-// How long a key test waits in the terminal before it answers no. Short enough that a poll
-// cycle of the menus still feels instant, long enough that an idle program sleeps.
-constexpr std::chrono::milliseconds kKeyTestSlice{8};
-constexpr std::chrono::milliseconds kKeyWaitSlice{1000};
+// How long a key test waits while the left button is held: the menus' poll cycles go on, so a
+// title held down keeps reopening its menu. Otherwise a key test sleeps until input arrives.
+constexpr std::chrono::milliseconds kHeldButtonSlice{8};
 
 class Console {
   public:
@@ -44,17 +43,26 @@ class Console {
         if (peeked_) return take();
         present();
         for (;;) {
-            const auto byte = terminal_.pollByte(kKeyWaitSlice);
+            const auto byte = terminal_.pollByte(untilInput);
             checkInterrupt();
             if (byte) return *byte;
         }
     }
 
+    // Sleeps until a key, a mouse report or an interrupt comes, unless the poll cycles must go
+    // on: the button is held, or a report came since the last test, which the whole of a cycle
+    // has not looked at yet.
     bool keyWaiting() {
         checkInterrupt();
         if (peeked_) return true;
         present();
-        peeked_ = terminal_.pollByte(kKeyTestSlice);
+        const MouseReport pointer = terminal_.mouse();
+        const bool reportSinceLastTest = pointer.serial != testedSerial_;
+        testedSerial_ = pointer.serial;
+        const std::chrono::milliseconds wait = pointer.leftDown      ? kHeldButtonSlice
+                                               : reportSinceLastTest ? std::chrono::milliseconds(0)
+                                                                     : untilInput;
+        peeked_ = terminal_.pollByte(wait);
         checkInterrupt();
         return peeked_.has_value();
     }
@@ -90,6 +98,7 @@ class Console {
     Terminal& terminal_;
     std::optional<std::uint8_t> peeked_;
     bool scanCodeLeft_ = false;
+    std::uint64_t testedSerial_ = 0;  // the pointer report the last key test saw
 };
 
 std::unique_ptr<Console> theConsole;

@@ -4,6 +4,8 @@
 #include <ncursesw/curses.h>
 
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,148 +23,73 @@
 
 #include "base/cp437.h"
 #include "console/pc_keys.h"
+#include "console/signals.h"
 
 namespace merlanto {
 
 namespace {
 
-// Set by the signal handlers, read at the next key read or screen write.
-volatile std::sig_atomic_t breakSignal = 0;
-volatile std::sig_atomic_t terminateSignal = 0;
-
-extern "C" void onBreakSignal(int) {
-    breakSignal = 1;
-}
-extern "C" void onTerminateSignal(int signal) {
-    terminateSignal = signal;
-}
-
-void installSignalHandlers() {
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = onBreakSignal;
-    sigaction(SIGINT, &action, nullptr);
-    action.sa_handler = onTerminateSignal;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    sigaction(SIGQUIT, &action, nullptr);
-}
-
-// Modes ncurses does not manage: Alt sends Esc and the letter (not an 8-bit character), and
-// mouse reports for presses, releases and motion while a button is held, in the SGR form where
-// the terminal has it. The reports are parsed here, so every one carries its button.
-constexpr const char* kModesOn = "\033[?1036h\033[?1002h\033[?1006h";
-constexpr const char* kModesOff = "\033[?1006l\033[?1002l\033[?1036l";
+// Modes ncurses does not manage: mouse reports for presses, releases and motion while a button
+// is held, in the SGR form where the terminal has it (the reports are parsed here, so every one
+// carries its button), and Alt sending Esc and the letter rather than an 8-bit character.
+constexpr std::string_view kMouseOn = "\033[?1002h\033[?1006h";
+constexpr std::string_view kMouseOff = "\033[?1006l\033[?1002l";
+constexpr std::string_view kMetaSendsEscapeOn = "\033[?1036h";
+constexpr std::string_view kMetaSendsEscapeOff = "\033[?1036l";
+// Asks an xterm how "meta sends escape" stands, so that it can be left as the user had it.
+constexpr std::string_view kAskMetaSendsEscape = "\033[?1036$p";
+constexpr int kMetaSendsEscapeMode = 1036;
 
 // PC colour numbers are blue-green-red from bit 0; ANSI numbers red-green-blue.
 constexpr short ansiColour(int pc) {
     return static_cast<short>(((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2) | (pc & 8));
 }
 
-// PC scan codes of the terminal's function keys.
-int scanCodeOfKey(unsigned key) {
-    switch (key) {
-        case KEY_UP:
-            return scan::up;
-        case KEY_DOWN:
-            return scan::down;
-        case KEY_LEFT:
-            return scan::left;
-        case KEY_RIGHT:
-            return scan::right;
-        case KEY_HOME:
-        case KEY_A1:
-            return scan::home;
-        case KEY_END:
-        case KEY_C1:
-            return scan::end;
-        case KEY_PPAGE:
-        case KEY_A3:
-            return scan::pageUp;
-        case KEY_NPAGE:
-        case KEY_C3:
-            return scan::pageDown;
-        case KEY_B2:
-            return scan::keypadCentre;
-        case KEY_IC:
-            return scan::insert;
-        case KEY_DC:
-            return scan::del;
-        case KEY_BTAB:
-            return scan::shiftTab;
-        case KEY_F(11):
-            return scan::f11;
-        case KEY_F(12):
-            return scan::f12;
-        default:
-            break;
-    }
-    if (key >= KEY_F(1) && key <= KEY_F(10))
-        return scan::function(1 + static_cast<int>(key - KEY_F(1)));
-    return -1;
+// A string capability of the terminal description, or empty.
+std::string_view capability(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    return value;
 }
 
-// PC scan code of a key sequence by the xterm and VT220 conventions: the final letter of a
-// cursor key, or the number before "~"; -1 for a sequence that is no PC key.
-int scanCodeOfSequence(int number, int final) {
-    switch (final) {
-        case 'A':
-            return scan::up;
-        case 'B':
-            return scan::down;
-        case 'C':
-            return scan::right;
-        case 'D':
-            return scan::left;
-        case 'H':
-            return scan::home;
-        case 'F':
-            return scan::end;
-        case 'Z':
-            return scan::shiftTab;
-        case 'P':
-        case 'Q':
-        case 'R':
-        case 'S':
-            return scan::function(1 + (final - 'P'));
-        case '~':
-            break;
-        default:
-            return -1;
+// The key strings of the terminal description, as the PC keys they stand for.
+std::vector<KeyString> terminalKeyStrings() {
+    struct Named {
+        const char* name;
+        PcKey key;
+    };
+    const Named named[] = {
+        {"kcuu1", extendedKey(scan::up)},          {"kcud1", extendedKey(scan::down)},
+        {"kcub1", extendedKey(scan::left)},        {"kcuf1", extendedKey(scan::right)},
+        {"khome", extendedKey(scan::home)},        {"kend", extendedKey(scan::end)},
+        {"kpp", extendedKey(scan::pageUp)},        {"knp", extendedKey(scan::pageDown)},
+        {"kich1", extendedKey(scan::insert)},      {"kdch1", extendedKey(scan::del)},
+        {"kcbt", extendedKey(scan::shiftTab)},     {"ka1", extendedKey(scan::home)},
+        {"kc1", extendedKey(scan::end)},           {"ka3", extendedKey(scan::pageUp)},
+        {"kc3", extendedKey(scan::pageDown)},      {"kb2", extendedKey(scan::keypadCentre)},
+        {"kent", ordinaryKey(keys::enter)},        {"kf1", extendedKey(scan::function(1))},
+        {"kf2", extendedKey(scan::function(2))},   {"kf3", extendedKey(scan::function(3))},
+        {"kf4", extendedKey(scan::function(4))},   {"kf5", extendedKey(scan::function(5))},
+        {"kf6", extendedKey(scan::function(6))},   {"kf7", extendedKey(scan::function(7))},
+        {"kf8", extendedKey(scan::function(8))},   {"kf9", extendedKey(scan::function(9))},
+        {"kf10", extendedKey(scan::function(10))}, {"kf11", extendedKey(scan::f11)},
+        {"kf12", extendedKey(scan::f12)},
+    };
+    std::vector<KeyString> strings;
+    for (const Named& key : named) {
+        const std::string_view bytes = capability(key.name);
+        if (!bytes.empty()) strings.push_back(KeyString{std::string(bytes), key.key});
     }
-    switch (number) {
-        case 1:
-        case 7:
-            return scan::home;
-        case 2:
-            return scan::insert;
-        case 3:
-            return scan::del;
-        case 4:
-        case 8:
-            return scan::end;
-        case 5:
-            return scan::pageUp;
-        case 6:
-            return scan::pageDown;
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-            return scan::function(1 + (number - 11));
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-            return scan::function(6 + (number - 17));
-        case 23:
-            return scan::f11;
-        case 24:
-            return scan::f12;
-        default:
-            return -1;
+    return strings;
+}
+
+// Writes straight to the terminal, past ncurses' buffer, so the modes change at once.
+void writeToTerminal(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 
@@ -343,18 +270,30 @@ CursesTerminal::CursesTerminal() : palette_(std::make_unique<Palette>()) {
     const std::string_view codeset = nl_langinfo(CODESET);
     unicode_ = codeset == "UTF-8";
     latin1_ = codeset == "ISO-8859-1" || codeset == "ISO-8859-15";
-    // Our handlers first, so ncurses leaves SIGINT and SIGTERM to us.
-    installSignalHandlers();
+    tcgetattr(STDIN_FILENO, &normalModes_);
+    // Our handlers first, so ncurses leaves SIGINT, SIGTERM and SIGWINCH to us.
+    signals::install();
     // newterm, unlike initscr, returns when the terminal type is unknown instead of exiting.
+    const char* term = std::getenv("TERM");
+    const std::string termName = term ? term : "";
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
-        const char* term = std::getenv("TERM");
-        throw std::runtime_error(std::string("no se conoce el terminal \"") + (term ? term : "") +
-                                 "\" (variable TERM)");
+        throw std::runtime_error("no se conoce el terminal \"" + termName + "\" (variable TERM)");
     }
     set_term(screen_);
+    if (capability("cup").empty()) {  // TERM=dumb, say: the screen cannot be drawn there
+        endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+        throw std::runtime_error("el terminal \"" + termName +
+                                 "\" no puede situar el cursor (variable TERM)");
+    }
     active_ = true;
     palette_->start();
+    decoder_ = InputDecoder(terminalKeyStrings());
+    mouseButtons_ = terminalReportsMouse() ? 3 : 0;
+    askMetaMode_ = mouseButtons_ > 0 && termName.starts_with("xterm");
+    if (askMetaMode_) writeToTerminal(kAskMetaSendsEscape);
     enterProgramModes();
 }
 
@@ -366,23 +305,46 @@ void CursesTerminal::enterProgramModes() {
     raw();
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
-    set_escdelay(25);
+    keypad(stdscr, TRUE);  // the cursor keys then send what the description names
     intrflush(stdscr, FALSE);
     leaveok(stdscr, FALSE);
-    mouseButtons_ = terminalReportsMouse() ? 3 : 0;
-    if (mouseButtons_ > 0) putp(kModesOn);
-    fflush(stdout);
+    // Input is read here, not by ncurses: it must not cut a screen update short for it.
+    typeahead(-1);
+    if (mouseButtons_ > 0) {
+        std::string modes(kMetaSendsEscapeOn);
+        modes += kMouseOn;
+        writeToTerminal(modes);
+    }
+    armCrashRestore();
+}
+
+// The modes the program set, put back as they were: "meta sends escape" as the terminal said the
+// user had it (off when it did not say).
+std::string CursesTerminal::programModesOff() const {
+    if (mouseButtons_ == 0) return {};
+    std::string modes(kMouseOff);
+    const bool metaWasOn = userMetaMode_ == 1 || userMetaMode_ == 3;
+    modes += metaWasOn ? kMetaSendsEscapeOn : kMetaSendsEscapeOff;
+    return modes;
 }
 
 void CursesTerminal::leaveProgramModes() {
-    if (mouseButtons_ > 0) putp(kModesOff);
-    fflush(stdout);
+    writeToTerminal(programModesOff());
+}
+
+// What a crash leaves: the program's modes off, the keypad, colours and cursor normal, the
+// normal screen back, and the terminal's modes as they were before the program.
+void CursesTerminal::armCrashRestore() {
+    std::string bytes = programModesOff();
+    for (const char* name : {"rmkx", "sgr0", "cnorm", "rmcup"})
+        bytes += capability(name);
+    signals::armCrashRestore(STDOUT_FILENO, bytes, normalModes_);
 }
 
 void CursesTerminal::restore() {
     if (!active_) return;
     active_ = false;
+    signals::disarmCrashRestore();
     leaveProgramModes();
     flushinp();
     endwin();
@@ -422,29 +384,45 @@ void CursesTerminal::drawCell(int column, int row, const Cell& cell) {
 
 void CursesTerminal::present(const Screen& screen) {
     if (!active_) return;
+    if (!haveLatest_ || screen.version() != latest_.version() ||
+        screen.cursorScreenRow() != latest_.cursorScreenRow() ||
+        screen.cursorScreenColumn() != latest_.cursorScreenColumn()) {
+        latest_ = screen;
+        haveLatest_ = true;
+    }
+    paint();
+}
+
+// Shows the screen the program last presented, or the notice while the window is too small.
+void CursesTerminal::paint() {
+    if (!active_ || !haveLatest_) return;
     if (terminalTooSmall()) {
-        drawTooSmallNotice();
-        refresh();
+        if (!noticeShown_) {
+            drawTooSmallNotice();
+            refresh();
+            noticeShown_ = true;
+        }
         fullRepaint_ = true;
         return;
     }
-    const bool changed = !haveShown_ || fullRepaint_ || screen.version() != shown_.version();
+    noticeShown_ = false;
+    const bool changed = !haveShown_ || fullRepaint_ || latest_.version() != shown_.version();
     if (changed) {
         if (fullRepaint_) clearok(curscr, TRUE);
         for (int row = 1; row <= Screen::rows; ++row) {
             for (int column = 1; column <= Screen::columns; ++column) {
-                const Cell& cell = screen.cell(column, row);
+                const Cell& cell = latest_.cell(column, row);
                 if (fullRepaint_ || !haveShown_ || !(cell == shown_.cell(column, row))) {
                     drawCell(column, row, cell);
                 }
             }
         }
-        shown_ = screen;
+        shown_ = latest_;
         haveShown_ = true;
         fullRepaint_ = false;
     }
-    const int cursorRow = screen.cursorScreenRow() - 1;
-    const int cursorColumn = screen.cursorScreenColumn() - 1;
+    const int cursorRow = latest_.cursorScreenRow() - 1;
+    const int cursorColumn = latest_.cursorScreenColumn() - 1;
     int y = 0;
     int x = 0;
     getyx(stdscr, y, x);
@@ -454,256 +432,139 @@ void CursesTerminal::present(const Screen& screen) {
     }
 }
 
-void CursesTerminal::decodeCharacter(unsigned codePoint) {
-    switch (codePoint) {
-        case keys::ctrlC:
-            breakSignal = 1;
-            return;
-        case 10:
-        case 13:
-            keys_.push_back(13);
-            return;
-        case 127:
-        case 8:
-            keys_.push_back(8);
-            return;
-        default:
-            break;
-    }
-    const int byte = unicode_ ? cp437FromUnicode(codePoint)
-                              : (codePoint < 256 ? cp437FromUnicode(codePoint) : -1);
-    if (byte >= 0) keys_.push_back(static_cast<std::uint8_t>(byte));
-}
-
-// One input event within `waitMs`: OK with a character, KEY_CODE_YES with a key code, or ERR.
-// Outside UTF-8 the terminal sends single bytes, taken as Latin-1 letters.
-int CursesTerminal::readInput(int waitMs, unsigned& key) {
-    timeout(waitMs);
-    if (unicode_) {
-        wint_t c = 0;
-        const int status = get_wch(&c);
-        key = static_cast<unsigned>(c);
-        return status;
-    }
-    const int c = getch();
-    if (c == ERR) return ERR;
-    key = static_cast<unsigned>(c);
-    return c >= KEY_MIN ? KEY_CODE_YES : OK;
-}
-
-// The next byte of a report or key sequence already on its way, or -1.
-int CursesTerminal::nextPendingByte() {
-    unsigned c = 0;
-    const int status = readInput(0, c);
-    if (status == OK) return static_cast<int>(c);
-    if (status == KEY_CODE_YES) ungetch(static_cast<int>(c));  // a key of its own: read it next
-    return -1;
-}
-
-void CursesTerminal::applyMouseReport(int button, int column, int row, bool release) {
-    if ((button & 64) != 0) return;  // wheel
-    mouse_.column = column;
-    mouse_.row = row;
-    const bool motion = (button & 32) != 0;
-    const int which = button & 3;
-    if (release || which == 3) {
-        if (which == 0 || which == 3) mouse_.leftDown = false;
-    } else if (!motion && which == 0) {
-        mouse_.leftDown = true;
-        ++mouse_.presses;
-        mouse_.pressColumn = column;
-        mouse_.pressRow = row;
-    }
-    ++mouse_.serial;
-}
-
-// "b;x;yM" or "b;x;ym" after the introducer "\e[<"; coordinates count from 1.
-void CursesTerminal::decodeSgrMouse(int first) {
-    int numbers[3] = {0, 0, 0};
-    int index = 0;
-    for (int c = first; c >= 0; c = nextPendingByte()) {
-        if (c >= '0' && c <= '9') {
-            numbers[index] = numbers[index] * 10 + (c - '0');
-            if (numbers[index] > 100000) return;
-        } else if (c == ';' && index < 2) {
-            ++index;
-        } else if ((c == 'M' || c == 'm') && index == 2) {
-            applyMouseReport(numbers[0], numbers[1] - 1, numbers[2] - 1, c == 'm');
-            return;
-        } else {
-            return;  // not a report: dropped
-        }
-    }
-}
-
-// Three bytes after the introducer "\e[M": button, column and row, each plus 32.
-void CursesTerminal::decodeX10Mouse(int first) {
-    const int button = first;
-    const int column = nextPendingByte();
-    const int row = nextPendingByte();
-    if (button < 32 || column < 33 || row < 33) return;
-    applyMouseReport(button - 32, column - 33, row - 33, false);
-}
-
-// After "\e[": a mouse report in either form, or a key sequence the terminal description does
-// not know (a terminal inside another often sends its own), read by the common conventions.
-void CursesTerminal::decodeControlSequence() {
-    const int c = nextPendingByte();
-    if (c < 0) {
-        keys_.push_back(27);
-        keys_.push_back('[');
-        return;
-    }
-    if (c == '<') {
-        decodeSgrMouse(nextPendingByte());
-        return;
-    }
-    if (c == 'M') {
-        decodeX10Mouse(nextPendingByte());
-        return;
-    }
-    if (c == '[') {  // the Linux console's F1 to F5: "\e[[A" to "\e[[E"
-        const int letter = nextPendingByte();
-        if (letter >= 'A' && letter <= 'E') pushScanCode(scan::function(1 + (letter - 'A')));
-        return;
-    }
-    int firstNumber = -1;
-    int number = -1;
-    for (int next = c; next >= 0; next = nextPendingByte()) {
-        if (next >= '0' && next <= '9') {
-            number = (number < 0 ? 0 : number * 10) + (next - '0');
-            if (number > 1000) number = 1000;
-        } else if (next == ';') {
-            if (firstNumber < 0) firstNumber = number;
-            number = -1;
-        } else if (next >= 0x40 && next <= 0x7E) {
-            if (firstNumber < 0) firstNumber = number;
-            pushScanCode(scanCodeOfSequence(firstNumber, next));
-            return;
-        }
-    }
-}
-
-// "\eO" and a letter: cursor and function keys in the terminal's application mode.
-void CursesTerminal::decodeSingleShift(int letter) {
-    switch (letter) {
-        case 'P':
-        case 'Q':
-        case 'R':
-        case 'S':
-            pushScanCode(scan::function(1 + (letter - 'P')));
-            return;
-        case 'M':
-            keys_.push_back(13);
-            return;
-        default:
-            pushScanCode(scanCodeOfSequence(-1, letter));
-    }
-}
-
-void CursesTerminal::pushScanCode(int scan) {
-    if (scan < 0) return;  // a key the PC keyboard has no code for
-    keys_.push_back(0);
-    keys_.push_back(static_cast<std::uint8_t>(scan));
-}
-
-void CursesTerminal::decodeKey(int status, unsigned key) {
-    if (status == KEY_CODE_YES) {
-        switch (key) {
-            case KEY_MOUSE: {
-                // The terminal description's mouse introducer: what follows tells the form.
-                const int c = nextPendingByte();
-                if (c >= '0' && c <= '9') {
-                    decodeSgrMouse(c);
-                } else if (c == '<') {
-                    decodeSgrMouse(nextPendingByte());
-                } else if (c >= 0) {
-                    decodeX10Mouse(c);
-                }
-                return;
-            }
-            case KEY_RESIZE:
-                fullRepaint_ = true;
-                return;
-            case KEY_BACKSPACE:
-                keys_.push_back(8);
-                return;
-            case KEY_ENTER:
-                keys_.push_back(13);
-                return;
-            default:
-                break;
-        }
-        const int scan = scanCodeOfKey(key);
-        if (scan >= 0) {
-            keys_.push_back(0);
-            keys_.push_back(static_cast<std::uint8_t>(scan));
-        }
-        return;
-    }
-    if (key != 27) {
-        decodeCharacter(key);
-        return;
-    }
-    // Esc alone, the first half of Alt with a letter or digit, or a report or key sequence.
-    const int next = nextPendingByte();
-    if (next == '[') {
-        decodeControlSequence();
-        return;
-    }
-    if (next == 'O') {
-        const int letter = nextPendingByte();
-        if (letter >= 0) {
-            decodeSingleShift(letter);
-            return;
-        }
-    }
-    if (next >= 0 && scan::altOf(static_cast<char32_t>(next)) >= 0) {
-        keys_.push_back(0);
-        keys_.push_back(static_cast<std::uint8_t>(scan::altOf(static_cast<char32_t>(next))));
-        return;
-    }
-    keys_.push_back(27);
-    if (next >= 0) decodeKey(OK, static_cast<unsigned>(next));
-}
-
 std::optional<std::uint8_t> CursesTerminal::pollByte(std::chrono::milliseconds maxWait) {
-    if (keys_.empty() && active_) {
-        unsigned key = 0;
-        const int status = readInput(static_cast<int>(maxWait.count()), key);
-        if (status != ERR) decodeKey(status, key);
-        if (fullRepaint_ && haveShown_) {
-            Screen again = shown_;
-            present(again);
-        }
-    }
+    if (keys_.empty() && active_) waitForInput(maxWait);
     if (keys_.empty()) return std::nullopt;
     const std::uint8_t byte = keys_.front();
     keys_.pop_front();
     return byte;
 }
 
-// Reads what has already arrived (keys are kept for pollByte), at most once a millisecond: the
-// menus look at the mouse many times in one poll cycle.
-void CursesTerminal::takePendingInput() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastLook_ < std::chrono::milliseconds(1)) return;
-    lastLook_ = now;
-    takePendingInputNow();
-}
-
-void CursesTerminal::takePendingInputNow() {
-    constexpr int kMostAtOnce = 64;
-    for (int i = 0; i < kMostAtOnce && active_; ++i) {
-        unsigned key = 0;
-        const int status = readInput(0, key);
-        if (status == ERR) break;
-        decodeKey(status, key);
+// Sleeps in the terminal until there is something for the program: a key, a change of the
+// pointer, an interrupt, or the end of `maxWait`. A resize is repainted meanwhile, and a held
+// sequence settled when its time is up.
+void CursesTerminal::waitForInput(std::chrono::milliseconds maxWait) {
+    const bool limited = maxWait != untilInput;
+    const InputTime until = limited ? InputClock::now() + maxWait : InputTime::max();
+    const std::uint64_t serial = mouse_.serial;
+    for (;;) {
+        lookAtInput();
+        const Interrupt interrupt = pendingInterrupt();
+        if (!keys_.empty() || mouse_.serial != serial || interrupt.breakKey ||
+            interrupt.terminateSignal != 0 || hungUp_) {
+            return;
+        }
+        if (limited && InputClock::now() >= until) return;
+        std::optional<InputTime> wakeAt;
+        if (limited) wakeAt = until;
+        const auto deadline = decoder_.deadline();
+        if (deadline && (!wakeAt || *deadline < *wakeAt)) wakeAt = deadline;
+        sleepUntilReadable(wakeAt);
     }
 }
 
+// Reads what has arrived, without waiting. When nothing has, the terminal was silent up to now
+// and a held sequence whose time is up is settled.
+void CursesTerminal::lookAtInput() {
+    if (hungUp_ || !active_) return;
+    signals::drainWake();
+    constexpr int kMostReadsAtOnce = 16;
+    std::uint8_t buffer[4096];
+    for (int reads = 0; reads < kMostReadsAtOnce; ++reads) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&input, 1, 0);
+        const InputTime now = InputClock::now();
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            decoder_.settle(now);
+            break;
+        }
+        if (ready < 0 || (input.revents & POLLIN) == 0) {
+            hangUp();
+            break;
+        }
+        const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count > 0) {
+            decoder_.feed(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(count)),
+                          now);
+            continue;
+        }
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        hangUp();  // end of file or an error: the terminal went away
+        break;
+    }
+    if (signals::takeResize()) {
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+            decoder_.noteResize(size.ws_row, size.ws_col);
+    }
+    takeEvents();
+}
+
+// Sleeps until input is readable, a signal came or `wakeAt` passed.
+void CursesTerminal::sleepUntilReadable(std::optional<InputTime> wakeAt) {
+    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::wakeDescriptor(), POLLIN, 0}};
+    const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
+    timespec timeout{};
+    timespec* limit = nullptr;
+    if (wakeAt) {
+        const auto left = std::max(InputClock::duration::zero(), *wakeAt - InputClock::now());
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        timeout.tv_sec = static_cast<time_t>(seconds.count());
+        timeout.tv_nsec = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count());
+        limit = &timeout;
+    }
+    ppoll(watched, count, limit, nullptr);  // a signal (EINTR) ends the sleep like input does
+}
+
+// A terminal that went away without a hang-up signal ends the program as a hang-up does.
+void CursesTerminal::hangUp() {
+    hungUp_ = true;
+    signals::requestTerminate(SIGHUP);
+}
+
+// Keys for the program, reports to the pointer, answers and resizes acted on. While the window
+// is too small to show the screen, keys and clicks are not for the program.
+void CursesTerminal::takeEvents() {
+    while (const auto event = decoder_.next()) {
+        if (const auto* key = std::get_if<PcKey>(&*event)) {
+            if (terminalTooSmall()) continue;
+            keys_.push_back(key->byte);
+            if (key->extended()) keys_.push_back(key->scanCode);
+        } else if (const auto* report = std::get_if<MouseButtonReport>(&*event)) {
+            if (!terminalTooSmall()) applyMouseReport(mouse_, *report);
+        } else if (std::holds_alternative<BreakKey>(*event)) {
+            signals::requestBreak();
+        } else if (const auto* mode = std::get_if<ModeReport>(&*event)) {
+            if (mode->mode == kMetaSendsEscapeMode && askMetaMode_) {
+                userMetaMode_ = mode->state;
+                armCrashRestore();
+            }
+        } else if (const auto* size = std::get_if<Resize>(&*event)) {
+            applyResize(*size);
+        }
+    }
+}
+
+void CursesTerminal::applyResize(const Resize& size) {
+    resizeterm(size.rows, size.columns);
+    fullRepaint_ = true;
+    noticeShown_ = false;
+    paint();
+}
+
+// Reads what has already arrived (keys are kept for pollByte), at most once a millisecond: the
+// menus look at the mouse many times in one poll cycle.
+void CursesTerminal::takePendingInput() {
+    const auto now = InputClock::now();
+    if (now - lastLook_ < std::chrono::milliseconds(1)) return;
+    lastLook_ = now;
+    lookAtInput();
+}
+
 Interrupt CursesTerminal::pendingInterrupt() {
-    return Interrupt{breakSignal != 0, static_cast<int>(terminateSignal)};
+    return Interrupt{signals::breakRequested(), signals::terminateSignal()};
 }
 
 CalendarTime CursesTerminal::localTime() {
@@ -731,8 +592,9 @@ void CursesTerminal::suspend() {
     leaveProgramModes();
     // What is already on its way (the release of the click that chose the shell, say) is the
     // program's, not the child's: read it now, so it is not typed into the child.
-    takePendingInputNow();
+    lookAtInput();
     keys_.clear();
+    signals::disarmCrashRestore();
     endwin();
     showTextForChild(cursorRow, cursorColumn);
 }
@@ -782,6 +644,7 @@ void CursesTerminal::resume() {
     clearok(curscr, TRUE);
     flushinp();
     keys_.clear();
+    decoder_.forgetHeld();
 }
 
 }  // namespace merlanto

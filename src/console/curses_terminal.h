@@ -1,12 +1,18 @@
-// The real terminal, through ncursesw: code page 437 shown as Unicode glyphs (or the terminal's
-// line-drawing set outside UTF-8), the PC colours, keys translated to PC key bytes, xterm mouse
-// reports, resize handling, and the terminal restored on every way out.
+// The real terminal: ncursesw draws the screen (code page 437 shown as Unicode glyphs, or the
+// terminal's line-drawing set outside UTF-8, in the PC colours); the bytes typed are read raw and
+// turned into PC key bytes and mouse reports by the input decoder. It repaints on a resize and
+// restores the terminal on every way out, a crash included.
 #pragma once
+
+#include <termios.h>
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "console/input_decoder.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 
@@ -16,7 +22,8 @@ namespace merlanto {
 
 class CursesTerminal : public Terminal {
   public:
-    // Takes over the terminal; throws std::runtime_error when there is none.
+    // Takes over the terminal; throws std::runtime_error when there is none, or when its type is
+    // unknown or cannot place the cursor.
     CursesTerminal();
     ~CursesTerminal() override;
     CursesTerminal(const CursesTerminal&) = delete;
@@ -42,17 +49,15 @@ class CursesTerminal : public Terminal {
 
     void enterProgramModes();
     void leaveProgramModes();
-    void decodeKey(int status, unsigned key);
-    void decodeCharacter(unsigned codePoint);
-    int readInput(int waitMs, unsigned& key);
-    void takePendingInputNow();
-    int nextPendingByte();
-    void decodeControlSequence();
-    void decodeSingleShift(int letter);
-    void pushScanCode(int scan);
-    void decodeSgrMouse(int first);
-    void decodeX10Mouse(int first);
-    void applyMouseReport(int button, int column, int row, bool release);
+    std::string programModesOff() const;
+    void armCrashRestore();
+    void waitForInput(std::chrono::milliseconds maxWait);
+    void lookAtInput();
+    void sleepUntilReadable(std::optional<InputTime> wakeAt);
+    void hangUp();
+    void takeEvents();
+    void applyResize(const Resize& size);
+    void paint();
     bool terminalTooSmall() const;
     void drawTooSmallNotice();
     void drawCell(int column, int row, const Cell& cell);
@@ -60,15 +65,23 @@ class CursesTerminal : public Terminal {
 
     std::unique_ptr<Palette> palette_;
     ::screen* screen_ = nullptr;  // the ncurses screen of this terminal
+    termios normalModes_{};       // the terminal's modes before the program took it over
+    InputDecoder decoder_;
     std::deque<std::uint8_t> keys_;
-    Screen shown_;
+    Screen latest_;  // what the program last asked to show
+    Screen shown_;   // what the terminal shows
+    bool haveLatest_ = false;
     bool haveShown_ = false;
     bool fullRepaint_ = true;
+    bool noticeShown_ = false;
     bool unicode_ = true;
     bool latin1_ = false;
     bool active_ = false;
+    bool hungUp_ = false;
+    bool askMetaMode_ = false;  // the terminal is of the xterm family, which can tell its mode
+    int userMetaMode_ = 0;      // its answer about "meta sends escape", 0 until one came
     MouseReport mouse_;
-    std::chrono::steady_clock::time_point lastLook_{};
+    InputTime lastLook_{};
     int mouseButtons_ = 0;
 };
 

@@ -37,11 +37,16 @@ struct MouseReport {
 };
 
 // What arrived from outside while the program was busy: Ctrl-C (the break key) or a request to
-// end (SIGTERM, SIGHUP). The console acts on it at its next key read or screen write.
+// end (SIGTERM, SIGHUP, or SIGHUP for a terminal that went away). The console acts on it at its
+// next key read or screen write.
 struct Interrupt {
     bool breakKey = false;
     int terminateSignal = 0;
 };
+
+// A wait for input without a time limit: it ends when something arrives (a key, a mouse report,
+// an interrupt), however long that takes.
+inline constexpr std::chrono::milliseconds untilInput = std::chrono::milliseconds::max();
 
 class Terminal {
   public:
@@ -51,8 +56,9 @@ class Terminal {
     virtual void present(const Screen& screen) = 0;
 
     // The next key byte in PC form (an ordinary key as its code page 437 byte; an extended key
-    // as 0 and then its scan code, one byte per call). Waits at most `maxWait` and returns
-    // nothing when it passes, or at once after a mouse report changed the pointer state.
+    // as 0 and then its scan code, one byte per call). Waits at most `maxWait` (untilInput: as
+    // long as it takes) and returns nothing when it passes, or at once after a mouse report
+    // changed the pointer state or an interrupt arrived. Waiting costs no processor time.
     virtual std::optional<std::uint8_t> pollByte(std::chrono::milliseconds maxWait) = 0;
 
     // Reads what has already arrived, without waiting: mouse reports move the pointer, keys are

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "games/game_commands.h"
 #include "games/game_fields.h"
+#include "screens/counter_notices.h"
 #include "screens/panels.h"
 #include "screens/questions.h"
 #include "store/file_steps.h"
@@ -68,7 +69,10 @@ void changeGameStatus(const StatusChange& change) {
         // A declined game lets the shop keeper meet the next game that carries the same code.
         if (!yes) return ScanStep::next;
         currentGame.status.assign(change.newStatus);
-        scan.rewriteInPlace();
+        if (!scan.rewriteInPlace()) {
+            showChangedAtOtherCounter();
+            return ScanStep::stop;
+        }
         writeText(change.doneText);
         endLine();
         waitKey();

@@ -1,15 +1,15 @@
-// " Borrar todos socios": a warning and a yes/no key, then "socios.mto" removed and created
-// again empty. The program removes the file itself, so the effect is the same on every system.
-#include <filesystem>
-#include <system_error>
-
+// " Borrar todos socios": a warning and a yes/no key, then "socios.mto" emptied in place. The
+// program empties the file itself, so the effect is the same on every system, the file keeps
+// its permissions and the folder needs no write right.
 #include "base/cp437.h"
 #include "console/console.h"
 #include "members/member_commands.h"
+#include "screens/counter_notices.h"
 #include "screens/drawing.h"
 #include "screens/panels.h"
 #include "screens/questions.h"
 #include "store/file_steps.h"
+#include "store/history_log.h"
 #include "store/records.h"
 
 namespace merlanto {
@@ -26,11 +26,11 @@ void deleteAllMembers() {
     writeText(" ¿Desea Continuar? (S/N) "_cp);
     endLine();
     if (readYesKey()) {
-        // A file that cannot be removed stays as it was, and the command ends as after a
-        // removal; nothing is reported.
-        std::error_code notRemoved;
-        std::filesystem::remove(std::filesystem::path(MEMBERS_FILE), notRemoved);
-        openOrCreate(MEMBERS_FILE, MemberRecord::size);
+        if (emptyRecordFile(MEMBERS_FILE, MemberRecord::size)) {
+            logMembersDeleted();
+        } else {
+            showMembersNotDeleted();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "movies/movie_commands.h"
 #include "movies/movie_screens.h"
+#include "screens/counter_notices.h"
 #include "screens/panels.h"
 #include "screens/questions.h"
 #include "store/file_steps.h"
@@ -78,7 +79,7 @@ void changeMovieData() {
         endLine();
         // The field number is kept in 16 bits; a number beyond them is refused and typed again.
         askField(readShortNumberAnswer());
-        scan.rewriteInPlace();
+        if (!scan.rewriteInPlace()) showChangedAtOtherCounter();
         return ScanStep::stop;
     });
     if (!found) {

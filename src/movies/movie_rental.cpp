@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "movies/movie_commands.h"
 #include "movies/movie_screens.h"
+#include "screens/counter_notices.h"
 #include "screens/member_card.h"
 #include "screens/panels.h"
 #include "screens/questions.h"
@@ -77,7 +78,10 @@ void rentMovie() {
         openWorkPanel(40, 17);
         currentMovie.status.assign(MOVIE_RENTED);
         currentMovie.renterCode = chosenRenterCode;
-        scan.rewriteInPlace();
+        if (!scan.rewriteInPlace()) {
+            showChangedAtOtherCounter();
+            return ScanStep::stop;
+        }
         writeText(currentMovie.status.view());
         writeText(" Pelicula alquilada ");
         endLine();

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "movies/movie_commands.h"
 #include "movies/movie_screens.h"
+#include "screens/counter_notices.h"
 #include "screens/panels.h"
 #include "screens/questions.h"
 #include "store/file_steps.h"
@@ -30,7 +31,10 @@ void returnMovie() {
         endLine();
         if (!yes) return ScanStep::next;
         currentMovie.status.assign(MOVIE_AVAILABLE);
-        scan.rewriteInPlace();
+        if (!scan.rewriteInPlace()) {
+            showChangedAtOtherCounter();
+            return ScanStep::stop;
+        }
         writeText(currentMovie.status.view());
         writeText(" Pelicula devuelta ");
         endLine();

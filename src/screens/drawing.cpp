@@ -5,18 +5,9 @@
 
 namespace merlanto {
 
-namespace {
-
-void repeat(std::uint8_t character, int times) {
-    for (int i = 0; i < times; ++i)
-        writeChar(character);
-}
-
-}  // namespace
-
 void drawBar(int column, int row) {
     moveCursor(column, row);
-    repeat(219, 80);
+    writeRepeated(219, 80);
 }
 
 void drawPanel(int left, int top, int right, int bottom, std::string_view title) {
@@ -24,7 +15,7 @@ void drawPanel(int left, int top, int right, int bottom, std::string_view title)
     setBackground(BLACK);
     moveCursor(left, top);
     writeChar(249);
-    repeat(205, right - left - 1);
+    writeRepeated(205, right - left - 1);
     moveCursor(right, top);
     writeChar(187);
     for (int row = top + 1; row <= bottom - 1; ++row) {
@@ -38,12 +29,12 @@ void drawPanel(int left, int top, int right, int bottom, std::string_view title)
     moveCursor(left, bottom);
     writeChar(200);
     moveCursor(left + 1, bottom);
-    repeat(205, right - left - 1);
+    writeRepeated(205, right - left - 1);
 
     setTextColor(BLACK);
     for (int row = top + 1; row <= bottom - 1; ++row) {
         moveCursor(left + 1, row);
-        repeat(0, right - left - 1);
+        writeRepeated(0, right - left - 1);
     }
 
     setTextColor(LIGHT_GREEN);
@@ -55,7 +46,12 @@ void drawPlainBackdrop() {
     setTextColor(LIGHT_RED);
     setBackground(BLACK);
     moveCursor(1, 3);
-    repeat(176, 1680);
+    writeRepeated(176, 1680);
+}
+
+void writeRepeated(std::uint8_t character, int times) {
+    for (int i = 0; i < times; ++i)
+        writeChar(character);
 }
 
 }  // namespace merlanto

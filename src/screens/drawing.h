@@ -2,9 +2,13 @@
 // the plain shaded backdrop of rows 3 to 23. They draw in the current window.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace merlanto {
+
+// The character `times` times at the cursor, in the current colours.
+void writeRepeated(std::uint8_t character, int times);
 
 // 80 solid blocks from (column, row) in the current colours.
 void drawBar(int column, int row);

@@ -25,11 +25,6 @@ constexpr auto kFooter = "   MERLANTO  v1.0 -- TRUV  SOFTWARE   "_cp;
 constexpr auto kHeader = " MERLANTO v1.0 "_cp;
 constexpr auto kBanner = "* MERLANTO  v1.0 *"_cp;
 
-void repeat(std::uint8_t character, int times) {
-    for (int i = 0; i < times; ++i)
-        writeChar(character);
-}
-
 }  // namespace
 
 void writeSpanishDate(const CalendarTime& date) {
@@ -75,18 +70,18 @@ void drawScreenFrame() {
     setTextColor(YELLOW);
     setBackground(BLUE);
     moveCursor(1, 24);
-    repeat(0, 80);
+    writeRepeated(0, 80);
 }
 
 void drawBackdrop() {
     setTextColor(RED);
     setBackground(BLACK);
     moveCursor(1, 3);
-    repeat(176, 640);
+    writeRepeated(176, 640);
     setTextColor(LIGHT_RED);
-    repeat(176, 640);
+    writeRepeated(176, 640);
     setTextColor(RED);
-    repeat(176, 400);
+    writeRepeated(176, 400);
     moveCursor(24, 14);
     writeText(kBanner);
     setTextColor(LIGHT_GREEN);

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/mouse.h"
 #include "console/pc_keys.h"
+#include "screens/counter_notices.h"
 #include "screens/drawing.h"
 #include "screens/screen_frame.h"
 #include "shell/menu_drawing.h"
@@ -117,6 +118,10 @@ void leaveProgram() {
 void runProgram() {
     ensureRecordFiles();
     drawFirstScreen();
+    if (!recordLocksWork()) {
+        showWorkingWithoutLocks();
+        drawFirstScreen();
+    }
     mouseReset();
     mouseShow();
     for (;;) {

@@ -1,14 +1,19 @@
 // The steps every command uses to touch the shop's files: make sure a file exists, append a
-// record, scan the records in file order (rewriting the one just read if needed). A step opens
-// its file and closes it again on every way out, so no file stays open between commands.
+// record, scan the records in file order (rewriting the one just read if needed), empty a file.
+// A step opens its file and closes it again on every way out, so no file stays open between
+// commands. Another counter may work on the same files meanwhile: an append goes after whatever
+// is there at that moment, and a rewrite writes nothing over a record changed since it was read.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
+#include "store/history_log.h"
 #include "store/record_file.h"
 #include "store/records.h"
 
@@ -26,13 +31,23 @@ void openOrCreate(std::string_view fileName, std::size_t recordSize);
 // Start-up: openOrCreate for "juegos.mto", "nuevas.mto" and "socios.mto", in that order.
 void ensureRecordFiles();
 
-// Writes the record as the new last one: at the file's length in whole records, so a trailing
-// fragment of a torn write is overwritten and the file is whole records long again.
+// Whether the disk under the three files takes record locks. Without them the program works
+// as before, but two counters on one folder can undo each other's work.
+bool recordLocksWork();
+
+// Removes every record of the file at once, keeping the file and its permissions; a missing
+// file is created empty. False when the system does not let this user change the file (it is
+// read-only to them, or on a write-protected disk): then nothing changed.
+bool emptyRecordFile(std::string_view fileName, std::size_t recordSize);
+
+// Writes the record as the new last one: after the whole records the file holds at that moment,
+// so a trailing fragment of a torn write is overwritten and the file is whole records long
+// again. A write that fails part-way leaves nothing of the record behind.
 template <class Record>
 void appendRecord(std::string_view fileName, const Record& record) {
     RecordFile file = openRecordFile(fileName, Record::size);
-    file.seekRecord(file.sizeInRecords());
-    file.writeRecord(record);
+    file.append(record);
+    logNewRecord(fileName, file.recordPosition() - 1, record);
     file.close();
 }
 
@@ -46,18 +61,33 @@ class RecordScan {
     RecordScan(RecordFile& file, Record& buffer) : file_(file), buffer_(buffer) {}
 
     // Writes the buffer back over the record just read; all its bytes, so fields the command
-    // did not touch go back as they were read.
-    void rewriteInPlace() {
-        file_.seekRecord(file_.recordPosition() - 1);
-        file_.writeRecord(buffer_);
+    // did not touch go back as they were read. Unless another counter has changed that record
+    // since it was read and shown: then nothing is written, the buffer holds the record as it
+    // was read again, as after a decline, and the answer is false.
+    [[nodiscard]] bool rewriteInPlace() {
+        if (!file_.rewriteIfUnchanged(recordNumber(), asRead_, buffer_.encode())) {
+            buffer_.decode(asRead_);
+            return false;
+        }
+        Record before;
+        before.decode(asRead_);
+        logRewrite(file_.fileName(), recordNumber(), before, buffer_);
+        return true;
     }
 
     // Number (from 0) of the record just read.
     std::int64_t recordNumber() const { return file_.recordPosition() - 1; }
 
+    // The scan's own step: the record just read, kept as read and decoded into the buffer.
+    void take(std::span<const std::uint8_t> bytes) {
+        std::copy(bytes.begin(), bytes.end(), asRead_.begin());
+        buffer_.decode(asRead_);
+    }
+
   private:
     RecordFile& file_;
     Record& buffer_;
+    typename Record::Bytes asRead_{};
 };
 
 using MovieScan = RecordScan<MovieRecord>;
@@ -66,14 +96,15 @@ using MemberScan = RecordScan<MemberRecord>;
 
 // Reads the file from record 0 on, each record into buffer, and after each one calls
 // action(RecordScan<Record>&), which answers ScanStep::next or ScanStep::stop. A trailing
-// fragment shorter than a record is the end of the file. Returns how many records were read,
-// so 0 means the file held none. The file is closed on every way out, an exception from the
-// action included.
+// fragment shorter than a record is the end of the file. Records another counter appends
+// during the scan may be seen or not, but never half of one. Returns how many records were
+// read, so 0 means the file held none. The file is closed on every way out, an exception from
+// the action included.
 //
 //   scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
 //       if (currentMovie.code != wanted) return ScanStep::next;
 //       currentMovie.status.assign(MOVIE_RENTED);
-//       scan.rewriteInPlace();
+//       if (!scan.rewriteInPlace()) showChangedAtOtherCounter();
 //       return ScanStep::stop;
 //   });
 template <class Record, class Action>
@@ -84,8 +115,10 @@ requires std::invocable < Action&, RecordScan<Record>
     RecordFile file = openRecordFile(fileName, Record::size);
     RecordScan<Record> scan(file, buffer);
     std::int64_t recordsRead = 0;
-    while (file.wholeRecordAhead()) {
-        file.readNext(buffer);
+    for (;;) {
+        const std::span<const std::uint8_t> record = file.readNextIfWhole();
+        if (record.empty()) break;
+        scan.take(record);
         ++recordsRead;
         if (action(scan) == ScanStep::stop) break;
     }

@@ -10,14 +10,15 @@
 #include <stdexcept>
 
 #include "store/error_numbers.h"
+#include "store/file_lock.h"
 
 namespace merlanto {
 
 namespace {
 
-// Large enough that a scan costs few system calls, small enough to stay in the CPU cache
-// while its records are decoded.
-constexpr std::size_t readBlockSize = 128 * 1024;
+// Large enough that a scan costs few system calls and locks (a shared lock and its release
+// for each block), small enough to stay in the CPU's cache while its records are decoded.
+constexpr std::size_t readBlockSize = 512 * 1024;
 
 constexpr int openFlags = O_RDWR | O_CLOEXEC;
 
@@ -30,12 +31,6 @@ int missingFileNumber(const std::string& path) {
     const std::string folder = path.substr(0, slash);
     if (::stat(folder.c_str(), &status) != 0) return error_number::pathNotFound;
     return error_number::fileNotFound;
-}
-
-std::int64_t fileLength(int fd, std::string_view fileName) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) stopWithSystemError(errno, "open", fileName);
-    return static_cast<std::int64_t>(status.st_size);
 }
 
 }  // namespace
@@ -52,26 +47,42 @@ RecordFile RecordFile::open(std::string_view fileName, std::size_t recordSize) {
     return std::move(*file);
 }
 
-std::optional<RecordFile> RecordFile::openIfPresent(std::string_view fileName,
-                                                    std::size_t recordSize) {
+std::variant<RecordFile, int> RecordFile::tryOpen(std::string_view fileName,
+                                                  std::size_t recordSize) {
     std::string path(fileName);
     FileDescriptor fd(::open(path.c_str(), openFlags));
-    if (!fd.isOpen()) {
-        const int failure = errno;
-        if (failure != ENOENT) stopWithSystemError(failure, "open", fileName);
-        const int number = missingFileNumber(path);
-        if (number != error_number::fileNotFound) stopWithError(number, "open", fileName);
-        return std::nullopt;
-    }
-    const std::int64_t length = fileLength(fd.get(), fileName);
-    return RecordFile(std::move(fd), std::move(path), recordSize, length);
+    if (!fd.isOpen()) return errno;
+    RecordFile file(std::move(fd), std::move(path), recordSize, 0);
+    file.length_ = file.currentLength("open");
+    return file;
+}
+
+std::optional<RecordFile> RecordFile::openIfPresent(std::string_view fileName,
+                                                    std::size_t recordSize) {
+    std::variant<RecordFile, int> opened = tryOpen(fileName, recordSize);
+    if (RecordFile* file = std::get_if<RecordFile>(&opened)) return std::move(*file);
+    const int failure = std::get<int>(opened);
+    if (failure != ENOENT) stopWithSystemError(failure, "open", fileName);
+    const int number = missingFileNumber(std::string(fileName));
+    if (number != error_number::fileNotFound) stopWithError(number, "open", fileName);
+    return std::nullopt;
 }
 
 RecordFile RecordFile::create(std::string_view fileName, std::size_t recordSize) {
+    std::optional<RecordFile> file = createIfAbsent(fileName, recordSize);
+    if (!file) stopWithSystemError(EEXIST, "create", fileName);
+    return std::move(*file);
+}
+
+std::optional<RecordFile> RecordFile::createIfAbsent(std::string_view fileName,
+                                                     std::size_t recordSize) {
     std::string path(fileName);
     // O_EXCL: a create must never empty a file that holds the shop's records.
     FileDescriptor fd(::open(path.c_str(), openFlags | O_CREAT | O_EXCL, 0666));
-    if (!fd.isOpen()) stopWithSystemError(errno, "create", fileName);
+    if (!fd.isOpen()) {
+        if (errno == EEXIST) return std::nullopt;
+        stopWithSystemError(errno, "create", fileName);
+    }
     return RecordFile(std::move(fd), std::move(path), recordSize, 0);
 }
 
@@ -95,6 +106,12 @@ bool RecordFile::wholeRecordAhead() const {
 }
 
 std::span<const std::uint8_t> RecordFile::readNext() {
+    const std::span<const std::uint8_t> record = readNextIfWhole();
+    if (record.empty()) stopWithError(error_number::readPastEnd, "read", fileName_);
+    return record;
+}
+
+std::span<const std::uint8_t> RecordFile::readNextIfWhole() {
     checkOpen("read");
     const auto size = static_cast<std::int64_t>(recordSize_);
     const bool buffered =
@@ -102,9 +119,7 @@ std::span<const std::uint8_t> RecordFile::readNext() {
         position_ + size <= bufferStart_ + static_cast<std::int64_t>(bufferLength_);
     if (!buffered) {
         fillBuffer();
-        if (bufferLength_ < recordSize_) {
-            stopWithError(error_number::readPastEnd, "read", fileName_);
-        }
+        if (bufferLength_ < recordSize_) return {};
     }
     const auto offset = static_cast<std::size_t>(position_ - bufferStart_);
     position_ += size;
@@ -115,46 +130,142 @@ void RecordFile::fillBuffer() {
     if (buffer_.empty()) buffer_.resize(std::max(readBlockSize, recordSize_));
     bufferStart_ = position_;
     bufferLength_ = 0;
-    while (bufferLength_ < buffer_.size()) {
-        const ssize_t count =
-            ::pread(fd_.get(), buffer_.data() + bufferLength_, buffer_.size() - bufferLength_,
-                    static_cast<off_t>(bufferStart_ + static_cast<std::int64_t>(bufferLength_)));
+    {
+        // Writers hold the exclusive lock while they write, so no record in the block is half
+        // written by another counter.
+        const FileLock lock(fd_.get(), LockKind::shared, "read", fileName_);
+        bufferLength_ = readBytesAt(bufferStart_, buffer_);
+    }
+    const std::int64_t end = bufferStart_ + static_cast<std::int64_t>(bufferLength_);
+    length_ = bufferLength_ < buffer_.size() ? end : std::max(length_, end);
+}
+
+std::size_t RecordFile::readBytesAt(std::int64_t offset, std::span<std::uint8_t> bytes) const {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::pread(fd_.get(), bytes.data() + done, bytes.size() - done,
+                                      static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (count < 0) {
             if (errno == EINTR) continue;
-            const int failure = errno;
-            bufferLength_ = 0;
-            stopWithSystemError(failure, "read", fileName_);
+            stopWithSystemError(errno, "read", fileName_);
         }
         if (count == 0) break;  // end of the file
-        bufferLength_ += static_cast<std::size_t>(count);
+        done += static_cast<std::size_t>(count);
     }
+    return done;
+}
+
+int RecordFile::writeBytesAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const {
+    // The whole record goes in one write; the loop only finishes a write the system cut short
+    // (then the rest fails with the real cause, such as a full disk).
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count =
+            ::pwrite(fd_.get(), bytes.data() + done, bytes.size() - done,
+                     static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return errorNumberFor(errno);
+        }
+        if (count == 0) return error_number::diskWriteError;
+        done += static_cast<std::size_t>(count);
+    }
+    return 0;
+}
+
+int RecordFile::flushToDisk() const {
+    // A record reported as written must survive a power cut.
+    while (::fdatasync(fd_.get()) != 0) {
+        if (errno != EINTR) return errorNumberFor(errno);
+    }
+    return 0;
+}
+
+std::int64_t RecordFile::currentLength(std::string_view operation) const {
+    struct stat status {};
+    if (::fstat(fd_.get(), &status) != 0) stopWithSystemError(errno, operation, fileName_);
+    return static_cast<std::int64_t>(status.st_size);
 }
 
 void RecordFile::writeRecord(std::span<const std::uint8_t> record) {
     checkOpen("write");
-    checkRecordSize(record.size());
+    // One record, or a block of whole records for an import.
+    if (record.empty() || record.size() % recordSize_ != 0) checkRecordSize(record.size());
     // What was read ahead may now be stale; the next read fetches it again.
     bufferLength_ = 0;
-    // The whole record goes in one write; the loop only finishes a write the system cut short
-    // (then the rest fails with the real cause, such as a full disk).
-    std::size_t written = 0;
-    while (written < record.size()) {
-        const ssize_t count =
-            ::pwrite(fd_.get(), record.data() + written, record.size() - written,
-                     static_cast<off_t>(position_ + static_cast<std::int64_t>(written)));
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            stopWithSystemError(errno, "write", fileName_);
-        }
-        if (count == 0) stopWithError(error_number::diskWriteError, "write", fileName_);
-        written += static_cast<std::size_t>(count);
+    {
+        const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_);
+        int failure = writeBytesAt(position_, record);
+        if (failure == 0) failure = flushToDisk();
+        if (failure != 0) stopWithError(failure, "write", fileName_);
     }
-    // A record reported as written must survive a power cut.
-    while (::fdatasync(fd_.get()) != 0) {
-        if (errno != EINTR) stopWithSystemError(errno, "write", fileName_);
+    position_ += static_cast<std::int64_t>(record.size());
+    length_ = std::max(length_, position_);
+}
+
+void RecordFile::append(std::span<const std::uint8_t> record) {
+    checkOpen("write");
+    checkRecordSize(record.size());
+    bufferLength_ = 0;
+    const auto size = static_cast<std::int64_t>(recordSize_);
+    const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_);
+    // The length now, under the lock: another counter may have appended since the open.
+    const std::int64_t lengthBefore = currentLength("write");
+    const std::int64_t start = lengthBefore / size * size;
+    int failure = writeBytesAt(start, record);
+    if (failure == 0) failure = flushToDisk();
+    if (failure != 0) {
+        // The write's error is the one to report. Should the cut fail as well, what stays is a
+        // torn tail, which scans pass over and the next append replaces.
+        [[maybe_unused]] const int cut = ::ftruncate(fd_.get(), static_cast<off_t>(lengthBefore));
+        stopWithError(failure, "write", fileName_);
+    }
+    position_ = start + size;
+    length_ = position_;
+}
+
+bool RecordFile::rewriteIfUnchanged(std::int64_t k, std::span<const std::uint8_t> asRead,
+                                    std::span<const std::uint8_t> record) {
+    checkOpen("write");
+    checkRecordSize(asRead.size());
+    checkRecordSize(record.size());
+    seekRecord(k);
+    bufferLength_ = 0;
+    bool unchanged = false;
+    {
+        const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_);
+        std::vector<std::uint8_t> now(recordSize_);
+        unchanged = readBytesAt(position_, now) == recordSize_ &&
+                    std::equal(now.begin(), now.end(), asRead.begin());
+        if (unchanged) {
+            int failure = writeBytesAt(position_, record);
+            if (failure == 0) failure = flushToDisk();
+            if (failure != 0) stopWithError(failure, "write", fileName_);
+        }
     }
     position_ += static_cast<std::int64_t>(recordSize_);
-    length_ = std::max(length_, position_);
+    if (unchanged) length_ = std::max(length_, position_);
+    return unchanged;
+}
+
+void RecordFile::removeAllRecords() {
+    checkOpen("write");
+    bufferLength_ = 0;
+    {
+        const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_);
+        if (::ftruncate(fd_.get(), 0) != 0) stopWithSystemError(errno, "write", fileName_);
+        if (const int failure = flushToDisk(); failure != 0) {
+            stopWithError(failure, "write", fileName_);
+        }
+    }
+    position_ = 0;
+    length_ = 0;
+}
+
+bool RecordFile::locksWork() {
+    checkOpen("read");
+    const FileLock lock(fd_.get(), LockKind::shared, "read", fileName_);
+    return lock.held();
 }
 
 void RecordFile::seekRecord(std::int64_t k) {

@@ -2,7 +2,9 @@
 // size. Positions count bytes, are 64-bit and always move by whole records. Sequential reads go
 // through a block buffer, so a scan of a large file runs at page-cache speed in bounded memory;
 // writes put exactly one record's bytes at the position and reach the disk before returning.
-// Every failure is the I/O-error stop (see error_numbers.h for the numbers).
+// Another counter may use the same file meanwhile: each block read holds a shared lock and each
+// write an exclusive one, for that moment only (file_lock.h). Every failure is the I/O-error stop
+// (see error_numbers.h for the numbers).
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "store/file_descriptor.h"
@@ -28,6 +31,12 @@ class RecordFile {
     // Creates a new, empty file and opens it. A file of that name that already exists is never
     // truncated: creating over it fails with 5.
     static RecordFile create(std::string_view fileName, std::size_t recordSize);
+    // As create, but nothing when a file of that name is already there (another counter may
+    // have created it since it was found missing).
+    static std::optional<RecordFile> createIfAbsent(std::string_view fileName,
+                                                    std::size_t recordSize);
+    // Opens as open does, or gives the errno value of the failed open instead of the stop.
+    static std::variant<RecordFile, int> tryOpen(std::string_view fileName, std::size_t recordSize);
 
     RecordFile(RecordFile&&) noexcept = default;
     RecordFile& operator=(RecordFile&&) noexcept = default;
@@ -39,11 +48,16 @@ class RecordFile {
     void close();
     bool isOpen() const { return fd_.isOpen(); }
 
-    // True when the position is at or beyond the file's length.
+    // True when the position is at or beyond the file's length, as this file last saw it.
     bool atEnd() const;
-    // True when one whole record lies at the position. A scan ends when this is false, so a
-    // trailing fragment of a torn write counts as the end of the file.
+    // True when one whole record lies at the position, as far as this file last saw the length.
     bool wholeRecordAhead() const;
+
+    // Reads the record at the position when one whole record lies there now and advances by one
+    // record; gives no bytes at the end of the file or before a trailing fragment of a torn
+    // write. The file may have grown or shrunk at another counter since it was opened: a scan
+    // goes by what each block read finds. The bytes stay valid until the next operation.
+    std::span<const std::uint8_t> readNextIfWhole();
 
     // Reads the record at the position and advances by one record; the bytes stay valid until
     // the next operation on this file. Fewer bytes than a record left is error 100.
@@ -54,14 +68,37 @@ class RecordFile {
         buffer.decode(readNext().template first<Record::size>());
     }
 
-    // Writes one record at the position (extending the file at its end), flushes it to the disk
-    // and advances by one record.
+    // Writes one record (or several whole ones) at the position, extending the file at its end,
+    // flushes it to the disk and advances past it.
     void writeRecord(std::span<const std::uint8_t> record);
     template <class Record>
     void writeRecord(const Record& buffer) {
         checkRecordSize(Record::size);
         writeRecord(std::span<const std::uint8_t>(buffer.encode()));
     }
+
+    // Writes the record as the new last one: after the whole records the file holds at this
+    // moment (a trailing fragment is overwritten), flushed, and the position after it. A write
+    // that fails part-way (a full disk) cuts the file back to its length before, so no part of
+    // the record stays, then stops.
+    void append(std::span<const std::uint8_t> record);
+    template <class Record>
+    void append(const Record& buffer) {
+        checkRecordSize(Record::size);
+        append(std::span<const std::uint8_t>(buffer.encode()));
+    }
+
+    // Writes `record` over record k, flushed, only while record k still holds the bytes
+    // `asRead`; true when it was written. False when another counter has changed that record
+    // since it was read: nothing is written. The position is after record k either way.
+    bool rewriteIfUnchanged(std::int64_t k, std::span<const std::uint8_t> asRead,
+                            std::span<const std::uint8_t> record);
+
+    // Removes every record at once, keeping the file itself (and so its permissions), flushed.
+    void removeAllRecords();
+
+    // Whether the disk under this file takes record locks.
+    bool locksWork();
 
     // Moves to record k (byte k x record size).
     void seekRecord(std::int64_t k);
@@ -79,12 +116,19 @@ class RecordFile {
     void checkOpen(std::string_view operation) const;
     void checkRecordSize(std::size_t size) const;
     void fillBuffer();
+    std::int64_t currentLength(std::string_view operation) const;
+    // Reads up to bytes.size() bytes at the offset, fewer only at the end of the file.
+    std::size_t readBytesAt(std::int64_t offset, std::span<std::uint8_t> bytes) const;
+    // These give the error number of the I/O-error stop, or 0 when they succeeded.
+    int writeBytesAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const;
+    int flushToDisk() const;
 
     FileDescriptor fd_;
     std::string fileName_;
     std::size_t recordSize_ = 0;
-    // The file's length, taken when it is opened and kept up to date by its own writes: while
-    // the program runs it is the only user of the shop's files.
+    // The file's length as this file last saw it: at the open, at each block read and at its
+    // own writes. Another counter may change the real length at any time; what depends on it
+    // (an append) takes it again under the lock.
     std::int64_t length_ = 0;
     std::int64_t position_ = 0;
     // Bytes of the file from bufferStart_ on, as read last; dropped by every write.

@@ -256,5 +256,28 @@ TEST_F(GameRental, AGameNumberOutsideSixteenBitsIsRefusedAndAskedAgain) {
     }));
 }
 
+// The other counter changes the game between the card and the answer: the confirmation writes
+// nothing and the notice stands where the result would.
+TEST_F(GameRental, AGameChangedAtAnotherCounterMeanwhileIsNotWritten) {
+    for (const Command command : {rentGame, returnGame}) {
+        TestFolder caseFolder;
+        ScriptedTerminal fresh;
+        startFresh(fresh);
+        writeShop();
+        const std::size_t k = command == rentGame ? 0 : 1;
+        const Bytes theirs = gameBytes(command == rentGame ? kRented : kAvailable, 0x11);
+        fresh.line(command == rentGame ? "1" : "2");
+        fresh.run([&] { patchFileBytes("juegos.mto", k * kGameSize, theirs); });
+        fresh.byte('s').byte(' ');
+
+        EXPECT_EQ(runCommand(command).ending, Ending::returned);
+        EXPECT_TRUE(fresh.scriptDone());
+        EXPECT_EQ(gameInFile(k), theirs);
+        EXPECT_EQ(rowText(consoleScreen(), 14, 2, 37), " Registro cambiado en otro mostrador");
+        EXPECT_EQ(rowText(consoleScreen(), 15, 2, 21), " Repita la operacion");
+        EXPECT_TRUE(wholeScreenWindow(consoleScreen()));
+    }
+}
+
 }  // namespace
 }  // namespace merlanto::test

@@ -1,6 +1,6 @@
 // " Borrar todos socios" through the scripted terminal: the warning panel, the S/N key, and the
 // members file afterwards: present and empty after a yes, byte for byte as it was otherwise,
-// also when it cannot be removed.
+// and a notice when this user may not change it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -105,8 +105,12 @@ TEST_F(MemberDeletion, AnExtendedKeyIsANoAndLeavesNothingForTheMenus) {
     }
 }
 
-TEST_F(MemberDeletion, AFileThatCannotBeRemovedStaysAsItWasAndNothingIsReported) {
+// The file is emptied in place: a folder the user cannot write is no obstacle, and nothing
+// more is shown than the question.
+TEST_F(MemberDeletion, InAReadOnlyFolderTheMembersAreStillDeleted) {
     test::writeFileBytes("socios.mto", kThreeMembers);
+    // The history is there already, writable like the members file: the folder is what is not.
+    test::writeFileBytes("merlanto.log", {});
     ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
     const std::string outcome = test::outcomeInChild([] {
         test::obeyFilePermissions();
@@ -120,7 +124,49 @@ TEST_F(MemberDeletion, AFileThatCannotBeRemovedStaysAsItWasAndNothingIsReported)
     ::chmod(folder.path().c_str(), 0755);
     if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome;
     EXPECT_EQ(outcome, "done");
+    EXPECT_EQ(std::filesystem::file_size("socios.mto"), 0u);
+    const std::vector<std::uint8_t> history = test::readFileBytes("merlanto.log");
+    EXPECT_NE(std::string(history.begin(), history.end()).find("\"delete_members\""),
+              std::string::npos);
+}
+
+// A members file this user may only read: a confirmed deletion says it could not delete them,
+// waits for a key, and every member is still there.
+TEST_F(MemberDeletion, MembersThatCannotBeDeletedAreReportedAndKept) {
+    test::writeFileBytes("socios.mto", kThreeMembers);
+    ASSERT_EQ(::chmod("socios.mto", 0444), 0);
+    const std::string outcome = test::outcomeInChild([] {
+        test::obeyFilePermissions();
+        test::ScriptedTerminal child;
+        test::startFresh(child);
+        child.byte('S').key(test::Key::Down);
+        if (test::runCommand(deleteAllMembers).ending != Ending::returned)
+            throw std::runtime_error("the command did not return");
+        if (!child.scriptDone()) throw std::runtime_error("the whole key was not taken");
+        const Screen& told = child.snapshots().back();
+        if (rowText(told, 8, 3, 27) != " ¿Desea Continuar? (S/N) ")
+            throw std::runtime_error("the question is gone");
+        if (rowText(told, 9, 3, 37) != " No se han podido borrar los socios")
+            throw std::runtime_error("no notice: " + rowText(told, 9, 3, 65));
+        if (!test::wholeScreenWindow(test::consoleScreen())) throw std::runtime_error("window");
+    });
+    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome;
+    EXPECT_EQ(outcome, "done");
     EXPECT_EQ(test::readFileBytes("socios.mto"), kThreeMembers);
+    // Nothing was deleted, so the history tells of nothing.
+    EXPECT_FALSE(std::filesystem::exists("merlanto.log"));
+}
+
+// Emptied in place: the file the shop set up keeps its owner's permissions.
+TEST_F(MemberDeletion, TheEmptiedFileKeepsItsPermissions) {
+    test::writeFileBytes("socios.mto", kThreeMembers);
+    ASSERT_EQ(::chmod("socios.mto", 0640), 0);
+    terminal.byte('s');
+    EXPECT_EQ(test::runCommand(deleteAllMembers).ending, Ending::returned);
+    struct stat after {};
+    ASSERT_EQ(::stat("socios.mto", &after), 0);
+    EXPECT_EQ(after.st_size, 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
 }
 
 TEST_F(MemberDeletion, AfterDeletionTheListingAndSearchFindNobody) {

@@ -9,6 +9,7 @@
 #include "support/command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
+#include "support/record_fixtures.h"
 #include "support/screen_text.h"
 
 namespace merlanto::test {
@@ -172,6 +173,22 @@ TEST_F(MovieChange, ACodeNoMovieHasChangesNothing) {
                       " Pelicula no encontrada PULSE UNA TECLA PARA CONTINUAR", ""}));
         EXPECT_EQ(moviesFileBytes(), files);
     }
+}
+
+// A rental at another counter while this one types the new title: writing the whole record back
+// would undo that rental, so nothing is written.
+TEST_F(MovieChange, AMovieChangedAtAnotherCounterMeanwhileIsNotWrittenBack) {
+    MovieRecord theirs = titanic;
+    theirs.renterCode = 20;
+    terminal.line("7").byte(' ').line("1");
+    terminal.run([&] { patchFileBytes("nuevas.mto", 0, bytesOf({theirs})); });
+    terminal.line("Titanic 2").byte(' ');
+    EXPECT_EQ(run(changeMovieData).ending, Ending::returned);
+    EXPECT_TRUE(terminal.scriptDone());
+
+    EXPECT_EQ(moviesFileBytes(), bytesOf({theirs, alien, titanicCopy}));
+    EXPECT_TRUE(anyScreenWith(terminal, " Registro cambiado en otro mostrador"));
+    EXPECT_TRUE(anyScreenWith(terminal, " Repita la operacion"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
+#include "support/record_fixtures.h"
 #include "support/screen_text.h"
 
 namespace merlanto::test {
@@ -254,6 +255,28 @@ TEST_F(MovieRental, AnExtendedKeyAtTheQuestionIsANoAndLeavesNothingBehind) {
     EXPECT_EQ(menu.currentMenu, 3);  // Alt+L's scan code did not open "Listar"
     EXPECT_EQ(rowText(terminal.presented(), 5, 1, 10), "░░░░░░░░░░");
     EXPECT_EQ(moviesFileBytes(), bytesOf({titanic}));
+}
+
+// Another counter rents the same copy to member 20 while this one is asking about member 15:
+// the later confirmation writes nothing, says why, and the file keeps the first rental.
+TEST_F(MovieRental, AMovieRentedAtAnotherCounterMeanwhileIsNotRentedAgain) {
+    MovieRecord theirs = titanic;
+    theirs.status.assign("Alquilada");
+    theirs.renterCode = 20;
+    terminal.line("7").byte('s').line("15");
+    terminal.run([&] { patchFileBytes("nuevas.mto", 0, bytesOf({theirs})); });
+    terminal.line("s").byte(' ').byte(' ').key(Key::Up);
+    EXPECT_EQ(run(rentMovie).ending, Ending::returned);
+    EXPECT_TRUE(terminal.scriptDone());  // the notice took the whole arrow key
+
+    EXPECT_EQ(moviesFileBytes(), bytesOf({theirs, rented, titanicCopy}));
+    EXPECT_EQ(rows(screen(), 5, 8, 2, 40),
+              (std::vector<std::string>{"", " Registro cambiado en otro mostrador",
+                                        " Repita la operacion", ""}));
+    EXPECT_FALSE(anyScreenWith(terminal, "Pelicula alquilada"));
+    // As after a decline: the buffer holds the movie as it was shown.
+    EXPECT_EQ(currentMovie.encode(), titanic.encode());
+    EXPECT_EQ(consoleScreen().window().right, 80);
 }
 
 }  // namespace

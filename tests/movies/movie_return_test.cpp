@@ -8,6 +8,7 @@
 #include "support/command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
+#include "support/record_fixtures.h"
 #include "support/screen_text.h"
 
 namespace merlanto::test {
@@ -118,6 +119,24 @@ TEST_F(MovieReturn, ACodeNoMovieHasChangesNothing) {
                   (std::vector<std::string>{" Pelicula no encontrada"}));
         EXPECT_EQ(moviesFileBytes(), files);
     }
+}
+
+// Another counter takes the movie back first: this counter's late confirmation writes nothing,
+// so it cannot mark as available a copy rented out again since.
+TEST_F(MovieReturn, AMovieReturnedAtAnotherCounterMeanwhileIsNotWrittenAgain) {
+    MovieRecord theirs = alien;
+    theirs.status.assign("Disponible");
+    terminal.line("8");
+    terminal.run([&] { patchFileBytes("nuevas.mto", 1431, bytesOf({theirs})); });
+    terminal.byte('s').byte(' ');
+    EXPECT_EQ(run(returnMovie).ending, Ending::returned);
+    EXPECT_TRUE(terminal.scriptDone());
+
+    EXPECT_EQ(moviesFileBytes(), bytesOf({titanic, theirs, alienCopy, lost}));
+    EXPECT_EQ(rows(screen(), 15, 17, 2, 40),
+              (std::vector<std::string>{" ¿Devolver? (S/N)", " Registro cambiado en otro mostrador",
+                                        " Repita la operacion"}));
+    EXPECT_FALSE(anyScreenWith(terminal, "Pelicula devuelta"));
 }
 
 }  // namespace

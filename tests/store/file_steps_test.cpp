@@ -201,7 +201,7 @@ TEST_P(RewriteInPlace, ChangesOnlyTheFieldsOfRecordK) {
         EXPECT_EQ(scan.recordNumber(), k);
         currentMovie.renterCode = 0x0A0B0C0D;
         currentMovie.status.assign(MOVIE_RENTED);
-        scan.rewriteInPlace();
+        EXPECT_TRUE(scan.rewriteInPlace());
         return ScanStep::stop;
     });
 
@@ -222,7 +222,7 @@ TEST_F(FileSteps, ScanGoesOnAfterARewrite) {
         seen.push_back(currentMember.code);
         if (currentMember.code == 2) {
             currentMember.code = 20;
-            scan.rewriteInPlace();
+            EXPECT_TRUE(scan.rewriteInPlace());
         }
         return ScanStep::next;
     });
@@ -242,7 +242,7 @@ TEST_F(FileSteps, RewriteOfARecordPastNumber32767) {
     scanRecords(MEMBERS_FILE, currentMember, [&](MemberScan& scan) {
         if (currentMember.code != 7) return ScanStep::next;
         currentMember.phone = 555;
-        scan.rewriteInPlace();
+        EXPECT_TRUE(scan.rewriteInPlace());
         return ScanStep::stop;
     });
 
@@ -271,7 +271,7 @@ TEST_F(FileSteps, MemberScanInsideAMovieScan) {
         });
         currentMovie.renterCode = chosenRenterCode;
         currentMovie.status.assign(MOVIE_RENTED);
-        movieScan.rewriteInPlace();
+        EXPECT_TRUE(movieScan.rewriteInPlace());
         return ScanStep::stop;
     });
 

@@ -206,7 +206,7 @@ TEST(RecordFile, FailedOpenOfAReadOnlyFileLeavesItAsItWas) {
 
 TEST(RecordFile, ReadsRecordsInOrderAcrossReadBlocks) {
     test::TestFolder folder;
-    constexpr int count = 300;  // about 430 kB, several read blocks, records cut at block edges
+    constexpr int count = 1000;  // about 1.4 MB, several read blocks, records cut at block edges
     writeMovies(count);
 
     RecordFile file = openRecordFile(MOVIES_FILE, MovieRecord::size);

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 
 #include "base/cp437.h"
 #include "console/console.h"
@@ -139,6 +140,10 @@ ScriptedTerminal& ScriptedTerminal::breakKey() {
 ScriptedTerminal& ScriptedTerminal::terminate(int signal) {
     return push({Kind::terminate, signal});
 }
+ScriptedTerminal& ScriptedTerminal::run(std::function<void()> action) {
+    actions_.push_back(std::move(action));
+    return push({Kind::action, static_cast<int>(actions_.size() - 1)});
+}
 
 ScriptedTerminal& ScriptedTerminal::choose(std::string_view menu, std::string_view item) {
     const MenuChoice choice = menuChoice(menu, item);
@@ -193,6 +198,9 @@ std::optional<std::uint8_t> ScriptedTerminal::pollByte(std::chrono::milliseconds
             break;
         case Kind::terminate:
             interrupt_.terminateSignal = event.a;
+            break;
+        case Kind::action:
+            actions_[static_cast<std::size_t>(event.a)]();
             break;
     }
     return std::nullopt;

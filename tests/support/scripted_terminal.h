@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,9 @@ class ScriptedTerminal : public Terminal {
     ScriptedTerminal& advanceClock(std::chrono::milliseconds step);
     ScriptedTerminal& breakKey();
     ScriptedTerminal& terminate(int signal);
+    // Something that happens outside the program when it reaches this step, such as another
+    // counter writing the shop's files; then the script goes on.
+    ScriptedTerminal& run(std::function<void()> action);
     // Opens a menu with its Alt key and chooses an item of it by its text, with the arrows and
     // Enter: choose("Cambios", " Alquilar pelicula"). "" names a menu's position without text.
     ScriptedTerminal& choose(std::string_view menu, std::string_view item);
@@ -99,7 +103,7 @@ class ScriptedTerminal : public Terminal {
     void resume() override { ++resumes_; }
 
   private:
-    enum class Kind { byte, move, press, release, clock, breakKey, terminate };
+    enum class Kind { byte, move, press, release, clock, breakKey, terminate, action };
     struct Event {
         Kind kind;
         int a = 0;
@@ -111,6 +115,7 @@ class ScriptedTerminal : public Terminal {
     void applyMouseStep(const Event& event);
 
     std::deque<Event> events_;
+    std::vector<std::function<void()>> actions_;  // Event::a of an action step indexes them
     std::vector<Screen> snapshots_;
     Screen presented_;
     std::uint64_t presentedVersion_ = ~std::uint64_t{0};  // of the cells, for the snapshots

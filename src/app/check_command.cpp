@@ -1,0 +1,136 @@
+// merlanto check: reads the three record files through the counter's scan and tells, file by
+// file, what the program would stumble on or silently get wrong. With --repair it removes a
+// torn write at a file's end, after keeping the file as it was in NAME.mto.bak.
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "app/subcommands.h"
+#include "store/error_numbers.h"
+#include "store/history_log.h"
+#include "store/record_fields.h"
+#include "store/record_kinds.h"
+#include "store/record_reading.h"
+#include "store/record_repair.h"
+
+namespace merlanto {
+
+namespace {
+
+class CheckReport {
+  public:
+    void problem(std::string_view fileName, const std::string& what) {
+        std::cout << fileName << ": " << what << "\n";
+        ++problems_;
+    }
+    void note(std::string_view fileName, const std::string& what) {
+        std::cout << fileName << ": " << what << "\n";
+    }
+    int problems() const { return problems_; }
+    void solved() { --problems_; }
+
+  private:
+    int problems_ = 0;
+};
+
+std::string quoted(std::string_view cp437) {
+    return "\"" + utf8FromCp437(cp437) + "\"";
+}
+
+// The two status texts the program writes in records of this kind.
+template <class Record>
+std::array<std::string_view, 2> statusesOf() {
+    for (const Column& column : columnsOf<Record>()) {
+        if (!column.statuses[0].empty()) return column.statuses;
+    }
+    return {};
+}
+
+// What every record file is checked for; `more` adds the checks of one kind.
+template <class Record, class More>
+bool checkFile(CheckReport& report, const CheckRequest& request, More&& more) {
+    const std::string_view fileName = RecordKind<Record>::fileName;
+    // Codes with their record numbers, sorted once the file is read: cheaper than a map
+    // for a large file.
+    std::vector<std::pair<std::int32_t, std::int64_t>> codes;
+    const std::array<std::string_view, 2> statuses = statusesOf<Record>();
+    FileReading reading;
+    try {
+        reading = readEveryRecord<Record>(fileName, [&](const Record& record, std::int64_t n) {
+            for (const OverlongText& text : overlongTexts(record)) {
+                report.problem(fileName, "record " + std::to_string(n) + ": " +
+                                             std::string(text.column) + ": length byte " +
+                                             std::to_string(text.lengthByte) +
+                                             " is beyond the field's " +
+                                             std::to_string(text.capacity) + " characters");
+            }
+            if constexpr (!std::is_same_v<Record, MemberRecord>) {
+                if (!(record.status == statuses[0]) && !(record.status == statuses[1])) {
+                    report.problem(fileName, "record " + std::to_string(n) + ": status " +
+                                                 quoted(record.status.view()) +
+                                                 " is not one the program writes");
+                }
+                codes.emplace_back(record.code, n);
+            }
+            more(record, n);
+        });
+    } catch (const RuntimeError& error) {
+        report.problem(fileName, failureText(error));
+        return false;
+    }
+    // Most shops number their records as they come, so the codes are often in order already.
+    if (!std::is_sorted(codes.begin(), codes.end())) std::sort(codes.begin(), codes.end());
+    for (std::size_t i = 1, first = 0; i < codes.size(); ++i) {
+        if (codes[i].first != codes[first].first) {
+            first = i;
+            continue;
+        }
+        report.problem(fileName, "records " + std::to_string(codes[first].second) + " and " +
+                                     std::to_string(codes[i].second) + " share code " +
+                                     std::to_string(codes[i].first));
+    }
+    report.note(fileName, std::to_string(reading.records) + " whole records");
+    if (reading.trailingBytes == 0) return true;
+    report.problem(fileName, std::to_string(reading.trailingBytes) +
+                                 " bytes after the last whole record (a torn write)");
+    if (!request.repair) return true;
+    const std::string backup = std::string(fileName) + ".bak";
+    copyWholeFile(fileName, backup);
+    const std::int64_t removed = removeTrailingFragment(fileName, Record::size);
+    if (removed > 0) logRepair(fileName, removed, backup);
+    report.note(fileName, "repaired: " + std::to_string(removed) +
+                              " bytes removed; the file as it was is in " + backup);
+    report.solved();
+    return true;
+}
+
+}  // namespace
+
+int runCheck(const CheckRequest& request) {
+    CheckReport report;
+    std::unordered_set<std::int32_t> memberCodes;
+    const bool membersRead = checkFile<MemberRecord>(
+        report, request,
+        [&](const MemberRecord& member, std::int64_t) { memberCodes.insert(member.code); });
+    checkFile<MovieRecord>(report, request, [&](const MovieRecord& movie, std::int64_t n) {
+        if (!membersRead || !(movie.status == MOVIE_RENTED)) return;
+        if (memberCodes.contains(movie.renterCode)) return;
+        report.problem(MOVIES_FILE, "record " + std::to_string(n) + ": rented to member " +
+                                        std::to_string(movie.renterCode) +
+                                        ", but no member has that code");
+    });
+    checkFile<GameRecord>(report, request, [](const GameRecord&, std::int64_t) {});
+    if (report.problems() == 0) {
+        std::cout << "the three files are sound\n";
+        return 0;
+    }
+    std::cout << report.problems() << (report.problems() == 1 ? " problem" : " problems")
+              << " found\n";
+    return 1;
+}
+
+}  // namespace merlanto

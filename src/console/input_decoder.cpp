@@ -1,0 +1,504 @@
+#include "console/input_decoder.h"
+
+#include <algorithm>
+
+#include "base/cp437.h"
+#include "console/pc_keys.h"
+
+namespace merlanto {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 27;
+constexpr std::uint8_t kDelete = 127;
+
+bool isParameterByte(std::uint8_t byte) {
+    return byte >= 0x30 && byte <= 0x3F;
+}
+bool isIntermediateByte(std::uint8_t byte) {
+    return byte >= 0x20 && byte <= 0x2F;
+}
+bool isFinalByte(std::uint8_t byte) {
+    return byte >= 0x40 && byte <= 0x7E;
+}
+
+// Bytes in a UTF-8 character that starts with `lead`; 0 for a byte that starts none.
+std::size_t utf8LengthOf(std::uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// Whether `byte` may stand at `position` (from 1) of a character begun with `lead`: overlong
+// forms, surrogates and code points past U+10FFFF are not UTF-8.
+bool fitsUtf8(std::uint8_t lead, std::size_t position, std::uint8_t byte) {
+    if (byte < 0x80 || byte > 0xBF) return false;
+    if (position != 1) return true;
+    switch (lead) {
+        case 0xE0:
+            return byte >= 0xA0;
+        case 0xED:
+            return byte <= 0x9F;
+        case 0xF0:
+            return byte >= 0x90;
+        case 0xF4:
+            return byte <= 0x8F;
+        default:
+            return true;
+    }
+}
+
+char32_t decodeUtf8(std::string_view bytes) {
+    const auto lead = static_cast<std::uint8_t>(bytes[0]);
+    char32_t codePoint = bytes.size() == 2   ? (lead & 0x1F)
+                         : bytes.size() == 3 ? (lead & 0x0F)
+                                             : (lead & 0x07);
+    for (std::size_t i = 1; i < bytes.size(); ++i)
+        codePoint = (codePoint << 6) | (static_cast<std::uint8_t>(bytes[i]) & 0x3F);
+    return codePoint;
+}
+
+// The PC scan code of a key sequence by the xterm and VT220 conventions: the final letter of a
+// cursor key, or the number before "~"; -1 for a sequence that is no PC key.
+int scanCodeOfSequence(int number, std::uint8_t final) {
+    switch (final) {
+        case 'A':
+            return scan::up;
+        case 'B':
+            return scan::down;
+        case 'C':
+            return scan::right;
+        case 'D':
+            return scan::left;
+        case 'H':
+            return scan::home;
+        case 'F':
+            return scan::end;
+        case 'Z':
+            return scan::shiftTab;
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S':
+            return scan::function(1 + (final - 'P'));
+        case '~':
+            break;
+        default:
+            return -1;
+    }
+    switch (number) {
+        case 1:
+        case 7:
+            return scan::home;
+        case 2:
+            return scan::insert;
+        case 3:
+            return scan::del;
+        case 4:
+        case 8:
+            return scan::end;
+        case 5:
+            return scan::pageUp;
+        case 6:
+            return scan::pageDown;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            return scan::function(1 + (number - 11));
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return scan::function(6 + (number - 17));
+        case 23:
+            return scan::f11;
+        case 24:
+            return scan::f12;
+        default:
+            return -1;
+    }
+}
+
+// The parts of a control sequence "\e[" prefix parameters intermediates final.
+struct ControlSequence {
+    std::uint8_t prefix = 0;  // '<', '=', '>' or '?' when the parameters begin with one
+    std::vector<int> numbers;
+    std::string intermediates;
+    std::uint8_t final = 0;
+    bool wellFormed = true;
+};
+
+ControlSequence parseControlSequence(std::string_view body) {
+    ControlSequence parsed;
+    std::size_t at = 0;
+    if (at < body.size() && body[at] >= '<' && body[at] <= '?') {
+        parsed.prefix = static_cast<std::uint8_t>(body[at]);
+        ++at;
+    }
+    bool inNumber = false;
+    for (; at + 1 < body.size(); ++at) {
+        const auto byte = static_cast<std::uint8_t>(body[at]);
+        if (byte >= '0' && byte <= '9') {
+            if (!inNumber) parsed.numbers.push_back(0);
+            inNumber = true;
+            int& number = parsed.numbers.back();
+            number = std::min(number * 10 + (byte - '0'), 100000);
+        } else if (byte == ';' && parsed.intermediates.empty()) {
+            if (!inNumber) parsed.numbers.push_back(-1);
+            inNumber = false;
+        } else if (isIntermediateByte(byte)) {
+            parsed.intermediates.push_back(static_cast<char>(byte));
+        } else {
+            parsed.wellFormed = false;
+        }
+    }
+    parsed.final = body.empty() ? 0 : static_cast<std::uint8_t>(body.back());
+    return parsed;
+}
+
+}  // namespace
+
+InputDecoder::InputDecoder(std::vector<KeyString> terminalKeys) {
+    for (KeyString& key : terminalKeys) {
+        const std::string_view bytes = key.bytes;
+        const bool sequence = bytes.size() >= 3 && bytes.size() <= kLongestSequence &&
+                              (bytes[1] == '[' || bytes[1] == 'O');
+        const bool escapeAndKey = bytes.size() == 2 && bytes[1] != '[' && bytes[1] != 'O';
+        if (!bytes.empty() && bytes[0] == '\033' && (sequence || escapeAndKey)) {
+            terminalKeys_.push_back(std::move(key));
+        }
+    }
+}
+
+void InputDecoder::feed(std::span<const std::uint8_t> bytes, InputTime readAt) {
+    for (const std::uint8_t byte : bytes)
+        take(byte, readAt);
+}
+
+void InputDecoder::feed(std::string_view bytes, InputTime readAt) {
+    for (const char byte : bytes)
+        take(static_cast<std::uint8_t>(byte), readAt);
+}
+
+void InputDecoder::settle(InputTime now) {
+    if (state_ == State::idle || now < deadline_) return;
+    switch (state_) {
+        case State::escape:
+            emitKey(ordinaryKey(keys::escape));
+            break;
+        case State::singleShift:
+            // "\eO" and nothing more is Alt with the capital O.
+            if (held_.size() == 2) emitScanCode(scan::altOf('O'));
+            break;
+        case State::utf8:
+            emitLatin1(held_);
+            break;
+        default:
+            break;  // a begun sequence that never ended: dropped
+    }
+    dropHeld();
+}
+
+void InputDecoder::noteResize(int rows, int columns) {
+    events_.push_back(Resize{rows, columns});
+}
+
+void InputDecoder::forgetHeld() {
+    dropHeld();
+}
+
+std::optional<InputTime> InputDecoder::deadline() const {
+    if (state_ == State::idle) return std::nullopt;
+    return deadline_;
+}
+
+std::optional<InputEvent> InputDecoder::next() {
+    if (events_.empty()) return std::nullopt;
+    InputEvent event = events_.front();
+    events_.pop_front();
+    return event;
+}
+
+void InputDecoder::take(std::uint8_t byte, InputTime at) {
+    switch (state_) {
+        case State::idle:
+            start(byte, at);
+            return;
+        case State::escape:
+            afterEscape(byte, at);
+            return;
+        case State::controlSequence:
+            inControlSequence(byte, at);
+            return;
+        case State::singleShift:
+            inSingleShift(byte, at);
+            return;
+        case State::x10Mouse:
+            inX10Mouse(byte, at);
+            return;
+        case State::linuxFunction:
+            inLinuxFunction(byte, at);
+            return;
+        case State::utf8:
+            inUtf8(byte, at);
+            return;
+    }
+}
+
+void InputDecoder::start(std::uint8_t byte, InputTime at) {
+    if (byte == kEsc) {
+        hold(byte, State::escape, at + kEscapeWait);
+        return;
+    }
+    utf8Length_ = utf8LengthOf(byte);
+    if (utf8Length_ > 0) {
+        hold(byte, State::utf8, at + kSequenceWait);
+        return;
+    }
+    // Any other byte stands alone: ASCII, or a Latin-1 letter outside UTF-8.
+    emitCharacter(byte);
+}
+
+// Esc alone, Alt with a letter or digit, or the start of a key or report sequence.
+void InputDecoder::afterEscape(std::uint8_t byte, InputTime at) {
+    if (byte == '[') {
+        hold(byte, State::controlSequence, at + kSequenceWait);
+        return;
+    }
+    if (byte == 'O') {
+        hold(byte, State::singleShift, at + kSequenceWait);
+        return;
+    }
+    if (byte == kEsc) {
+        emitKey(ordinaryKey(keys::escape));
+        dropHeld();
+        hold(byte, State::escape, at + kEscapeWait);
+        return;
+    }
+    held_.push_back(static_cast<char>(byte));
+    if (matchTerminalKey()) {  // a two-byte key of the terminal's own, such as "\e\t"
+        dropHeld();
+        return;
+    }
+    const int alt = byte < 0x80 ? scan::altOf(static_cast<char32_t>(byte)) : -1;
+    dropHeld();
+    if (alt >= 0) {
+        emitScanCode(alt);
+        return;
+    }
+    emitKey(ordinaryKey(keys::escape));
+    start(byte, at);
+}
+
+void InputDecoder::inControlSequence(std::uint8_t byte, InputTime at) {
+    if (held_.size() == 2 && byte == 'M') {  // "\e[M": a report in the X10 form follows
+        hold(byte, State::x10Mouse, at + kSequenceWait);
+        return;
+    }
+    if (held_.size() == 2 && byte == '[') {  // "\e[[": the Linux console's F1 to F5
+        hold(byte, State::linuxFunction, at + kSequenceWait);
+        return;
+    }
+    if (isParameterByte(byte) || isIntermediateByte(byte)) {
+        if (held_.size() >= kLongestSequence) {
+            broken_ = true;  // kept short; the rest is dropped up to its end
+            deadline_ = at + kSequenceWait;
+        } else {
+            hold(byte, State::controlSequence, at + kSequenceWait);
+        }
+        return;
+    }
+    if (isFinalByte(byte)) {
+        held_.push_back(static_cast<char>(byte));
+        if (!broken_) completeControlSequence();
+        dropHeld();
+        return;
+    }
+    // A control byte or one of 127-255 cannot stand inside: the sequence is broken and dropped,
+    // and the byte is read afresh (an Esc begins the next sequence).
+    dropHeld();
+    start(byte, at);
+}
+
+void InputDecoder::inSingleShift(std::uint8_t byte, InputTime at) {
+    if (isParameterByte(byte)) {
+        if (held_.size() >= kLongestSequence) {
+            broken_ = true;
+            deadline_ = at + kSequenceWait;
+        } else {
+            hold(byte, State::singleShift, at + kSequenceWait);
+        }
+        return;
+    }
+    if (isFinalByte(byte)) {
+        held_.push_back(static_cast<char>(byte));
+        if (!broken_) completeSingleShift();
+        dropHeld();
+        return;
+    }
+    dropHeld();
+    start(byte, at);
+}
+
+// Three bytes after "\e[M": button, column and row, each plus 32. None is below 32, so a control
+// byte (an Esc) means the report was cut short.
+void InputDecoder::inX10Mouse(std::uint8_t byte, InputTime at) {
+    if (byte < 32) {
+        dropHeld();
+        start(byte, at);
+        return;
+    }
+    hold(byte, State::x10Mouse, at + kSequenceWait);
+    if (held_.size() < 6) return;
+    const int button = static_cast<std::uint8_t>(held_[3]) - 32;
+    const int column = static_cast<std::uint8_t>(held_[4]) - 33;
+    const int row = static_cast<std::uint8_t>(held_[5]) - 33;
+    if (column >= 0 && row >= 0) events_.push_back(MouseButtonReport{button, column, row, false});
+    dropHeld();
+}
+
+void InputDecoder::inLinuxFunction(std::uint8_t byte, InputTime at) {
+    if (byte < 32) {
+        dropHeld();
+        start(byte, at);
+        return;
+    }
+    if (byte >= 'A' && byte <= 'E') emitScanCode(scan::function(1 + (byte - 'A')));
+    dropHeld();
+}
+
+void InputDecoder::inUtf8(std::uint8_t byte, InputTime at) {
+    const auto lead = static_cast<std::uint8_t>(held_[0]);
+    if (!fitsUtf8(lead, held_.size(), byte)) {
+        // Not UTF-8 after all: the held bytes are Latin-1 letters, and this byte is read afresh.
+        const std::string held = held_;
+        dropHeld();
+        emitLatin1(held);
+        start(byte, at);
+        return;
+    }
+    hold(byte, State::utf8, at + kSequenceWait);
+    if (held_.size() < utf8Length_) return;
+    const char32_t codePoint = decodeUtf8(held_);
+    dropHeld();
+    emitCharacter(codePoint);
+}
+
+void InputDecoder::hold(std::uint8_t byte, State state, InputTime deadline) {
+    held_.push_back(static_cast<char>(byte));
+    state_ = state;
+    deadline_ = deadline;
+}
+
+void InputDecoder::dropHeld() {
+    held_.clear();
+    state_ = State::idle;
+    broken_ = false;
+    utf8Length_ = 0;
+}
+
+bool InputDecoder::matchTerminalKey() {
+    for (const KeyString& key : terminalKeys_) {
+        if (key.bytes == held_) {
+            emitKey(key.key);
+            return true;
+        }
+    }
+    return false;
+}
+
+void InputDecoder::completeControlSequence() {
+    if (matchTerminalKey()) return;
+    const ControlSequence sequence = parseControlSequence(std::string_view(held_).substr(2));
+    if (!sequence.wellFormed) return;
+    const std::vector<int>& numbers = sequence.numbers;
+    if (sequence.prefix == '<') {  // "\e[<b;x;yM" or "...m": a report in the SGR form
+        if ((sequence.final == 'M' || sequence.final == 'm') && sequence.intermediates.empty() &&
+            numbers.size() == 3 && numbers[0] >= 0 && numbers[1] >= 1 && numbers[2] >= 1) {
+            events_.push_back(MouseButtonReport{numbers[0], numbers[1] - 1, numbers[2] - 1,
+                                                sequence.final == 'm'});
+        }
+        return;
+    }
+    if (sequence.prefix == '?') {  // "\e[?mode;state$y": the answer about one of its modes
+        if (sequence.final == 'y' && sequence.intermediates == "$" && numbers.size() == 2 &&
+            numbers[0] >= 0 && numbers[1] >= 0) {
+            events_.push_back(ModeReport{numbers[0], numbers[1]});
+        }
+        return;
+    }
+    if (sequence.prefix != 0 || !sequence.intermediates.empty()) return;
+    emitScanCode(scanCodeOfSequence(numbers.empty() ? -1 : numbers[0], sequence.final));
+}
+
+// "\eO" and a letter: cursor and function keys in the terminal's application mode.
+void InputDecoder::completeSingleShift() {
+    if (matchTerminalKey()) return;
+    const auto final = static_cast<std::uint8_t>(held_.back());
+    if (final == 'M') {
+        emitKey(ordinaryKey(keys::enter));
+        return;
+    }
+    emitScanCode(scanCodeOfSequence(-1, final));
+}
+
+// A typed character: the few control keys the PC reads otherwise, or its code page 437 byte;
+// a character code page 437 lacks is dropped.
+void InputDecoder::emitCharacter(char32_t codePoint) {
+    switch (codePoint) {
+        case keys::extended:
+            return;  // a typed NUL would read as the first half of an extended key
+        case keys::ctrlC:
+            events_.push_back(BreakKey{});
+            return;
+        case keys::lineFeed:
+        case keys::enter:
+            emitKey(ordinaryKey(keys::enter));
+            return;
+        case kDelete:
+        case keys::backspace:
+            emitKey(ordinaryKey(keys::backspace));
+            return;
+        default:
+            break;
+    }
+    const int byte = cp437FromUnicode(codePoint);
+    if (byte > 0) emitKey(ordinaryKey(static_cast<std::uint8_t>(byte)));
+}
+
+void InputDecoder::emitLatin1(std::string_view bytes) {
+    for (const char byte : bytes)
+        emitCharacter(static_cast<std::uint8_t>(byte));
+}
+
+void InputDecoder::emitKey(PcKey key) {
+    events_.push_back(key);
+}
+
+void InputDecoder::emitScanCode(int scanCode) {
+    if (scanCode < 0 || scanCode > 255) return;  // a key the PC keyboard has no code for
+    events_.push_back(extendedKey(static_cast<std::uint8_t>(scanCode)));
+}
+
+void applyMouseReport(MouseReport& pointer, const MouseButtonReport& report) {
+    if ((report.button & 64) != 0) return;  // wheel
+    pointer.column = report.column;
+    pointer.row = report.row;
+    const bool motion = (report.button & 32) != 0;
+    const int which = report.button & 3;
+    if (report.release || which == 3) {
+        if (which == 0 || which == 3) pointer.leftDown = false;
+    } else if (!motion && which == 0) {
+        pointer.leftDown = true;
+        ++pointer.presses;
+        pointer.pressColumn = report.column;
+        pointer.pressRow = report.row;
+    }
+    ++pointer.serial;
+}
+
+}  // namespace merlanto

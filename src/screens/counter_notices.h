@@ -1,0 +1,20 @@
+// What the shop keeper is told when another counter working on the same folder got in the way:
+// a record changed there since it was shown here, members that could not be deleted, and a disk
+// that takes no record locks.
+#pragma once
+
+namespace merlanto {
+
+// At the cursor, in the command's window, where its result would stand: the record shown was
+// changed at another counter meanwhile and nothing was written. Waits for a key.
+void showChangedAtOtherCounter();
+
+// At the cursor, in the deletion's window: the members file could not be emptied and every
+// member is still there. Waits for a key.
+void showMembersNotDeleted();
+
+// A panel over the first screen: the disk of the shop's folder takes no record locks, so only
+// one counter may work on it at a time. Waits for a key; the window is the whole screen after.
+void showWorkingWithoutLocks();
+
+}  // namespace merlanto

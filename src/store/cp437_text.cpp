@@ -1,0 +1,104 @@
+#include "store/cp437_text.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include "base/cp437.h"
+
+namespace merlanto {
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// One decoded character of a UTF-8 text, or 0 bytes used when the text is broken there.
+struct Decoded {
+    char32_t codePoint = 0;
+    std::size_t used = 0;
+};
+
+Decoded decodeAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return {lead, 1};
+    std::size_t extra = 0;
+    char32_t codePoint = 0;
+    char32_t smallest = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        codePoint = lead & 0x1F;
+        smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        codePoint = lead & 0x0F;
+        smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        codePoint = lead & 0x07;
+        smallest = 0x10000;
+    } else {
+        return {};
+    }
+    if (at + extra >= text.size()) return {};
+    for (std::size_t k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) return {};
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    // Over-long forms, surrogates and values past Unicode are not UTF-8.
+    if (codePoint < smallest || codePoint > 0x10FFFF) return {};
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return {};
+    return {codePoint, extra + 1};
+}
+
+}  // namespace
+
+std::string utf8FromCp437(std::string_view cp437) {
+    std::string out;
+    out.reserve(cp437.size());
+    for (const char byte : cp437) {
+        const auto value = static_cast<unsigned char>(byte);
+        appendUtf8(out, value < 0x80 ? char32_t{value} : cp437Glyphs[value]);
+    }
+    return out;
+}
+
+Cp437Conversion cp437FromUtf8(std::string_view utf8) {
+    Cp437Conversion result;
+    result.bytes.reserve(utf8.size());
+    std::size_t at = 0;
+    std::size_t character = 1;
+    while (at < utf8.size()) {
+        const Decoded decoded = decodeAt(utf8, at);
+        if (decoded.used == 0) {
+            result.problem = "not valid UTF-8 at character " + std::to_string(character);
+            return result;
+        }
+        const int byte = cp437FromUnicode(decoded.codePoint);
+        if (byte < 0) {
+            char name[16];
+            std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(decoded.codePoint));
+            result.problem = "character " + std::to_string(character) + " (" + name + " \"" +
+                             std::string(utf8.substr(at, decoded.used)) +
+                             "\") has no code page 437 byte";
+            return result;
+        }
+        result.bytes += static_cast<char>(byte);
+        at += decoded.used;
+        ++character;
+    }
+    return result;
+}
+
+}  // namespace merlanto

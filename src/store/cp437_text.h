@@ -1,0 +1,23 @@
+// The record files' texts outside the screen: code page 437 bytes to UTF-8 for files a
+// spreadsheet or another program reads, and UTF-8 back to code page 437 for texts brought in.
+// Bytes below 0x80 stand for themselves both ways, so every stored byte comes back as it was.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace merlanto {
+
+std::string utf8FromCp437(std::string_view cp437);
+
+// A UTF-8 text in code page 437 bytes, or why it has none.
+struct Cp437Conversion {
+    std::string bytes;
+    std::string problem;  // empty when the whole text converted
+};
+
+// Broken UTF-8 and characters without a code page 437 byte are problems; the shown glyph of
+// byte 0x7F (⌂) is taken for that byte.
+Cp437Conversion cp437FromUtf8(std::string_view utf8);
+
+}  // namespace merlanto

@@ -1,0 +1,52 @@
+// Rows of a CSV file as RFC 4180 writes them: fields separated by commas, rows ended by CRLF
+// (or a plain LF), fields in double quotes where they hold commas, quotes or line breaks, a
+// quote inside them doubled. Reads from any source a block at a time and keeps only the row
+// it is on, so a file of any size is read in bounded memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace merlanto {
+
+struct CsvRow {
+    std::int64_t line = 0;  // the file line the row starts on, from 1
+    std::vector<std::string> cells;
+    // Why the row is not well-formed CSV; its cells are then not to be used.
+    std::string problem;
+};
+
+class CsvReader {
+  public:
+    // Fills the buffer with up to `capacity` bytes and returns how many; 0 at the end.
+    using Source = std::function<std::size_t(char* buffer, std::size_t capacity)>;
+
+    // A row longer than rowLimit bytes is reported instead of being kept.
+    explicit CsvReader(Source source, std::size_t rowLimit = 64 * 1024);
+
+    // The next row, or nothing at the end of the file. Empty lines are skipped. A UTF-8 byte
+    // order mark at the very start, as spreadsheets write it, is skipped too.
+    std::optional<CsvRow> next();
+
+  private:
+    // The next byte of the source, or -1 at its end.
+    int nextByte();
+    void keep(CsvRow& row, std::string& cell, char byte);
+
+    Source source_;
+    std::size_t rowLimit_;
+    std::vector<char> block_;
+    std::size_t blockLength_ = 0;
+    std::size_t blockPosition_ = 0;
+    bool sourceDone_ = false;
+    std::string pending_;  // bytes read ahead and given back
+    bool started_ = false;
+    std::int64_t line_ = 1;
+    std::size_t rowBytes_ = 0;
+};
+
+}  // namespace merlanto

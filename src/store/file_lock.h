@@ -1,0 +1,46 @@
+// Short locks on a whole record file, so that several counters can work on one folder: a block
+// read holds a shared lock for the moment of the read, a write an exclusive one for the moment of
+// the write. They are open-file-description locks: each open of a file holds its own, so closing
+// one descriptor never drops a lock that another open file of this program holds, and a
+// conflicting lock waits even when the other holder is this same program. No lock is ever held
+// while the program waits for a person.
+//
+// A disk that takes no locks (some network folders) does not stop the shop: the lock is then
+// simply not held, and the start-up tells the shop keeper once.
+#pragma once
+
+#include <string_view>
+
+namespace merlanto {
+
+enum class LockKind { shared, exclusive };
+
+// Holds a lock on the whole file of `fd` from its construction, which waits for it, to its end.
+class FileLock {
+  public:
+    // `operation` and `fileName` name the place of the I/O-error stop when the lock fails for
+    // any other reason than a disk that takes no locks.
+    FileLock(int fd, LockKind kind, std::string_view operation, std::string_view fileName);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // False when the disk refused to lock and the work goes on without.
+    bool held() const { return held_; }
+
+  private:
+    int fd_;
+    bool held_ = false;
+};
+
+// For tests: while one of these lives, every lock request is refused as a disk without locks
+// refuses it, so the program's way of working without locks can be checked on any disk.
+class SimulatedLockRefusal {
+  public:
+    SimulatedLockRefusal();
+    ~SimulatedLockRefusal();
+    SimulatedLockRefusal(const SimulatedLockRefusal&) = delete;
+    SimulatedLockRefusal& operator=(const SimulatedLockRefusal&) = delete;
+};
+
+}  // namespace merlanto

@@ -1,0 +1,137 @@
+#include "store/history_log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <ctime>
+#include <string>
+
+#include "store/error_numbers.h"
+#include "store/file_steps.h"
+#include "store/record_buffers.h"
+#include "store/record_fields.h"
+#include "store/text_files.h"
+
+namespace merlanto {
+
+namespace {
+
+std::string localTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[40];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+    // +0100 becomes +01:00, as ISO 8601 readers expect.
+    const std::string_view stamp(text);
+    if (stamp.size() < 5) return std::string(stamp);
+    const std::size_t minutes = stamp.size() - 2;
+    return std::string(stamp.substr(0, minutes)) + ":" + std::string(stamp.substr(minutes));
+}
+
+// Adds the time to the entry and appends it as one line.
+void appendHistoryEntry(nlohmann::ordered_json entry) {
+    nlohmann::ordered_json line;
+    line["time"] = localTimeNow();
+    for (auto& [key, value] : entry.items())
+        line[key] = std::move(value);
+    // Texts come from code page 437 and are always valid UTF-8; replace guards the file's form
+    // all the same.
+    appendToFile(std::string(HISTORY_FILE),
+                 line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+}
+
+template <class Record>
+void logAppended(std::string_view action, std::string_view fileName, std::int64_t number,
+                 const Record& record) {
+    nlohmann::ordered_json entry;
+    entry["action"] = action;
+    entry["file"] = fileName;
+    entry["record"] = number;
+    entry["before"] = nullptr;
+    entry["after"] = fieldsJson(namedFields(record));
+    appendHistoryEntry(std::move(entry));
+}
+
+std::string_view rewriteAction(std::string_view before, std::string_view after,
+                               std::string_view available, std::string_view rented) {
+    if (after == rented && before != rented) return "rental";
+    if (after == available && before != available) return "return";
+    return "change";
+}
+
+template <class Record>
+void logRewritten(std::string_view action, std::string_view fileName, std::int64_t number,
+                  const Record& before, const Record& after) {
+    nlohmann::ordered_json entry;
+    entry["action"] = action;
+    entry["file"] = fileName;
+    entry["record"] = number;
+    entry["before"] = fieldsJson(namedFields(before));
+    entry["after"] = fieldsJson(namedFields(after));
+    appendHistoryEntry(std::move(entry));
+}
+
+}  // namespace
+
+void logNewRecord(std::string_view fileName, std::int64_t number, const MovieRecord& record) {
+    logAppended("new_movie", fileName, number, record);
+}
+
+void logNewRecord(std::string_view fileName, std::int64_t number, const GameRecord& record) {
+    logAppended("new_game", fileName, number, record);
+}
+
+void logNewRecord(std::string_view fileName, std::int64_t number, const MemberRecord& record) {
+    logAppended("new_member", fileName, number, record);
+}
+
+void logRewrite(std::string_view fileName, std::int64_t number, const MovieRecord& before,
+                const MovieRecord& after) {
+    logRewritten(
+        rewriteAction(before.status.view(), after.status.view(), MOVIE_AVAILABLE, MOVIE_RENTED),
+        fileName, number, before, after);
+}
+
+void logRewrite(std::string_view fileName, std::int64_t number, const GameRecord& before,
+                const GameRecord& after) {
+    logRewritten(
+        rewriteAction(before.status.view(), after.status.view(), GAME_AVAILABLE, GAME_RENTED),
+        fileName, number, before, after);
+}
+
+void logRewrite(std::string_view fileName, std::int64_t number, const MemberRecord& before,
+                const MemberRecord& after) {
+    logRewritten("change", fileName, number, before, after);
+}
+
+void logMembersDeleted() {
+    nlohmann::ordered_json entry;
+    entry["action"] = "delete_members";
+    entry["file"] = MEMBERS_FILE;
+    appendHistoryEntry(std::move(entry));
+}
+
+void logImport(std::string_view fileName, std::int64_t first, std::int64_t count,
+               std::string_view source) {
+    nlohmann::ordered_json entry;
+    entry["action"] = "import";
+    entry["file"] = fileName;
+    entry["record"] = first;
+    entry["records"] = count;
+    entry["source"] = source;
+    appendHistoryEntry(std::move(entry));
+}
+
+void logRepair(std::string_view fileName, std::int64_t bytes, std::string_view backup) {
+    nlohmann::ordered_json entry;
+    entry["action"] = "repair";
+    entry["file"] = fileName;
+    entry["removed_bytes"] = bytes;
+    entry["backup"] = backup;
+    appendHistoryEntry(std::move(entry));
+}
+
+}  // namespace merlanto

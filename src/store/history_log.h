@@ -1,0 +1,42 @@
+// The shop's history: one line of JSON in "merlanto.log" for every change to the record files,
+// written after the change is on the disk. The record files stay what counts; nothing is ever
+// read back from the history into them.
+//
+//   {"time":"2026-03-02T10:15:00+01:00","action":"rental","file":"nuevas.mto","record":0,
+//    "before":{"code":7,...,"status":"Disponible",...},"after":{...,"status":"Alquilada",...}}
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "store/records.h"
+
+namespace merlanto {
+
+inline constexpr std::string_view HISTORY_FILE = "merlanto.log";
+
+// A new record appended at the counter ("new_movie", "new_game", "new_member").
+void logNewRecord(std::string_view fileName, std::int64_t number, const MovieRecord& record);
+void logNewRecord(std::string_view fileName, std::int64_t number, const GameRecord& record);
+void logNewRecord(std::string_view fileName, std::int64_t number, const MemberRecord& record);
+
+// A record rewritten in place: "rental" or "return" when its status changed that way,
+// otherwise "change".
+void logRewrite(std::string_view fileName, std::int64_t number, const MovieRecord& before,
+                const MovieRecord& after);
+void logRewrite(std::string_view fileName, std::int64_t number, const GameRecord& before,
+                const GameRecord& after);
+void logRewrite(std::string_view fileName, std::int64_t number, const MemberRecord& before,
+                const MemberRecord& after);
+
+// "delete_members", once the members file has been emptied.
+void logMembersDeleted();
+
+// "import": records first .. first + count - 1 appended from a CSV file.
+void logImport(std::string_view fileName, std::int64_t first, std::int64_t count,
+               std::string_view source);
+
+// "repair": a torn fragment of `bytes` bytes removed, the file kept before as `backup`.
+void logRepair(std::string_view fileName, std::int64_t bytes, std::string_view backup);
+
+}  // namespace merlanto

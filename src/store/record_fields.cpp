@@ -1,0 +1,56 @@
+#include "store/record_fields.h"
+
+#include <charconv>
+
+namespace merlanto {
+
+std::string cellText(const NamedField& field) {
+    return field.isNumber ? std::to_string(field.number) : field.text;
+}
+
+nlohmann::ordered_json fieldsJson(const NamedFields& fields) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const NamedField& field : fields) {
+        const std::string name(field.name);
+        if (field.isNumber) {
+            object[name] = field.number;
+        } else {
+            object[name] = field.text;
+        }
+    }
+    return object;
+}
+
+std::string numberProblem(std::string_view cell, std::int64_t min, std::int64_t max,
+                          std::int32_t& value) {
+    const std::string shown = "\"" + std::string(cell) + "\"";
+    std::size_t digitsFrom = cell.starts_with('-') ? 1 : 0;
+    const std::string_view digits = cell.substr(digitsFrom);
+    const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
+    if (!allDigits) return shown + " is not a whole number";
+    const std::string range =
+        " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")";
+    std::int64_t parsed = 0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), parsed);
+    if (error == std::errc::result_out_of_range || end != cell.data() + cell.size()) {
+        return shown + range;
+    }
+    if (parsed < min || parsed > max) return shown + range;
+    value = static_cast<std::int32_t>(parsed);
+    return {};
+}
+
+std::string textProblem(std::string_view cell, std::size_t capacity, std::string& cp437) {
+    Cp437Conversion converted = cp437FromUtf8(cell);
+    if (!converted.problem.empty()) return converted.problem;
+    if (converted.bytes.size() > capacity) {
+        return std::to_string(converted.bytes.size()) + " characters, the field holds " +
+               std::to_string(capacity);
+    }
+    cp437 = std::move(converted.bytes);
+    return {};
+}
+
+}  // namespace merlanto

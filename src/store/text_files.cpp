@@ -1,0 +1,102 @@
+#include "store/text_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "store/error_numbers.h"
+
+namespace merlanto {
+
+namespace {
+
+constexpr std::size_t outputBlockSize = 256 * 1024;
+
+void writeAll(int fd, std::string_view bytes, const std::string& path) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            stopWithSystemError(errno, "write", path);
+        }
+        if (count == 0) stopWithError(error_number::diskWriteError, "write", path);
+        written += static_cast<std::size_t>(count);
+    }
+}
+
+void flushToDisk(int fd, const std::string& path) {
+    while (::fdatasync(fd) != 0) {
+        if (errno != EINTR) stopWithSystemError(errno, "write", path);
+    }
+}
+
+}  // namespace
+
+InputFile::InputFile(std::string path) : path_(std::move(path)) {
+    fd_ = FileDescriptor(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd_.isOpen()) stopWithSystemError(errno, "open", path_);
+}
+
+std::size_t InputFile::read(char* buffer, std::size_t capacity) {
+    for (;;) {
+        const ssize_t count = ::read(fd_.get(), buffer, capacity);
+        if (count >= 0) return static_cast<std::size_t>(count);
+        if (errno != EINTR) stopWithSystemError(errno, "read", path_);
+    }
+}
+
+void InputFile::rewind() {
+    if (::lseek(fd_.get(), 0, SEEK_SET) != 0) stopWithSystemError(errno, "seek", path_);
+}
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)), temporaryPath_(path_ + ".part") {
+    // A leftover of an earlier run that died is replaced; it was never a finished file.
+    fd_ = FileDescriptor(
+        ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fd_.isOpen()) stopWithSystemError(errno, "create", path_);
+}
+
+OutputFile::~OutputFile() {
+    if (!committed_ && fd_.isOpen()) {
+        fd_.close();
+        ::unlink(temporaryPath_.c_str());
+    }
+}
+
+void OutputFile::write(std::string_view bytes) {
+    buffer_ += bytes;
+    if (buffer_.size() >= outputBlockSize) flushBuffer();
+}
+
+void OutputFile::flushBuffer() {
+    writeAll(fd_.get(), buffer_, path_);
+    buffer_.clear();
+}
+
+void OutputFile::commit() {
+    flushBuffer();
+    flushToDisk(fd_.get(), path_);
+    if (const int failure = fd_.close(); failure != 0) {
+        ::unlink(temporaryPath_.c_str());
+        stopWithSystemError(failure, "close", path_);
+    }
+    if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
+        const int failure = errno;
+        ::unlink(temporaryPath_.c_str());
+        stopWithSystemError(failure, "rename", path_);
+    }
+    committed_ = true;
+}
+
+void appendToFile(const std::string& path, std::string_view bytes) {
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd.isOpen()) stopWithSystemError(errno, "open", path);
+    writeAll(fd.get(), bytes, path);
+    flushToDisk(fd.get(), path);
+    if (const int failure = fd.close(); failure != 0) stopWithSystemError(failure, "close", path);
+}
+
+}  // namespace merlanto

@@ -1,0 +1,170 @@
+// merlanto export through the built program: the files it writes, byte for byte and as JSON,
+// that it only reads the shop's files, and how it reports damaged ones and bad requests.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+#include "shop_fixtures.h"
+#include "store/file_steps.h"
+#include "support/test_folder.h"
+
+namespace merlanto::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Export : public testing::Test {
+  protected:
+    void SetUp() override { writeSmallShop(); }
+    TestFolder folder;
+};
+
+TEST_F(Export, WritesUtf8CsvWithAHeaderAndQuotingWhereNeeded) {
+    const CliRun run = runMerlanto(folder.path(), {"export"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "nuevas.mto: 3 records to ./movies.csv\n"
+              "juegos.mto: 2 records to ./games.csv\n"
+              "socios.mto: 2 records to ./members.csv\n");
+    const std::string movieTexts = ",\"Actor \"\"Uno\"\", Actriz Dos\",2,3,";
+    EXPECT_EQ(fileText("movies.csv"),
+              "code,title,year,genre,duration,director,cast,rating,quantity,price,status,"
+              "renterCode,returnDate\r\n"
+              "7,Titanic,1997,,\"98 min\r\nmás o menos\",Niño Ñandú" +
+                  movieTexts +
+                  "-700,Disponible,0,20240107\r\n"
+                  "8,\"El año, \"\"final\"\"\",1998,,\"98 min\r\nmás o menos\",Niño Ñandú" +
+                  movieTexts +
+                  "-800,Alquilada,15,20240108\r\n"
+                  "9,,1999,,\"98 min\r\nmás o menos\",Niño Ñandú" +
+                  movieTexts + "-900,Disponible,0,20240109\r\n");
+    EXPECT_EQ(fileText("games.csv"),
+              "code,name,console,price,quantity,status\r\n"
+              "3,Tetris,Consola 16 bits,-3,32767,Disponible\r\n"
+              "-4,Pac-Man ░▒▓,Consola 16 bits,4,32767,Alquilado\r\n");
+    EXPECT_EQ(fileText("members.csv"),
+              "code,name,dni,address,phone\r\n"
+              "15,Ana López,2147483647,\"C/ Mayor, 1º\",-2147483648\r\n"
+              "16,Luis Gil,2147483647,\"C/ Mayor, 1º\",-2147483648\r\n");
+}
+
+TEST_F(Export, WritesJsonArraysOfObjectsWithNumbersAsNumbers) {
+    const CliRun run = runMerlanto(folder.path(), {"export", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json movies = nlohmann::json::parse(fileText("movies.json"));
+    ASSERT_TRUE(movies.is_array());
+    ASSERT_EQ(movies.size(), 3u);
+    EXPECT_EQ(movies[1]["title"], "El año, \"final\"");
+    EXPECT_EQ(movies[1]["renterCode"], 15);
+    EXPECT_EQ(movies[0]["duration"], "98 min\r\nmás o menos");
+    EXPECT_EQ(nlohmann::json::parse(fileText("games.json"))[1]["code"], -4);
+    EXPECT_EQ(nlohmann::json::parse(fileText("members.json"))[0]["phone"], -2147483647 - 1);
+}
+
+TEST_F(Export, EmptyFilesGiveAHeaderOnlyAndAnEmptyArray) {
+    for (const std::string_view file : {MOVIES_FILE, GAMES_FILE, MEMBERS_FILE}) {
+        writeFileBytes(file, {});
+    }
+    ASSERT_EQ(runMerlanto(folder.path(), {"export"}).status, 0);
+    EXPECT_EQ(fileText("games.csv"), "code,name,console,price,quantity,status\r\n");
+    ASSERT_EQ(runMerlanto(folder.path(), {"export", "--format", "json"}).status, 0);
+    EXPECT_EQ(fileText("games.json"), "[]\n");
+}
+
+TEST_F(Export, OnlyReadsTheShopsFiles) {
+    struct stat before {};
+    ::stat("nuevas.mto", &before);
+    const Bytes movies = readFileBytes(MOVIES_FILE);
+    ASSERT_EQ(runMerlanto(folder.path(), {"export", "--output", "out"}).status, 1);
+    fs::create_directory("out");
+    const CliRun run = runMerlanto(folder.path(), {"export", "--output", "out"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(filesIn(folder.path()),
+              (std::vector<std::string>{"juegos.mto", "nuevas.mto", "out", "socios.mto"}));
+    EXPECT_EQ(filesIn("out"), (std::vector<std::string>{"games.csv", "members.csv", "movies.csv"}));
+    EXPECT_EQ(readFileBytes(MOVIES_FILE), movies);
+    struct stat after {};
+    ::stat("nuevas.mto", &after);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST_F(Export, ATornEndAndOverlongLengthsAreReportedAndTheWholeRecordsExported) {
+    Bytes movies = readFileBytes(MOVIES_FILE);
+    movies[MovieRecord::size + 828] = 250;  // the second movie's title
+    movies.insert(movies.end(), 100, 0x41);
+    writeFileBytes(MOVIES_FILE, movies);
+    const CliRun run = runMerlanto(folder.path(), {"export"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "nuevas.mto: record 1: title: length byte 250 is beyond the field's 200 "
+              "characters; its 200 characters are exported\n"
+              "nuevas.mto: 100 bytes after the last whole record (a torn write) are not "
+              "exported\n");
+    const std::string csv = fileText("movies.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 3 * 2);  // header, 3 rows of 2 lines
+    EXPECT_EQ(readFileBytes(MOVIES_FILE), movies);
+}
+
+struct BadShop {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* error;
+};
+
+class ExportOfABadShop : public testing::TestWithParam<BadShop> {};
+
+TEST_P(ExportOfABadShop, SaysWhyAndLeavesNoHalfFile) {
+    TestFolder folder;
+    writeSmallShop();
+    fs::remove(MEMBERS_FILE);
+    fs::create_directory("shelf");
+    fs::create_directory("folder.mto");
+    const std::vector<std::string> before = filesIn(folder.path());
+    const CliRun run = runMerlanto(folder.path(), GetParam().arguments);
+    EXPECT_EQ(run.status, GetParam().status);
+    EXPECT_NE(run.err.find(GetParam().error), std::string::npos) << run.err;
+    // What was written before the failure is whole; nothing half-written is left anywhere.
+    for (const std::string& name : filesIn(folder.path())) {
+        EXPECT_FALSE(name.ends_with(".part")) << name;
+    }
+    EXPECT_EQ(filesIn("shelf"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportOfABadShop,
+    testing::Values(BadShop{"missing_members_file",
+                            {"export"},
+                            1,
+                            "merlanto: cannot open socios.mto: file not found (error 2)\n"},
+                    BadShop{"missing_output_folder",
+                            {"export", "--output", "nowhere"},
+                            1,
+                            "cannot create nowhere/movies.csv: file not found (error 2)"},
+                    BadShop{"missing_shop_folder", {"export", "-C", "nowhere"}, 2, "nowhere"},
+                    BadShop{"unreadable_shop",
+                            {"export", "-C", "shelf"},
+                            1,
+                            "cannot open nuevas.mto: file not found (error 2)"}),
+    [](const testing::TestParamInfo<BadShop>& testCase) {
+        return std::string(testCase.param.name);
+    });
+
+TEST(ExportOfAFolderInAFilesPlace, IsAccessDenied) {
+    TestFolder folder;
+    fs::create_directory(MOVIES_FILE);
+    const CliRun run = runMerlanto(folder.path(), {"export"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "merlanto: cannot open nuevas.mto: access denied (error 5)\n");
+    EXPECT_FALSE(fs::exists("movies.csv"));
+}
+
+}  // namespace
+}  // namespace merlanto::test

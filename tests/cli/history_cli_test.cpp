@@ -1,0 +1,172 @@
+// merlanto history through the built program, on a history written by the counter's own file
+// steps: every entry readably, and the entries of one movie, game or member.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+#include "shop_fixtures.h"
+#include "store/file_steps.h"
+#include "store/history_log.h"
+#include "store/record_buffers.h"
+#include "support/test_folder.h"
+
+namespace merlanto::test {
+namespace {
+
+// The printed lines without their time, which the test cannot know.
+std::vector<std::string> untimed(const std::string& out) {
+    std::vector<std::string> lines;
+    const std::regex stamp(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d  )");
+    std::size_t from = 0;
+    while (from < out.size()) {
+        const std::size_t end = out.find('\n', from);
+        const std::string line = out.substr(from, end - from);
+        from = end + 1;
+        EXPECT_TRUE(std::regex_search(line, stamp)) << line;
+        lines.push_back(std::regex_replace(line, stamp, ""));
+    }
+    return lines;
+}
+
+class History : public testing::Test {
+  protected:
+    void SetUp() override {
+        for (const std::string_view file : {MOVIES_FILE, GAMES_FILE, MEMBERS_FILE}) {
+            openOrCreate(file, 1);
+        }
+        currentMember = shopMember(15, "Ana");
+        appendRecord(MEMBERS_FILE, currentMember);
+        currentMovie = shopMovie(7, "Titanic", "Disponible");
+        appendRecord(MOVIES_FILE, currentMovie);
+        currentMovie = shopMovie(8, "Alien", "Disponible");
+        appendRecord(MOVIES_FILE, currentMovie);
+        currentGame = shopGame(3, "Tetris", "Disponible");
+        appendRecord(GAMES_FILE, currentGame);
+        setStatus(7, MOVIE_RENTED, 15);
+        setStatus(7, MOVIE_AVAILABLE, 15);
+        setStatus(8, MOVIE_RENTED, 16);
+        scanRecords(GAMES_FILE, currentGame, [](GameScan& scan) {
+            currentGame.status.assign(GAME_RENTED);
+            EXPECT_TRUE(scan.rewriteInPlace());
+            return ScanStep::stop;
+        });
+    }
+    void TearDown() override { resetRecordBuffers(); }
+
+    static void setStatus(std::int32_t code, std::string_view status, std::int32_t renter) {
+        scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
+            if (currentMovie.code != code) return ScanStep::next;
+            currentMovie.status.assign(status);
+            currentMovie.renterCode = renter;
+            EXPECT_TRUE(scan.rewriteInPlace());
+            return ScanStep::stop;
+        });
+    }
+
+    TestFolder folder;
+};
+
+TEST_F(History, PrintsEveryChangeOneALine) {
+    const CliRun run = runMerlanto(folder.path(), {"history"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(untimed(run.out),
+              (std::vector<std::string>{
+                  "new_member  socios.mto record 0  member 15 \"Ana\"",
+                  "new_movie  nuevas.mto record 0  movie 7 \"Titanic\"",
+                  "new_movie  nuevas.mto record 1  movie 8 \"Alien\"",
+                  "new_game  juegos.mto record 0  game 3 \"Tetris\"",
+                  "rental  nuevas.mto record 0  movie 7 \"Titanic\" rented to member 15",
+                  "return  nuevas.mto record 0  movie 7 \"Titanic\" returned by member 15",
+                  "rental  nuevas.mto record 1  movie 8 \"Alien\" rented to member 16",
+                  "rental  juegos.mto record 0  game 3 \"Tetris\""}));
+}
+
+struct Filter {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> lines;
+};
+
+class HistoryFilter : public History, public testing::WithParamInterface<Filter> {};
+
+TEST_P(HistoryFilter, ShowsOnlyTheEntriesOfOneRecord) {
+    std::vector<std::string> arguments{"history"};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const CliRun run = runMerlanto(folder.path(), arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(untimed(run.out), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryFilter,
+    testing::Values(
+        Filter{"who_had_movie_7",
+               {"--movie", "7"},
+               {"new_movie  nuevas.mto record 0  movie 7 \"Titanic\"",
+                "rental  nuevas.mto record 0  movie 7 \"Titanic\" rented to member 15",
+                "return  nuevas.mto record 0  movie 7 \"Titanic\" returned by member 15"}},
+        Filter{"what_member_15_did",
+               {"--member", "15"},
+               {"new_member  socios.mto record 0  member 15 \"Ana\"",
+                "rental  nuevas.mto record 0  movie 7 \"Titanic\" rented to member 15",
+                "return  nuevas.mto record 0  movie 7 \"Titanic\" returned by member 15"}},
+        Filter{"game_3",
+               {"--game", "3"},
+               {"new_game  juegos.mto record 0  game 3 \"Tetris\"",
+                "rental  juegos.mto record 0  game 3 \"Tetris\""}},
+        Filter{"a_code_nobody_has", {"--movie", "3"}, {}}),
+    [](const testing::TestParamInfo<Filter>& testCase) {
+        return std::string(testCase.param.name);
+    });
+
+TEST_F(History, AChangeOfDataNamesTheFieldsThatChanged) {
+    scanRecords(MOVIES_FILE, currentMovie, [](MovieScan& scan) {
+        currentMovie.year = 2001;
+        currentMovie.title.assign("Titanic (copia)");
+        EXPECT_TRUE(scan.rewriteInPlace());
+        return ScanStep::stop;
+    });
+    const std::vector<std::string> lines =
+        untimed(runMerlanto(folder.path(), {"history", "--movie", "7"}).out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(),
+              "change  nuevas.mto record 0  movie 7 \"Titanic (copia)\" title: Titanic -> "
+              "Titanic (copia), year: 1997 -> 2001");
+}
+
+TEST_F(History, ABrokenLineIsNamedAndTheRestStillPrinted) {
+    {
+        std::ofstream log{std::string(HISTORY_FILE), std::ios::app};
+        log << "{\"time\": \"x\", \"action\": tru\n";
+    }
+    setStatus(8, MOVIE_AVAILABLE, 16);
+    const CliRun run = runMerlanto(folder.path(), {"history", "--movie", "8"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "merlanto.log:9: not a history entry (a JSON object)\n");
+    EXPECT_EQ(untimed(run.out).size(), 3u) << run.out;
+}
+
+TEST(HistoryOfANewShop, IsEmpty) {
+    TestFolder folder;
+    const CliRun run = runMerlanto(folder.path(), {"history"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{});
+}
+
+TEST(HistoryOfAnUnreadableLog, SaysWhy) {
+    TestFolder folder;
+    std::filesystem::create_directory(std::string(HISTORY_FILE));
+    const CliRun run = runMerlanto(folder.path(), {"history"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "merlanto: cannot read merlanto.log: access denied (error 5)\n");
+}
+
+}  // namespace
+}  // namespace merlanto::test

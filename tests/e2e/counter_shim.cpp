@@ -1,0 +1,69 @@
+// Loaded into one copy of the program by the two-counter tests (LD_PRELOAD), so that its disk
+// behaves as the test needs, with the program itself unchanged:
+//
+//   MERLANTO_SHIM_REFUSE_LOCKS=1      every record lock request fails with ENOLCK, as on a
+//                                     network folder without a lock service
+//   MERLANTO_SHIM_STALL_WRITE=<file>  the first record write puts half of its bytes in the file,
+//                                     creates <file> and stops there until the copy is killed,
+//                                     as a copy killed in the middle of a write leaves it
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+
+namespace {
+
+bool isRecordLock(int command) {
+    return command == F_OFD_SETLK || command == F_OFD_SETLKW || command == F_OFD_GETLK;
+}
+
+ssize_t stallOrWrite(int fd, const void* bytes, size_t count, off_t offset) {
+    static bool stalled = false;
+    const char* marker = std::getenv("MERLANTO_SHIM_STALL_WRITE");
+    // Records are 214 bytes and more; the terminal's writes do not come through pwrite.
+    if (marker != nullptr && !stalled && count >= 200) {
+        stalled = true;
+        ::syscall(SYS_pwrite64, fd, bytes, count / 2, offset);
+        const int told = ::open(marker, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (told >= 0) ::close(told);
+        for (;;)
+            ::pause();
+    }
+    return ::syscall(SYS_pwrite64, fd, bytes, count, offset);
+}
+
+}  // namespace
+
+extern "C" {
+
+int fcntl(int fd, int command, ...) {
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    if (isRecordLock(command) && std::getenv("MERLANTO_SHIM_REFUSE_LOCKS") != nullptr) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fcntl, fd, command, argument));
+}
+
+int fcntl64(int fd, int command, ...) {
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    return fcntl(fd, command, argument);
+}
+
+ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset) {
+    return stallOrWrite(fd, bytes, count, offset);
+}
+
+ssize_t pwrite64(int fd, const void* bytes, size_t count, off_t offset) {
+    return stallOrWrite(fd, bytes, count, offset);
+}
+}

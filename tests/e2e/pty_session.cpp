@@ -1,0 +1,129 @@
+#include "e2e/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#ifndef MERLANTO_BINARY
+#error "MERLANTO_BINARY must name the program under test"
+#endif
+
+namespace merlanto::test {
+
+namespace {
+
+constexpr std::string_view kMetaModeQuestion = "\033[?1036$p";
+
+}  // namespace
+
+PtySession::PtySession(const std::filesystem::path& folder, PtyOptions options)
+    : options_(std::move(options)) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
+        throw std::runtime_error("openpty failed");
+    child_ = fork();
+    if (child_ < 0) throw std::runtime_error("fork failed");
+    if (child_ == 0) {
+        setsid();
+        if (options_.controllingTerminal) ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        dup2(slave, STDERR_FILENO);
+        close(slave);
+        close(master_);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        setenv("TERM", options_.term.c_str(), 1);
+        setenv("LANG", "C.UTF-8", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        for (const std::string& setting : options_.environment)
+            putenv(const_cast<char*>(setting.c_str()));
+        execl(MERLANTO_BINARY, MERLANTO_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(slave);
+}
+
+PtySession::~PtySession() {
+    if (!ended_ && child_ > 0) {
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+}
+
+void PtySession::send(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(master_, bytes.data(), bytes.size());
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void PtySession::readOnce(std::chrono::milliseconds timeout) {
+    if (master_ < 0) {
+        std::this_thread::sleep_for(timeout);
+        return;
+    }
+    pollfd fd{master_, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(timeout.count())) <= 0) return;
+    char buffer[65536];
+    const ssize_t count = read(master_, buffer, sizeof buffer);
+    if (count <= 0) return;
+    output_.append(buffer, static_cast<std::size_t>(count));
+    if (!answered_ && !options_.metaModeAnswer.empty() &&
+        output_.find(kMetaModeQuestion) != std::string::npos) {
+        answered_ = true;
+        send(options_.metaModeAnswer);
+    }
+}
+
+void PtySession::readFor(std::chrono::milliseconds duration) {
+    const auto until = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < until)
+        readOnce(std::chrono::milliseconds(10));
+}
+
+bool PtySession::waitForOutput(std::string_view text, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (output_.find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        readOnce(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::optional<int> PtySession::waitForExit(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(child_, &status, WNOHANG);
+        if (done == child_) {
+            ended_ = true;
+            // What it wrote last is still on its way.
+            for (int i = 0; i < 5; ++i)
+                readOnce(std::chrono::milliseconds(10));
+            if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+            return WEXITSTATUS(status);
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        readOnce(std::chrono::milliseconds(20));
+    }
+}
+
+void PtySession::closeTerminal() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+}
+
+}  // namespace merlanto::test

@@ -1,0 +1,236 @@
+// The record locks between counters: which file step waits for which lock another open of the
+// file holds, in this process (open-file-description locks conflict between two opens of one
+// program too) and in another; a lock that outlives the close of another open of the file; and
+// the work going on without locks on a disk that refuses them.
+#include "store/file_lock.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "store/file_descriptor.h"
+#include "store/file_steps.h"
+#include "store/record_buffers.h"
+#include "support/record_fixtures.h"
+#include "support/test_folder.h"
+
+namespace merlanto {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Bytes;
+
+// Another open of a shop file that holds a lock until released, as another counter's write or
+// block read does.
+class HeldLock {
+  public:
+    HeldLock(const char* file, LockKind kind) : fd_(::open(file, O_RDWR | O_CLOEXEC)) {
+        if (!fd_.isOpen()) throw std::runtime_error(std::string("cannot open ") + file);
+        lock_.emplace(fd_.get(), kind, "lock", file);
+    }
+    void release() { lock_.reset(); }
+    bool held() const { return lock_ && lock_->held(); }
+
+  private:
+    FileDescriptor fd_;
+    std::optional<FileLock> lock_;
+};
+
+// Runs the step on a thread while the lock is held and tells whether it had to wait for the
+// lock's release; the step always ends once the lock is gone.
+bool stepWaitsFor(HeldLock& held, const std::function<void()>& step) {
+    std::future<void> done = std::async(std::launch::async, step);
+    const bool waited = done.wait_for(200ms) == std::future_status::timeout;
+    held.release();
+    if (done.wait_for(10s) != std::future_status::ready) {
+        ADD_FAILURE() << "the step never ended";
+        std::abort();  // a thread stuck on a lock cannot be joined
+    }
+    done.get();
+    return waited;
+}
+
+// Whether another process could take an exclusive lock on the file at this moment.
+bool lockableFromAnotherProcess(const char* file) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(file, O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const bool taken = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+        ::_exit(taken ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class FileLocks : public testing::Test {
+  protected:
+    void SetUp() override {
+        test::writeFileBytes("socios.mto",
+                             test::joined({test::memberFixture(1), test::memberFixture(2)}));
+    }
+    void TearDown() override { resetRecordBuffers(); }
+
+    test::TestFolder folder;
+};
+
+struct WaitCase {
+    const char* name;
+    LockKind held;
+    std::function<void()> step;
+    bool waits;
+};
+
+void PrintTo(const WaitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void scanMembers() {
+    scanRecords(MEMBERS_FILE, currentMember, [](MemberScan&) { return ScanStep::next; });
+}
+
+void appendMember() {
+    MemberRecord member;
+    member.code = 3;
+    appendRecord(MEMBERS_FILE, member);
+}
+
+void rewriteFirstMember() {
+    scanRecords(MEMBERS_FILE, currentMember, [](MemberScan& scan) {
+        currentMember.phone = 555;
+        if (!scan.rewriteInPlace()) throw std::runtime_error("rewrite refused");
+        return ScanStep::stop;
+    });
+}
+
+void emptyMembers() {
+    if (!emptyRecordFile(MEMBERS_FILE, MemberRecord::size)) throw std::runtime_error("refused");
+}
+
+const WaitCase waitCases[] = {
+    {"ScanWhileAWriteIsUnderway", LockKind::exclusive, scanMembers, true},
+    {"AppendWhileAWriteIsUnderway", LockKind::exclusive, appendMember, true},
+    {"RewriteWhileAWriteIsUnderway", LockKind::exclusive, rewriteFirstMember, true},
+    {"EmptyingWhileAWriteIsUnderway", LockKind::exclusive, emptyMembers, true},
+    {"ScanWhileAnotherScanReads", LockKind::shared, scanMembers, false},
+    {"AppendWhileAScanReads", LockKind::shared, appendMember, true},
+    {"RewriteWhileAScanReads", LockKind::shared, rewriteFirstMember, true},
+    {"EmptyingWhileAScanReads", LockKind::shared, emptyMembers, true},
+};
+
+class LockWaits : public FileLocks, public testing::WithParamInterface<WaitCase> {};
+
+// The other open is in this same process: a lock of the old per-process kind would let every
+// step through at once.
+TEST_P(LockWaits, InThisProcess) {
+    HeldLock other("socios.mto", GetParam().held);
+    ASSERT_TRUE(other.held());
+    EXPECT_EQ(stepWaitsFor(other, GetParam().step), GetParam().waits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, LockWaits, testing::ValuesIn(waitCases),
+                         [](const testing::TestParamInfo<WaitCase>& testCase) {
+                             return std::string(testCase.param.name);
+                         });
+
+TEST_F(FileLocks, AnotherProcessWaitsForTheLockAndThenAppends) {
+    HeldLock other("socios.mto", LockKind::exclusive);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        ::close(ready[1]);  // started
+        appendMember();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char ignored = 0;
+    ASSERT_EQ(::read(ready[0], &ignored, 1), 0);
+    ::close(ready[0]);
+    std::this_thread::sleep_for(200ms);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the other process did not wait";
+    EXPECT_EQ(std::filesystem::file_size("socios.mto"), 2 * MemberRecord::size);
+
+    other.release();
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::filesystem::file_size("socios.mto"), 3 * MemberRecord::size);
+}
+
+// The movie rental keeps the movies file open while it scans the members; closing the members
+// file, or another open of any file, must not drop a lock the program holds elsewhere.
+TEST_F(FileLocks, ClosingAnotherOpenOfTheFileKeepsTheLock) {
+    HeldLock held("socios.mto", LockKind::shared);
+    ASSERT_FALSE(lockableFromAnotherProcess("socios.mto"));
+
+    scanMembers();        // opens, reads and closes the same file in this process
+    ensureRecordFiles();  // opens and closes all three files
+
+    EXPECT_FALSE(lockableFromAnotherProcess("socios.mto"));
+    held.release();
+    EXPECT_TRUE(lockableFromAnotherProcess("socios.mto"));
+}
+
+TEST_F(FileLocks, NoLockOutlivesAStep) {
+    appendMember();
+    rewriteFirstMember();
+    scanMembers();
+    emptyMembers();
+    EXPECT_TRUE(lockableFromAnotherProcess("socios.mto"));
+}
+
+TEST_F(FileLocks, LocksWorkOnTheTestDisk) {
+    ensureRecordFiles();
+    EXPECT_TRUE(recordLocksWork());
+}
+
+// A disk that refuses locks: the start-up learns it, and every step works as it did for one
+// counter alone.
+TEST_F(FileLocks, WithoutLocksEveryStepStillWorks) {
+    ensureRecordFiles();
+    const SimulatedLockRefusal noLocks;
+    EXPECT_FALSE(recordLocksWork());
+    {
+        HeldLock refused("socios.mto", LockKind::exclusive);
+        EXPECT_FALSE(refused.held());
+    }
+
+    appendMember();
+    rewriteFirstMember();
+    std::vector<std::int32_t> phones;
+    scanRecords(MEMBERS_FILE, currentMember, [&](MemberScan&) {
+        phones.push_back(currentMember.phone);
+        return ScanStep::next;
+    });
+    ASSERT_EQ(phones.size(), 3u);
+    EXPECT_EQ(phones[0], 555);
+    EXPECT_EQ(test::readFileBytes("socios.mto").size(), 3 * MemberRecord::size);
+    emptyMembers();
+    EXPECT_EQ(std::filesystem::file_size("socios.mto"), 0u);
+}
+
+TEST_F(FileLocks, TheRefusalEndsWithItsScope) {
+    ensureRecordFiles();
+    { const SimulatedLockRefusal noLocks; }
+    EXPECT_TRUE(recordLocksWork());
+}
+
+}  // namespace
+}  // namespace merlanto

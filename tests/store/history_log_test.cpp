@@ -1,0 +1,163 @@
+#include "store/history_log.h"
+#include "store/history_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "base/program_end.h"
+#include "store/file_steps.h"
+#include "store/record_buffers.h"
+#include "support/record_fixtures.h"
+#include "support/test_folder.h"
+
+namespace merlanto {
+namespace {
+
+using Json = nlohmann::json;
+
+std::vector<std::string> historyLines() {
+    std::ifstream file{std::string(HISTORY_FILE)};
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class History : public testing::Test {
+  protected:
+    void SetUp() override {
+        test::writeFileBytes(MOVIES_FILE,
+                             test::joined({test::movieFixture(7), test::movieFixture(8)}));
+    }
+    void TearDown() override { resetRecordBuffers(); }
+
+    // Rents the movie with the code to member 15 as the rental does: a scan and a rewrite.
+    void rent(std::int32_t code) {
+        scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
+            if (currentMovie.code != code) return ScanStep::next;
+            currentMovie.status.assign(MOVIE_RENTED);
+            currentMovie.renterCode = 15;
+            EXPECT_TRUE(scan.rewriteInPlace());
+            return ScanStep::stop;
+        });
+    }
+
+    test::TestFolder folder;
+};
+
+TEST_F(History, ANewRecordWritesOneLineWithItsFieldsAfter) {
+    currentGame.name.assign("Tetris");
+    currentGame.code = 3;
+    currentGame.status.assign(GAME_AVAILABLE);
+    openOrCreate(GAMES_FILE, GameRecord::size);
+    appendRecord(GAMES_FILE, currentGame);
+    appendRecord(GAMES_FILE, currentGame);
+
+    const std::vector<std::string> lines = historyLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const Json entry = Json::parse(lines[1]);
+    EXPECT_TRUE(std::regex_match(entry["time"].get<std::string>(),
+                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")))
+        << entry["time"];
+    EXPECT_EQ(entry["action"], "new_game");
+    EXPECT_EQ(entry["file"], "juegos.mto");
+    EXPECT_EQ(entry["record"], 1);
+    EXPECT_TRUE(entry["before"].is_null());
+    EXPECT_EQ(entry["after"]["name"], "Tetris");
+    EXPECT_EQ(entry["after"]["code"], 3);
+}
+
+TEST_F(History, ARentalWritesWhatTheRecordWasAndIsNow) {
+    rent(8);
+    const std::vector<std::string> lines = historyLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const Json entry = Json::parse(lines[0]);
+    EXPECT_EQ(entry["action"], "rental");
+    EXPECT_EQ(entry["file"], "nuevas.mto");
+    EXPECT_EQ(entry["record"], 1);
+    EXPECT_EQ(entry["before"]["status"], "Disponible");
+    EXPECT_EQ(entry["before"]["renterCode"], -70000);
+    EXPECT_EQ(entry["after"]["status"], "Alquilada");
+    EXPECT_EQ(entry["after"]["renterCode"], 15);
+    EXPECT_EQ(entry["after"]["title"], "El título");
+}
+
+TEST_F(History, TheKindOfRewriteFollowsTheStatus) {
+    rent(7);
+    // Back again, then a plain data change.
+    for (const auto& [status, year] :
+         {std::pair{MOVIE_AVAILABLE, 1994}, std::pair{MOVIE_AVAILABLE, 2001}}) {
+        scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
+            currentMovie.status.assign(status);
+            currentMovie.year = year;
+            EXPECT_TRUE(scan.rewriteInPlace());
+            return ScanStep::stop;
+        });
+    }
+    const std::vector<std::string> lines = historyLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(Json::parse(lines[0])["action"], "rental");
+    EXPECT_EQ(Json::parse(lines[1])["action"], "return");
+    EXPECT_EQ(Json::parse(lines[2])["action"], "change");
+    EXPECT_EQ(Json::parse(lines[2])["before"]["year"], 1994);
+    EXPECT_EQ(Json::parse(lines[2])["after"]["year"], 2001);
+}
+
+TEST_F(History, AHistoryThatCannotBeWrittenIsTheStopAfterTheRecordIsOnDisk) {
+    std::filesystem::create_directory(std::string(HISTORY_FILE));
+    try {
+        rent(7);
+        FAIL() << "no stop";
+    } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.number, 5);
+        EXPECT_EQ(error.place, "open merlanto.log");
+    }
+    // The rental itself is on disk.
+    const test::Bytes bytes = test::readFileBytes(MOVIES_FILE);
+    EXPECT_EQ(bytes[1230], 9);  // "Alquilada"
+}
+
+TEST_F(History, DeletingAllMembersIsOneLine) {
+    openOrCreate(MEMBERS_FILE, MemberRecord::size);
+    logMembersDeleted();
+    const std::vector<std::string> lines = historyLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Json::parse(lines[0])["action"], "delete_members");
+    EXPECT_EQ(Json::parse(lines[0])["file"], "socios.mto");
+}
+
+TEST_F(History, ReadingGivesEachEntryAndNamesEachBrokenLine) {
+    rent(7);
+    {
+        std::ofstream file(std::string(HISTORY_FILE), std::ios::app);
+        file << "{not json\n\n[1,2]\n" << std::string(2 * 1024 * 1024, 'x') << "\n";
+    }
+    rent(8);
+    std::vector<std::string> seen;
+    readHistory(
+        [&](std::int64_t line, const Json& entry) {
+            seen.push_back(std::to_string(line) + " " + entry["action"].get<std::string>());
+        },
+        [&](std::int64_t line, const std::string& why) {
+            seen.push_back(std::to_string(line) + " " + why);
+        });
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 rental", "2 not a history entry (a JSON object)",
+                                              "4 not a history entry (a JSON object)",
+                                              "5 longer than 1048576 bytes", "6 rental"}));
+}
+
+TEST_F(History, NoHistoryFileHasNoEntries) {
+    int calls = 0;
+    readHistory([&](std::int64_t, const Json&) { ++calls; },
+                [&](std::int64_t, const std::string&) { ++calls; });
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(std::filesystem::exists(std::string(HISTORY_FILE)));
+}
+
+}  // namespace
+}  // namespace merlanto
