@@ -13,6 +13,7 @@
 #include "store/file_steps.h"
 #include "store/history_log.h"
 #include "store/record_buffers.h"
+#include "support/buffer_reset.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {

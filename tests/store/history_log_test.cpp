@@ -12,6 +12,7 @@
 #include "base/program_end.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
+#include "support/buffer_reset.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
 
@@ -34,7 +35,7 @@ class History : public testing::Test {
         test::writeFileBytes(MOVIES_FILE,
                              test::joined({test::movieFixture(7), test::movieFixture(8)}));
     }
-    void TearDown() override { resetRecordBuffers(); }
+    void TearDown() override { test::resetRecordBuffers(); }
 
     // Rents the movie with the code to member 15 as the rental does: a scan and a rewrite.
     void rent(std::int32_t code) {

@@ -8,6 +8,7 @@
 #include "base/program_end.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
+#include "support/buffer_reset.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
 
@@ -43,7 +44,7 @@ auto gamesFrom100(int count) {
 
 class Batch : public testing::Test {
   protected:
-    void TearDown() override { resetRecordBuffers(); }
+    void TearDown() override { test::resetRecordBuffers(); }
     test::TestFolder folder;
 };
 

@@ -21,6 +21,7 @@
 #include "store/file_lock.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
+#include "support/buffer_reset.h"
 #include "support/isolated_run.h"
 #include "support/record_files.h"
 #include "support/record_fixtures.h"
@@ -51,7 +52,7 @@ void otherCounterWrites(std::int64_t k, const Bytes& record) {
 
 class TwoCounters : public testing::Test {
   protected:
-    void TearDown() override { resetRecordBuffers(); }
+    void TearDown() override { test::resetRecordBuffers(); }
 
     test::TestFolder folder;
 };
