@@ -49,10 +49,7 @@ std::string firstMemberName(const std::filesystem::path& folder) {
 
 // " Nuevo socio" up to its first question, the member's name.
 bool startNewMember(TmuxSession& session) {
-    session.keys("M-s");
-    if (!session.waitFor(" Nuevo socio")) return false;
-    session.keys("Up");
-    session.keys("Enter");
+    if (!session.choose("Socio", " Nuevo socio")) return false;
     return session.waitFor(" Escriba el nombre completo del nuevo socio");
 }
 
@@ -195,9 +192,7 @@ TEST(TerminalInput, ATerminalThatGoesAwayWithoutAHangUpEndsTheProgramAsAHangUp) 
     ASSERT_TRUE(session.waitForOutput("MERLANTO"));
     session.readFor(milliseconds(200));
     // Halfway through a new member's name.
-    session.send("\033s");
-    session.readFor(milliseconds(100));
-    session.send("\033[A\r");
+    ASSERT_TRUE(session.choose("Socio", " Nuevo socio"));
     ASSERT_TRUE(session.waitForOutput("Escriba el nombre completo"));
     session.send("Ana");
     session.readFor(milliseconds(100));
@@ -243,14 +238,7 @@ TEST_P(MetaSendsEscape, IsLeftAsTheUserHadItAroundTheShellAndAtTheEnd) {
     ASSERT_TRUE(session.waitForOutput("MERLANTO"));
     session.readFor(milliseconds(200));
     EXPECT_EQ(lastMetaMode(session.output()), 'h') << "the program runs with it set";
-    // " Ms Dos Shell": Nuevo, three down.
-    session.send("\033n");
-    ASSERT_TRUE(session.waitForOutput("Ms Dos Shell"));
-    for (int i = 0; i < 3; ++i) {
-        session.send("\033[B");
-        session.readFor(milliseconds(50));
-    }
-    session.send("\r");
+    ASSERT_TRUE(session.choose("Nuevo", " Ms Dos Shell"));
     ASSERT_TRUE(session.waitForOutput("THE-CHILD-RAN"));
     const std::size_t childRan = session.output().find("THE-CHILD-RAN");
     EXPECT_EQ(lastMetaMode(session.output(), childRan), c.userSetting) << "while the child runs";

@@ -9,6 +9,7 @@
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 #include "support/buffer_reset.h"
+#include "support/record_builders.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
 
@@ -16,11 +17,7 @@ namespace merlanto {
 namespace {
 
 GameRecord game(std::int16_t code) {
-    GameRecord record{};
-    record.code = code;
-    record.name.assign("Juego " + std::to_string(code));
-    record.status.assign(GAME_AVAILABLE);
-    return record;
+    return test::game({.name = "Juego " + std::to_string(code), .code = code});
 }
 
 std::vector<std::int16_t> gameCodesInFile() {
