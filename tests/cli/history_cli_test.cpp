@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -92,6 +93,10 @@ struct Filter {
     std::vector<std::string> arguments;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const Filter& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class HistoryFilter : public History, public testing::WithParamInterface<Filter> {};
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -219,6 +220,10 @@ struct MetaCase {
     std::string answer;  // the terminal's answer to the program's question
     char userSetting;    // what the program must leave
 };
+
+void PrintTo(const MetaCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MetaSendsEscape : public ::testing::TestWithParam<MetaCase> {};
 
