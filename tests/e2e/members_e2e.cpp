@@ -4,24 +4,14 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "e2e/file_waits.h"
 #include "e2e/tmux_session.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {
 namespace {
-
-// Waits until the file has this length: the command may still be writing when the screen shows.
-bool fileLengthBecomes(const std::filesystem::path& file, std::uintmax_t length) {
-    for (int attempt = 0; attempt < 250; ++attempt) {
-        std::error_code error;
-        if (std::filesystem::file_size(file, error) == length && !error) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
 
 void enterMember(TmuxSession& session, const std::vector<std::string>& answers) {
     const char* prompts[] = {" Escriba el nombre completo del nuevo socio", " Escriba su D.N.I.",

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/file_waits.h"
 #include "e2e/pty_session.h"
 #include "e2e/tmux_session.h"
 #include "support/screen_text.h"
@@ -38,13 +39,8 @@ void pauseFor(int ms) {
 // letters).
 std::string firstMemberName(const std::filesystem::path& folder) {
     const auto file = folder / "socios.mto";
-    for (int attempt = 0; attempt < 250; ++attempt) {
-        std::error_code error;
-        if (std::filesystem::file_size(file, error) == 214 && !error) break;
-        pauseFor(20);
-    }
+    if (!fileLengthBecomes(file, 214)) return "no record";
     const std::vector<std::uint8_t> bytes = readFileBytes(file);
-    if (bytes.size() != 214) return "no record";
     return std::string(bytes.begin(), bytes.begin() + 1 + bytes[0]);
 }
 

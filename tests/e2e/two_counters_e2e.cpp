@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/file_waits.h"
 #include "e2e/tmux_session.h"
 #include "store/records.h"
 #include "support/record_builders.h"
@@ -47,14 +48,9 @@ MemberRecord numberedMember(std::int32_t code, std::string_view name) {
 // its screen shows.
 template <class Record>
 std::vector<Record> recordsOnceWhole(const fs::path& file, std::size_t count) {
-    for (int attempt = 0; attempt < 250; ++attempt) {
-        std::error_code error;
-        if (fs::file_size(file, error) == count * Record::size && !error) {
-            return readRecords<Record>(file);
-        }
-        std::this_thread::sleep_for(20ms);
+    if (!fileLengthBecomes(file, count * Record::size)) {
+        ADD_FAILURE() << file << " never held " << count << " whole records";
     }
-    ADD_FAILURE() << file << " never held " << count << " whole records";
     return readRecords<Record>(file);
 }
 
