@@ -22,11 +22,7 @@ namespace {
 using Json = nlohmann::json;
 
 std::vector<std::string> historyLines() {
-    std::ifstream file{std::string(HISTORY_FILE)};
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
+    return test::fileLines(HISTORY_FILE);
 }
 
 class History : public testing::Test {
