@@ -4,6 +4,7 @@
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 RELEASE_DIR ?= build-release
+BENCH_DIR ?= build-bench
 FUZZ_DIR ?= $(BUILD_DIR)/fuzz-build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -23,8 +24,11 @@ deps-run:
 deps-test:
 	@scripts/install-deps.sh test
 
+# The everyday build (make run, make test): the Quick build type, with Ninja when the folder is
+# new (a folder made earlier keeps the generator it was made with).
 configure:
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERLANTO_WERROR=ON >/dev/null
+	@cmake -S . -B $(BUILD_DIR) $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-G Ninja) \
+	    -DCMAKE_BUILD_TYPE=Quick -DMERLANTO_WERROR=ON >/dev/null
 
 # The program alone: what running it needs, nothing of the tests.
 program: configure
@@ -68,8 +72,11 @@ install: deps-run
 	@cmake --build $(RELEASE_DIR) --target merlanto -j $(JOBS)
 	@DESTDIR=$(DESTDIR) cmake --install $(RELEASE_DIR) --strip
 
-bench: deps-test build
-	@bench/run-all.sh $(BUILD_DIR)
+# Figures come from an optimised build of their own, never from the quick one.
+bench: deps-test
+	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERLANTO_TESTS=OFF >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS)
+	@bench/run-all.sh $(BENCH_DIR)
 
 clean:
-	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(BENCH_DIR)

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 run_packages=(
-    g++ make cmake pkg-config # the compiler and the build
+    g++ make cmake ninja-build pkg-config # the compiler and the build
     libncurses-dev            # the terminal library (ncursesw)
     libcli11-dev              # command-line options
     nlohmann-json3-dev        # JSON for the export and the history

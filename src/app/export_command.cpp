@@ -66,8 +66,7 @@ void exportAsJson(const std::string& folder) {
         readEveryRecord<Record>(RecordKind<Record>::fileName, [&](const Record& record, auto n) {
             reportOddBytes(record, n);
             output.write(n == 0 ? "\n  " : ",\n  ");
-            output.write(fieldsJson(namedFields(record))
-                             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            output.write(fieldsJsonText(namedFields(record)));
         });
     output.write(reading.records == 0 ? "]\n" : "\n]\n");
     reportFileEnd<Record>(reading);

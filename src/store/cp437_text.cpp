@@ -74,6 +74,30 @@ std::string utf8FromCp437(std::string_view cp437) {
     return out;
 }
 
+std::string printableUtf8(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const Decoded decoded = decodeAt(utf8, at);
+        if (decoded.used == 0) {
+            appendUtf8(out, 0xFFFD);
+            ++at;
+            continue;
+        }
+        const char32_t c = decoded.codePoint;
+        if (c < 0x20 || c == 0x7F) {
+            appendUtf8(out, cp437Glyphs[c]);
+        } else if (c >= 0x80 && c < 0xA0) {
+            appendUtf8(out, 0xFFFD);
+        } else {
+            out.append(utf8.substr(at, decoded.used));
+        }
+        at += decoded.used;
+    }
+    return out;
+}
+
 Cp437Conversion cp437FromUtf8(std::string_view utf8) {
     Cp437Conversion result;
     result.bytes.reserve(utf8.size());

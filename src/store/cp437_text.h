@@ -20,4 +20,9 @@ struct Cp437Conversion {
 // byte 0x7F (⌂) is taken for that byte.
 Cp437Conversion cp437FromUtf8(std::string_view utf8);
 
+// A UTF-8 text as it may be printed on a terminal: each control character (below 0x20, and
+// 0x7F) shows as its code page 437 glyph, as on the screen, and C1 controls and broken bytes as
+// U+FFFD, so a stored text can never send the terminal a command.
+std::string printableUtf8(std::string_view utf8);
+
 }  // namespace merlanto

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include <nlohmann/json.hpp>
+
 namespace merlanto {
 
 std::string cellText(const NamedField& field) {
@@ -19,6 +21,10 @@ nlohmann::ordered_json fieldsJson(const NamedFields& fields) {
         }
     }
     return object;
+}
+
+std::string fieldsJsonText(const NamedFields& fields) {
+    return fieldsJson(fields).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string numberProblem(std::string_view cell, std::int64_t min, std::int64_t max,

@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "store/cp437_text.h"
 #include "store/record_buffers.h"
@@ -114,6 +114,8 @@ NamedFields namedFields(const Record& record) {
 std::string cellText(const NamedField& field);
 // The fields as one JSON object, numbers as numbers.
 nlohmann::ordered_json fieldsJson(const NamedFields& fields);
+// That object as one line of JSON text; bytes that are not UTF-8 become U+FFFD.
+std::string fieldsJsonText(const NamedFields& fields);
 
 // A text field whose length byte says more than the field can hold: a damaged or foreign
 // record. Readers take the field's capacity instead.

@@ -157,6 +157,28 @@ TEST_F(History, ABrokenLineIsNamedAndTheRestStillPrinted) {
     EXPECT_EQ(untimed(run.out).size(), 3u) << run.out;
 }
 
+TEST_F(History, ControlCharactersInStoredTextsAreShownNeverSent) {
+    scanRecords(MOVIES_FILE, currentMovie, [](MovieScan& scan) {
+        currentMovie.title.assign("\x1b[2J\x07Ti\x7f");
+        EXPECT_TRUE(scan.rewriteInPlace());
+        return ScanStep::stop;
+    });
+    {
+        // A line edited by hand: a terminal title command and a C1 control in its texts.
+        std::ofstream log{std::string(HISTORY_FILE), std::ios::app};
+        log << R"({"time": "t\u001b]0;x\u0007", "action": "new\u009b1m", "file": "f"})"
+            << "\n";
+    }
+    const CliRun run = runMerlanto(folder.path(), {"history"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char c : run.out) {
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+    }
+    EXPECT_NE(run.out.find("movie 7 \"←[2J•Ti⌂\" title: Titanic -> ←[2J•Ti⌂"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("t←]0;x•  new\uFFFD1m  f"), std::string::npos) << run.out;
+}
+
 TEST(HistoryOfANewShop, IsEmpty) {
     TestFolder folder;
     const CliRun run = runMerlanto(folder.path(), {"history"});

@@ -2,6 +2,7 @@
 #include "store/history_reading.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -137,20 +138,23 @@ TEST_F(History, ReadingGivesEachEntryAndNamesEachBrokenLine) {
     rent(8);
     std::vector<std::string> seen;
     readHistory(
-        [&](std::int64_t line, const Json& entry) {
-            seen.push_back(std::to_string(line) + " " + entry["action"].get<std::string>());
+        [&](std::int64_t line, const HistoryEntry& entry) {
+            seen.push_back(std::to_string(line) + " " + entry.action + " record " + entry.record +
+                           ": " + entry.summary);
         },
         [&](std::int64_t line, const std::string& why) {
             seen.push_back(std::to_string(line) + " " + why);
         });
-    EXPECT_EQ(seen, (std::vector<std::string>{"1 rental", "2 not a history entry (a JSON object)",
-                                              "4 not a history entry (a JSON object)",
-                                              "5 longer than 1048576 bytes", "6 rental"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "1 rental record 0: movie 7 \"El título\" rented to member 15",
+                        "2 not a history entry (a JSON object)",
+                        "4 not a history entry (a JSON object)", "5 longer than 1048576 bytes",
+                        "6 rental record 1: movie 8 \"El título\" rented to member 15"}));
 }
 
 TEST_F(History, NoHistoryFileHasNoEntries) {
     int calls = 0;
-    readHistory([&](std::int64_t, const Json&) { ++calls; },
+    readHistory([&](std::int64_t, const HistoryEntry&) { ++calls; },
                 [&](std::int64_t, const std::string&) { ++calls; });
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(std::filesystem::exists(std::string(HISTORY_FILE)));

@@ -1,6 +1,7 @@
 #include "store/record_fields.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <ostream>
 #include <span>
