@@ -5,6 +5,7 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 RELEASE_DIR ?= build-release
 BENCH_DIR ?= build-bench
+TIDY_DIR ?= build-tidy
 FUZZ_DIR ?= $(BUILD_DIR)/fuzz-build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -52,8 +53,11 @@ test-sanitized: deps-test
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -E '^fuzz\.'
 
-tidy: deps-test configure
-	@run-clang-tidy -quiet -p $(BUILD_DIR) -j $(JOBS) '$(CURDIR)/(src|tests|bench)/'
+# The static checks read the compile commands of a file-by-file build (the quick build's are of
+# whole layers); configuring it is enough, nothing is compiled.
+tidy: deps-test
+	@cmake -S . -B $(TIDY_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@run-clang-tidy -quiet -p $(TIDY_DIR) -j $(JOBS) '$(CURDIR)/(src|tests|bench)/'
 
 check-format: deps-test
 	@clang-format --dry-run --Werror $(SOURCES)
@@ -79,4 +83,4 @@ bench: deps-test
 	@bench/run-all.sh $(BENCH_DIR)
 
 clean:
-	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(BENCH_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(BENCH_DIR) $(TIDY_DIR)

@@ -50,7 +50,7 @@ std::string storm(std::size_t size) {
 }
 
 void decodeStorm(benchmark::State& state) {
-    const std::string bytes = storm(10 * 1024 * 1024);
+    const std::string bytes = storm(std::size_t{10} * 1024 * 1024);
     constexpr std::size_t kRead = 4096;
     std::size_t events = 0;
     for (auto _ : state) {

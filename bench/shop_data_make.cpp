@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
         movies.write(reinterpret_cast<const char*>(bytes.data()),
                      static_cast<std::streamsize>(bytes.size()));
     }
-    std::ofstream(folder + "/juegos.mto", std::ios::binary | std::ios::trunc);
+    // No games: an empty file.
+    std::ofstream games(folder + "/juegos.mto", std::ios::binary | std::ios::trunc);
     // The members the movies were rented to, so the shop is sound.
     std::ofstream members(folder + "/socios.mto", std::ios::binary | std::ios::trunc);
     MemberRecord member{};

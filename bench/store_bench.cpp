@@ -29,16 +29,19 @@ namespace fs = std::filesystem;
 
 constexpr std::int32_t movieCount = 100'000;
 
-// A private folder for the benchmark's files, removed at the end of the run.
+// A private folder for the benchmark's files, removed at the end of the run. It is the current
+// folder meanwhile, so the history the rewrites and appends keep goes there too.
 class BenchFolder {
   public:
     BenchFolder() {
         std::string pattern = (fs::temp_directory_path() / "merlanto-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
+        fs::current_path(path_);
     }
     ~BenchFolder() {
         std::error_code ignored;  // leftovers in the temp folder are harmless
+        fs::current_path(fs::temp_directory_path(), ignored);
         fs::remove_all(path_, ignored);
     }
     BenchFolder(const BenchFolder&) = delete;
@@ -58,7 +61,7 @@ BenchFolder& benchFolder() {
 // Movies with codes 1..100,000 in file order, so only the last one has the code looked up.
 const std::string& moviesFile() {
     static const std::string file = [] {
-        const std::string path = (benchFolder().path() / "nuevas.mto").string();
+        std::string path = (benchFolder().path() / "nuevas.mto").string();
         std::ofstream out(path, std::ios::binary);
         MovieRecord movie;
         movie.title.assign("Una pelicula de prueba con un titulo largo");
@@ -221,8 +224,11 @@ void BM_TwoCopiesAppend1000Each(benchmark::State& state) {
             codes.insert(currentMember.code);
             return ScanStep::next;
         });
-        const bool whole = fs::file_size(file) == 2 * perCopy * MemberRecord::size;
-        if (!allEnded || !whole || kept != 2 * perCopy || codes.size() != 2 * perCopy) {
+        const std::int64_t expected = 2 * std::int64_t{perCopy};
+        const bool whole =
+            fs::file_size(file) == static_cast<std::uintmax_t>(expected) * MemberRecord::size;
+        if (!allEnded || !whole || kept != expected ||
+            static_cast<std::int64_t>(codes.size()) != expected) {
             state.SkipWithError("records were lost");
         }
         state.counters["kept"] = static_cast<double>(codes.size());

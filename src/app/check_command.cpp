@@ -94,17 +94,28 @@ bool checkFile(CheckReport& report, const CheckRequest& request, More&& more) {
                                      std::to_string(codes[i].first));
     }
     report.note(fileName, std::to_string(reading.records) + " whole records");
-    if (reading.trailingBytes == 0) return true;
-    report.problem(fileName, std::to_string(reading.trailingBytes) +
-                                 " bytes after the last whole record (a torn write)");
+    if (reading.trailingBytes == 0 && reading.unfinishedImportBytes == 0) return true;
+    int found = 0;
+    if (reading.unfinishedImportBytes > 0) {
+        report.problem(fileName, std::to_string(reading.unfinishedImportBytes) +
+                                     " bytes of an import that did not finish (the next change to"
+                                     " the file removes them)");
+        ++found;
+    }
+    if (reading.trailingBytes > 0) {
+        report.problem(fileName, std::to_string(reading.trailingBytes) +
+                                     " bytes after the last whole record (a torn write)");
+        ++found;
+    }
     if (!request.repair) return true;
     const std::string backup = std::string(fileName) + ".bak";
-    copyWholeFile(fileName, backup);
-    const std::int64_t removed = removeTrailingFragment(fileName, Record::size);
-    if (removed > 0) logRepair(fileName, removed, backup);
+    const RepairedEnd repaired = repairRecordFile(fileName, Record::size, backup);
+    const std::int64_t removed = repaired.unfinishedImportBytes + repaired.fragmentBytes;
+    if (repaired.changed()) logRepair(fileName, removed, backup);
     report.note(fileName, "repaired: " + std::to_string(removed) +
                               " bytes removed; the file as it was is in " + backup);
-    report.solved();
+    for (; found > 0; --found)
+        report.solved();
     return true;
 }
 

@@ -27,6 +27,10 @@ void reportOddBytes(const Record& record, std::int64_t number) {
 
 template <class Record>
 void reportFileEnd(const FileReading& reading) {
+    if (reading.unfinishedImportBytes > 0) {
+        std::cerr << RecordKind<Record>::fileName << ": " << reading.unfinishedImportBytes
+                  << " bytes of an import that did not finish are not exported\n";
+    }
     if (reading.trailingBytes == 0) return;
     std::cerr << RecordKind<Record>::fileName << ": " << reading.trailingBytes
               << " bytes after the last whole record (a torn write) are not exported\n";

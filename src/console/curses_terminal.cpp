@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "base/cp437.h"
+#include "console/child_process.h"
 #include "console/pc_keys.h"
 #include "console/signals.h"
 
@@ -583,8 +584,19 @@ void CursesTerminal::bell() {
     beep();
 }
 
-void CursesTerminal::suspend() {
-    if (!active_) return;
+ChildOutcome CursesTerminal::runChild(const std::vector<std::string>& programs) {
+    if (!active_) return runFirstChild(programs, -1);
+    handOver();
+    // Taken back on every way out, so the program never goes on with the terminal in the
+    // child's modes.
+    struct TakenBack {
+        CursesTerminal& terminal;
+        ~TakenBack() { terminal.takeBack(); }
+    } takenBack{*this};
+    return runFirstChild(programs, STDIN_FILENO);
+}
+
+void CursesTerminal::handOver() {
     int cursorRow = 0;
     int cursorColumn = 0;
     getyx(stdscr, cursorRow, cursorColumn);
@@ -599,17 +611,14 @@ void CursesTerminal::suspend() {
     showTextForChild(cursorRow, cursorColumn);
 }
 
-// Leaving the program's modes swaps a terminal with an alternate screen back to its normal one,
-// where the program's screen is not seen. The text above the cursor is written there again, so
-// the child starts under what the program wrote for its user ("Teclee EXIT para volver").
+// Leaving the program's modes leaves the cursor on the bottom row, and swaps a terminal with an
+// alternate screen back to its normal one, where the program's screen is not seen. So the
+// screen is cleared and the text above the cursor written again, on every terminal: the child
+// starts under what the program wrote for its user ("Teclee EXIT para volver").
 void CursesTerminal::showTextForChild(int cursorRow, int cursorColumn) {
-    const char* swapBack = tigetstr("rmcup");
-    const char* clearScreen = tigetstr("clear");
-    if (!haveShown_ || swapBack == nullptr || swapBack == reinterpret_cast<char*>(-1) ||
-        *swapBack == 0 || clearScreen == nullptr || clearScreen == reinterpret_cast<char*>(-1)) {
-        return;
-    }
-    putp(clearScreen);
+    const std::string_view clearScreen = capability("clear");
+    if (!haveShown_ || clearScreen.empty()) return;
+    putp(std::string(clearScreen).c_str());
     std::string text;
     for (int row = 1; row <= cursorRow + 1 && row <= Screen::rows; ++row) {
         const int last = row == cursorRow + 1 ? cursorColumn : Screen::columns;
@@ -637,9 +646,12 @@ void CursesTerminal::showTextForChild(int cursorRow, int cursorColumn) {
     std::fflush(stdout);
 }
 
-void CursesTerminal::resume() {
+void CursesTerminal::takeBack() {
     reset_prog_mode();
     enterProgramModes();
+    // A child may leave the cursor hidden; the program always shows it. ncurses does not know
+    // of the change, so it is told directly.
+    writeToTerminal(capability("cnorm"));
     fullRepaint_ = true;
     clearok(curscr, TRUE);
     flushinp();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/input_decoder.h"
 #include "console/screen.h"
@@ -38,8 +39,7 @@ class CursesTerminal : public Terminal {
     CalendarTime localTime() override;
     void sleepFor(std::chrono::milliseconds duration) override;
     void bell() override;
-    void suspend() override;
-    void resume() override;
+    ChildOutcome runChild(const std::vector<std::string>& programs) override;
 
     // Gives the terminal back to the shell; safe to call more than once.
     void restore();
@@ -61,7 +61,9 @@ class CursesTerminal : public Terminal {
     bool terminalTooSmall() const;
     void drawTooSmallNotice();
     void drawCell(int column, int row, const Cell& cell);
+    void handOver();
     void showTextForChild(int cursorRow, int cursorColumn);
+    void takeBack();
 
     std::unique_ptr<Palette> palette_;
     ::screen* screen_ = nullptr;  // the ncurses screen of this terminal

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace merlanto {
 
@@ -44,6 +47,14 @@ struct Interrupt {
     int terminateSignal = 0;
 };
 
+// How a child program given the terminal ended: which of the programs offered was started (the
+// first that could be), if any, and whether the terminal was still there when it ended (false
+// after a hang-up while the child had it).
+struct ChildOutcome {
+    std::optional<std::size_t> started;
+    bool terminalKept = true;
+};
+
 // A wait for input without a time limit: it ends when something arrives (a key, a mouse report,
 // an interrupt), however long that takes.
 inline constexpr std::chrono::milliseconds untilInput = std::chrono::milliseconds::max();
@@ -75,9 +86,12 @@ class Terminal {
     virtual void sleepFor(std::chrono::milliseconds duration) = 0;
     virtual void bell() = 0;
 
-    // Hands the terminal over to a child program in its normal mode, and takes it back.
-    virtual void suspend() = 0;
-    virtual void resume() = 0;
+    // Hands the terminal over in its normal mode, with the text above the cursor shown and the
+    // cursor where the screen has it, then starts the first of `programs` that can be started
+    // (each a path, run with no argument but its name and the program's environment) and waits
+    // until it ends; then takes the terminal back in the program's modes. Meanwhile the break
+    // key belongs to the child. The screen must have been presented first.
+    virtual ChildOutcome runChild(const std::vector<std::string>& programs) = 0;
 };
 
 }  // namespace merlanto

@@ -40,7 +40,7 @@ void appendHistoryEntry(nlohmann::ordered_json entry) {
     // Texts come from code page 437 and are always valid UTF-8; replace guards the file's form
     // all the same.
     appendToFile(std::string(HISTORY_FILE),
-                 line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+                 line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
 }
 
 template <class Record>

@@ -17,9 +17,9 @@ namespace merlanto {
 namespace {
 
 // A line longer than this is no entry the program wrote.
-constexpr std::size_t longestLine = 1024 * 1024;
+constexpr std::size_t longestLine = std::size_t{1024} * 1024;
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 std::string textOf(const Json& value) {
     if (value.is_string()) return value.get<std::string>();
@@ -111,7 +111,7 @@ void readHistory(const std::function<void(std::int64_t, const HistoryEntry&)>& e
     const std::string path(HISTORY_FILE);
     if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return;
     InputFile input(path);
-    std::vector<char> block(64 * 1024);
+    std::vector<char> block(std::size_t{64} * 1024);
     std::string line;
     bool tooLong = false;
     std::int64_t lineNumber = 1;
@@ -119,7 +119,7 @@ void readHistory(const std::function<void(std::int64_t, const HistoryEntry&)>& e
         if (tooLong) {
             problem(lineNumber, "longer than " + std::to_string(longestLine) + " bytes");
         } else if (!line.empty()) {
-            nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
+            Json parsed = Json::parse(line, nullptr, false);
             if (parsed.is_discarded() || !parsed.is_object()) {
                 problem(lineNumber, "not a history entry (a JSON object)");
             } else {

@@ -1,15 +1,16 @@
 // Many new records appended to a record file in one go, for the import: written at the end of
-// the whole records (over a torn fragment, as every append), in large blocks, each on the disk
-// before the next. When a write fails the file is cut back to the records it had, so a failed
-// batch leaves none of its records behind.
+// the whole records (over a torn fragment, as every append) in large blocks, under the file's
+// exclusive lock from the first to the last. The file ends up holding all of the batch or none
+// of it: a failure cuts it back at once, and after a crash the next write to it does
+// (batch_append.h).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "store/batch_append.h"
 #include "store/record_file.h"
-#include "store/record_repair.h"
 
 namespace merlanto {
 
@@ -24,12 +25,12 @@ AppendedBatch appendBatch(std::string_view fileName, Next&& next) {
     constexpr std::size_t blockRecords = (1024 * 1024) / Record::size;
     RecordFile file = openRecordFile(fileName, Record::size);
     AppendedBatch batch;
-    batch.firstRecord = file.sizeInRecords();
-    file.seekRecord(batch.firstRecord);
-    std::vector<std::uint8_t> block;
-    block.reserve(blockRecords * Record::size);
-    Record record{};
-    try {
+    {
+        BatchAppend append(file);
+        batch.firstRecord = append.firstRecord();
+        std::vector<std::uint8_t> block;
+        block.reserve(blockRecords * Record::size);
+        Record record{};
         for (;;) {
             const bool more = next(record);
             if (more) {
@@ -38,16 +39,14 @@ AppendedBatch appendBatch(std::string_view fileName, Next&& next) {
                 ++batch.records;
             }
             if (block.size() >= blockRecords * Record::size || (!more && !block.empty())) {
-                file.writeRecord(std::span<const std::uint8_t>(block));
+                append.write(std::span<const std::uint8_t>(block));
                 block.clear();
             }
             if (!more) break;
         }
-        file.close();
-    } catch (...) {
-        shortenToRecords(fileName, Record::size, batch.firstRecord);
-        throw;
+        append.finish();
     }
+    file.close();
     return batch;
 }
 

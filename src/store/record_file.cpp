@@ -11,6 +11,7 @@
 
 #include "store/error_numbers.h"
 #include "store/file_lock.h"
+#include "store/import_journal.h"
 
 namespace merlanto {
 
@@ -18,7 +19,7 @@ namespace {
 
 // Large enough that a scan costs few system calls and locks (a shared lock and its release
 // for each block), small enough to stay in the CPU's cache while its records are decoded.
-constexpr std::size_t readBlockSize = 512 * 1024;
+constexpr std::size_t readBlockSize = std::size_t{512} * 1024;
 
 constexpr int openFlags = O_RDWR | O_CLOEXEC;
 
@@ -53,7 +54,25 @@ std::variant<RecordFile, int> RecordFile::tryOpen(std::string_view fileName,
     FileDescriptor fd(::open(path.c_str(), openFlags));
     if (!fd.isOpen()) return errno;
     RecordFile file(std::move(fd), std::move(path), recordSize, 0);
-    file.length_ = file.currentLength("open");
+    file.length_ = file.readableLength(file.currentLength("open"));
+    return file;
+}
+
+RecordFile RecordFile::openForReading(std::string_view fileName, std::size_t recordSize) {
+    std::string path(fileName);
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.isOpen()) {
+        const int failure = errno;
+        if (failure != ENOENT) stopWithSystemError(failure, "open", fileName);
+        stopWithError(missingFileNumber(path), "open", fileName);
+    }
+    // A folder opens for reading, where an open for writing refuses it.
+    struct stat status {};
+    if (::fstat(fd.get(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        stopWithSystemError(EISDIR, "open", fileName);
+    }
+    RecordFile file(std::move(fd), std::move(path), recordSize, 0);
+    file.length_ = file.readableLength(file.currentLength("open"));
     return file;
 }
 
@@ -135,6 +154,10 @@ void RecordFile::fillBuffer() {
         // written by another counter.
         const FileLock lock(fd_.get(), LockKind::shared, "read", fileName_);
         bufferLength_ = readBytesAt(bufferStart_, buffer_);
+        const std::int64_t readable =
+            readableLength(bufferStart_ + static_cast<std::int64_t>(bufferLength_));
+        bufferLength_ =
+            static_cast<std::size_t>(std::max<std::int64_t>(0, readable - bufferStart_));
     }
     const std::int64_t end = bufferStart_ + static_cast<std::int64_t>(bufferLength_);
     length_ = bufferLength_ < buffer_.size() ? end : std::max(length_, end);
@@ -181,6 +204,17 @@ int RecordFile::flushToDisk() const {
     return 0;
 }
 
+void RecordFile::undoUnfinishedImport(bool lockHeld) const {
+    merlanto::undoUnfinishedImport(fd_.get(), fileName_, lockHeld);
+}
+
+std::int64_t RecordFile::readableLength(std::int64_t length) const {
+    // Under a lock, the note of an import is always that of one that died: a running import
+    // holds the exclusive lock until its note is gone.
+    const std::optional<ImportNote> note = unfinishedImport(fd_.get(), fileName_);
+    return note ? std::min(length, note->batchStart()) : length;
+}
+
 std::int64_t RecordFile::currentLength(std::string_view operation) const {
     struct stat status {};
     if (::fstat(fd_.get(), &status) != 0) stopWithSystemError(errno, operation, fileName_);
@@ -195,6 +229,7 @@ void RecordFile::writeRecord(std::span<const std::uint8_t> record) {
     bufferLength_ = 0;
     {
         const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_);
+        undoUnfinishedImport(lock.held());
         int failure = writeBytesAt(position_, record);
         if (failure == 0) failure = flushToDisk();
         if (failure != 0) stopWithError(failure, "write", fileName_);
@@ -209,6 +244,7 @@ void RecordFile::append(std::span<const std::uint8_t> record) {
     bufferLength_ = 0;
     const auto size = static_cast<std::int64_t>(recordSize_);
     const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_);
+    undoUnfinishedImport(lock.held());
     // The length now, under the lock: another counter may have appended since the open.
     const std::int64_t lengthBefore = currentLength("write");
     const std::int64_t start = lengthBefore / size * size;
@@ -234,6 +270,8 @@ bool RecordFile::rewriteIfUnchanged(std::int64_t k, std::span<const std::uint8_t
     bool unchanged = false;
     {
         const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_);
+        // A record of an import that died is gone once undone, and so not unchanged.
+        undoUnfinishedImport(lock.held());
         std::vector<std::uint8_t> now(recordSize_);
         unchanged = readBytesAt(position_, now) == recordSize_ &&
                     std::equal(now.begin(), now.end(), asRead.begin());
@@ -253,6 +291,7 @@ void RecordFile::removeAllRecords() {
     bufferLength_ = 0;
     {
         const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_);
+        undoUnfinishedImport(lock.held());
         if (::ftruncate(fd_.get(), 0) != 0) stopWithSystemError(errno, "write", fileName_);
         if (const int failure = flushToDisk(); failure != 0) {
             stopWithError(failure, "write", fileName_);
@@ -266,6 +305,27 @@ bool RecordFile::locksWork() {
     checkOpen("read");
     const FileLock lock(fd_.get(), LockKind::shared, "read", fileName_);
     return lock.held();
+}
+
+RecordFile::Tail RecordFile::tail() {
+    checkOpen("size");
+    const FileLock lock(fd_.get(), LockKind::shared, "read", fileName_);
+    return tailAsItIs();
+}
+
+RecordFile::Tail RecordFile::tailAsItIs() const {
+    const std::int64_t length = currentLength("size");
+    const auto size = static_cast<std::int64_t>(recordSize_);
+    Tail tail;
+    const std::optional<ImportNote> note = unfinishedImport(fd_.get(), fileName_);
+    if (note && length >= note->batchStart()) {
+        // Undoing the import brings back the torn write the import wrote over.
+        tail.unfinishedImportBytes = length - note->batchStart();
+        tail.fragmentBytes = note->lengthBefore % size;
+        return tail;
+    }
+    tail.fragmentBytes = length % size;
+    return tail;
 }
 
 void RecordFile::seekRecord(std::int64_t k) {

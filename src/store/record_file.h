@@ -3,8 +3,9 @@
 // through a block buffer, so a scan of a large file runs at page-cache speed in bounded memory;
 // writes put exactly one record's bytes at the position and reach the disk before returning.
 // Another counter may use the same file meanwhile: each block read holds a shared lock and each
-// write an exclusive one, for that moment only (file_lock.h). Every failure is the I/O-error stop
-// (see error_numbers.h for the numbers).
+// write an exclusive one, for that moment only (file_lock.h). An import that died half-way is
+// hidden from reads and undone by the next write (import_journal.h). Every failure is the
+// I/O-error stop (see error_numbers.h for the numbers).
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,8 @@
 #include "store/file_descriptor.h"
 
 namespace merlanto {
+
+struct RepairedEnd;
 
 class RecordFile {
   public:
@@ -37,6 +40,9 @@ class RecordFile {
                                                     std::size_t recordSize);
     // Opens as open does, or gives the errno value of the failed open instead of the stop.
     static std::variant<RecordFile, int> tryOpen(std::string_view fileName, std::size_t recordSize);
+    // Opens an existing file for reading only, so that a file or a folder the user may only
+    // read can be read; a missing file is error 2. Every write to it fails.
+    static RecordFile openForReading(std::string_view fileName, std::size_t recordSize);
 
     RecordFile(RecordFile&&) noexcept = default;
     RecordFile& operator=(RecordFile&&) noexcept = default;
@@ -100,6 +106,15 @@ class RecordFile {
     // Whether the disk under this file takes record locks.
     bool locksWork();
 
+    // What lies past the records a scan sees, as the file stands now.
+    struct Tail {
+        // Bytes after the last whole record: what a torn write left.
+        std::int64_t fragmentBytes = 0;
+        // Bytes an import that died half-way left, which the next write removes.
+        std::int64_t unfinishedImportBytes = 0;
+    };
+    Tail tail();
+
     // Moves to record k (byte k x record size).
     void seekRecord(std::int64_t k);
     // The position in records, rounded down.
@@ -111,6 +126,9 @@ class RecordFile {
     const std::string& fileName() const { return fileName_; }
 
   private:
+    friend class BatchAppend;
+    friend RepairedEnd repairFileEnd(RecordFile& file, const std::string& copyName);
+
     RecordFile(FileDescriptor fd, std::string fileName, std::size_t recordSize,
                std::int64_t length);
     void checkOpen(std::string_view operation) const;
@@ -122,6 +140,13 @@ class RecordFile {
     // These give the error number of the I/O-error stop, or 0 when they succeeded.
     int writeBytesAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const;
     int flushToDisk() const;
+    // Under the exclusive lock, before any write: puts back what an import that died left.
+    void undoUnfinishedImport(bool lockHeld) const;
+    // The length reads go by: the file's, or where an import that died began.
+    std::int64_t readableLength(std::int64_t length) const;
+    // tail() for a caller that holds a lock already: a second lock of this open file would
+    // replace that one.
+    Tail tailAsItIs() const;
 
     FileDescriptor fd_;
     std::string fileName_;

@@ -1,12 +1,14 @@
 // A whole record file read from the first record to the last, for the exports and the check:
-// through the same scan the counter uses, each record in a buffer of its own (the counter's
-// buffers are left alone), with what lies after the last whole record measured.
+// opened for reading only (a shop the user may only read can be exported and checked, and
+// nothing here can change a record file), block by block under the same short locks as the
+// counter's scan, each record in a buffer of its own (the counter's buffers are left alone),
+// with what lies after the last whole record measured.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "store/file_steps.h"
+#include "store/record_file.h"
 
 namespace merlanto {
 
@@ -14,21 +16,26 @@ struct FileReading {
     std::int64_t records = 0;
     // Bytes after the last whole record: what a torn write left. A scan never reads them.
     std::int64_t trailingBytes = 0;
+    // Bytes an import that died half-way left after the records; not read either.
+    std::int64_t unfinishedImportBytes = 0;
 };
-
-// The bytes of the file past its last whole record, as the file stands now.
-std::int64_t trailingFragmentBytes(std::string_view fileName, std::size_t recordSize);
 
 // Calls action(record, number) for each whole record, numbers from 0.
 template <class Record, class Action>
 FileReading readEveryRecord(std::string_view fileName, Action&& action) {
+    RecordFile file = RecordFile::openForReading(fileName, Record::size);
     Record buffer{};
     FileReading reading;
-    scanRecords(fileName, buffer, [&](RecordScan<Record>&) {
+    for (;;) {
+        const std::span<const std::uint8_t> bytes = file.readNextIfWhole();
+        if (bytes.empty()) break;
+        buffer.decode(bytes.template first<Record::size>());
         action(static_cast<const Record&>(buffer), reading.records++);
-        return ScanStep::next;
-    });
-    reading.trailingBytes = trailingFragmentBytes(fileName, Record::size);
+    }
+    const RecordFile::Tail tail = file.tail();
+    reading.trailingBytes = tail.fragmentBytes;
+    reading.unfinishedImportBytes = tail.unfinishedImportBytes;
+    file.close();
     return reading;
 }
 

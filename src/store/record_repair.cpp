@@ -8,65 +8,68 @@
 #include <vector>
 
 #include "store/error_numbers.h"
-#include "store/file_descriptor.h"
+#include "store/file_lock.h"
+#include "store/import_journal.h"
 #include "store/text_files.h"
 
 namespace merlanto {
 
 namespace {
 
-FileDescriptor openForChange(const std::string& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd.isOpen()) stopWithSystemError(errno, "open", path);
-    return fd;
-}
-
-std::int64_t lengthOf(const FileDescriptor& fd, const std::string& path) {
-    struct stat status {};
-    if (::fstat(fd.get(), &status) != 0) stopWithSystemError(errno, "size", path);
-    return static_cast<std::int64_t>(status.st_size);
-}
-
-void cutTo(FileDescriptor& fd, std::int64_t length, const std::string& path) {
-    if (::ftruncate(fd.get(), static_cast<off_t>(length)) != 0) {
-        stopWithSystemError(errno, "write", path);
+void copyOpenFile(int fd, const std::string& fileName, const std::string& copyName) {
+    OutputFile copy(copyName);
+    std::vector<char> block(std::size_t{256} * 1024);
+    std::int64_t offset = 0;
+    for (;;) {
+        const ssize_t count = ::pread(fd, block.data(), block.size(), static_cast<off_t>(offset));
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            stopWithSystemError(errno, "read", fileName);
+        }
+        if (count == 0) break;
+        copy.write(std::string_view(block.data(), static_cast<std::size_t>(count)));
+        offset += count;
     }
-    while (::fdatasync(fd.get()) != 0) {
-        if (errno != EINTR) stopWithSystemError(errno, "write", path);
-    }
-    if (const int failure = fd.close(); failure != 0) stopWithSystemError(failure, "close", path);
+    copy.commit();
 }
 
 }  // namespace
 
-void shortenToRecords(std::string_view fileName, std::size_t recordSize, std::int64_t records) {
-    const std::string path(fileName);
-    FileDescriptor fd = openForChange(path);
-    const std::int64_t length = records * static_cast<std::int64_t>(recordSize);
-    if (lengthOf(fd, path) <= length) return;
-    cutTo(fd, length, path);
-}
-
-std::int64_t removeTrailingFragment(std::string_view fileName, std::size_t recordSize) {
-    const std::string path(fileName);
-    FileDescriptor fd = openForChange(path);
-    const std::int64_t length = lengthOf(fd, path);
-    const std::int64_t fragment = length % static_cast<std::int64_t>(recordSize);
-    if (fragment == 0) return 0;
-    cutTo(fd, length - fragment, path);
-    return fragment;
-}
-
-void copyWholeFile(std::string_view fileName, const std::string& copyName) {
-    InputFile input{std::string(fileName)};
-    OutputFile copy(copyName);
-    std::vector<char> block(256 * 1024);
-    for (;;) {
-        const std::size_t count = input.read(block.data(), block.size());
-        if (count == 0) break;
-        copy.write(std::string_view(block.data(), count));
+RepairedEnd repairFileEnd(RecordFile& file, const std::string& copyName) {
+    file.checkOpen("write");
+    file.bufferLength_ = 0;
+    const int fd = file.fd_.get();
+    const FileLock lock(fd, LockKind::exclusive, "write", file.fileName_);
+    const RecordFile::Tail tail = file.tailAsItIs();
+    RepairedEnd repaired;
+    if (tail.unfinishedImportBytes == 0 && tail.fragmentBytes == 0 &&
+        !unfinishedImport(fd, file.fileName_)) {
+        return repaired;
     }
-    copy.commit();
+    copyOpenFile(fd, file.fileName_, copyName);
+    undoUnfinishedImport(fd, file.fileName_, lock.held());
+    repaired.unfinishedImportBytes = tail.unfinishedImportBytes;
+    const std::int64_t length = file.currentLength("write");
+    const auto size = static_cast<std::int64_t>(file.recordSize_);
+    repaired.fragmentBytes = length % size;
+    if (repaired.fragmentBytes > 0) {
+        if (::ftruncate(fd, static_cast<off_t>(length - repaired.fragmentBytes)) != 0) {
+            stopWithSystemError(errno, "write", file.fileName_);
+        }
+        if (const int failure = file.flushToDisk(); failure != 0) {
+            stopWithError(failure, "write", file.fileName_);
+        }
+    }
+    file.length_ = length - repaired.fragmentBytes;
+    return repaired;
+}
+
+RepairedEnd repairRecordFile(std::string_view fileName, std::size_t recordSize,
+                             const std::string& copyName) {
+    RecordFile file = RecordFile::open(fileName, recordSize);
+    const RepairedEnd repaired = repairFileEnd(file, copyName);
+    file.close();
+    return repaired;
 }
 
 }  // namespace merlanto

@@ -1,6 +1,6 @@
-// Changes to a record file as a whole, outside the counter's steps: cutting it back to a
-// number of whole records (an import given up half-way, a torn write removed on request), and
-// a copy of a file kept before such a change.
+// check --repair: what a crash can leave at a record file's end removed, under the file's
+// exclusive lock so that no counter or import writes meanwhile, after a copy of the file as it
+// was is kept beside it.
 #pragma once
 
 #include <cstddef>
@@ -8,17 +8,26 @@
 #include <string>
 #include <string_view>
 
+#include "store/record_file.h"
+
 namespace merlanto {
 
-// Shortens the file to `records` whole records, flushed to the disk. A file already that
-// short is left as it is.
-void shortenToRecords(std::string_view fileName, std::size_t recordSize, std::int64_t records);
+struct RepairedEnd {
+    // Bytes an import that died half-way had appended, now removed.
+    std::int64_t unfinishedImportBytes = 0;
+    // Bytes of a torn write after the last whole record, now removed.
+    std::int64_t fragmentBytes = 0;
 
-// Removes the bytes after the last whole record and returns how many there were (0: the file
-// was left untouched).
-std::int64_t removeTrailingFragment(std::string_view fileName, std::size_t recordSize);
+    bool changed() const { return unfinishedImportBytes > 0 || fragmentBytes > 0; }
+};
 
-// Copies the file to `copyName`, replacing an older copy only once the new one is complete.
-void copyWholeFile(std::string_view fileName, const std::string& copyName);
+// Copies the file to `copyName` (an older copy is replaced only once the new one is complete),
+// then undoes an import that died and removes a trailing fragment, flushed. With nothing to
+// remove, nothing is copied or changed.
+RepairedEnd repairFileEnd(RecordFile& file, const std::string& copyName);
+
+// repairFileEnd on the named file, opened for it and closed again.
+RepairedEnd repairRecordFile(std::string_view fileName, std::size_t recordSize,
+                             const std::string& copyName);
 
 }  // namespace merlanto

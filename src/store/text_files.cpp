@@ -12,7 +12,7 @@ namespace merlanto {
 
 namespace {
 
-constexpr std::size_t outputBlockSize = 256 * 1024;
+constexpr std::size_t outputBlockSize = std::size_t{256} * 1024;
 
 void writeAll(int fd, std::string_view bytes, const std::string& path) {
     std::size_t written = 0;

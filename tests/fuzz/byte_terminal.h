@@ -30,8 +30,8 @@ class ByteTerminal : public Terminal {
     CalendarTime localTime() override { return {1998, 1, 5, 1, 12, 0, 0}; }
     void sleepFor(std::chrono::milliseconds) override {}
     void bell() override {}
-    void suspend() override {}
-    void resume() override {}
+    // No child is ever started: the fuzzer's keys must not reach a real shell.
+    ChildOutcome runChild(const std::vector<std::string>&) override { return {}; }
 
     // The console's own screen, once it has presented it.
     const Screen* presented() const { return presented_; }

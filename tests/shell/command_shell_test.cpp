@@ -1,15 +1,15 @@
-// " Ms Dos Shell" with a real child: a small script stands in for the command interpreter and
-// reports what it was given (its arguments, its environment, its signal handling), while the
-// scripted terminal records the hand-over and the redraw.
+// " Ms Dos Shell" through the scripted terminal: which interpreters it offers the terminal and in
+// which order, the screen the child starts under, the notice when none starts, the end on a
+// hang-up, and the redraw afterwards. No child is really run here.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <csignal>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "shell/command_shell.h"
@@ -26,36 +26,22 @@ using test::consoleScreen;
 using test::Ending;
 using test::rowText;
 
-std::string fileText(const std::string& name) {
-    std::ifstream in(name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A stand-in interpreter in the test folder; the folder's absolute path is part of its name.
-std::string writeInterpreter(const std::string& name, const std::string& body) {
-    const std::string path = (std::filesystem::current_path() / name).string();
-    std::ofstream(path) << "#!/bin/sh\n" << body;
+// An executable file in the test folder, by its absolute path.
+std::string writeProgram(const std::string& name) {
+    std::string path = (std::filesystem::current_path() / name).string();
+    std::ofstream(path) << "#!/bin/sh\n";
     ::chmod(path.c_str(), 0755);
     return path;
 }
 
-// Changes the clock while the child runs, and keeps the screen the child started under.
-class HandOverTerminal : public test::ScriptedTerminal {
+// Changes the clock while the child runs, as time passes in a real shell.
+class ClockMovingTerminal : public test::ScriptedTerminal {
   public:
-    void suspend() override {
-        ScriptedTerminal::suspend();
-        atHandOver = presented();
+    ChildOutcome runChild(const std::vector<std::string>& programs) override {
         setClock(2024, 3, 15, 18, 30);
+        return ScriptedTerminal::runChild(programs);
     }
-    Screen atHandOver;
 };
-
-volatile std::sig_atomic_t interruptsSeen = 0;
-extern "C" void countInterrupt(int) {
-    interruptsSeen = interruptsSeen + 1;
-}
 
 class CommandShell : public ::testing::Test {
   protected:
@@ -66,33 +52,17 @@ class CommandShell : public ::testing::Test {
     test::RunOutcome runShell() { return test::runCommand(runCommandShell); }
 
     test::TestFolder folder;
-    HandOverTerminal terminal;
+    ClockMovingTerminal terminal;
+    test::EnvironmentSetting comspec{"COMSPEC", std::nullopt};
+    test::EnvironmentSetting shell{"SHELL", std::nullopt};
 };
 
-TEST_F(CommandShell, RunsTheInterpreterWithOnlyItsNameAndTheProgramsEnvironmentAndWaits) {
-    const std::string interpreter =
-        writeInterpreter("interpreter",
-                         "echo \"$0|$#\" > arguments.txt\nenv > environment.txt\nsleep 0.3\n"
-                         "echo done > finished.txt\n");
-    test::EnvironmentSetting comspec("COMSPEC", interpreter);
-    test::EnvironmentSetting mark("MERLANTO_SHOP", "Videoclub Sol");
-    ASSERT_EQ(runShell().ending, Ending::returned);
-    EXPECT_EQ(fileText("arguments.txt"), interpreter + "|0\n");
-    EXPECT_NE(fileText("environment.txt").find("\nMERLANTO_SHOP=Videoclub Sol\n"),
-              std::string::npos);
-    EXPECT_NE(fileText("environment.txt").find("COMSPEC=" + interpreter), std::string::npos);
-    // Written after the pause: the program waited for the child to end.
-    EXPECT_EQ(fileText("finished.txt"), "done\n");
-    EXPECT_EQ(terminal.suspends(), 1);
-    EXPECT_EQ(terminal.resumes(), 1);
-}
-
 TEST_F(CommandShell, TheChildStartsUnderTheMessageAndTheFrameIsRedrawnWithTheNewDate) {
-    test::EnvironmentSetting comspec("COMSPEC", writeInterpreter("interpreter", "exit 3\n"));
     terminal.setClock(1998, 1, 5);
     ASSERT_EQ(runShell().ending, Ending::returned);
 
-    const Screen& handedOver = terminal.atHandOver;
+    ASSERT_EQ(terminal.childRequests().size(), 1u);
+    const Screen& handedOver = terminal.childRequests()[0].screen;
     EXPECT_EQ(rowText(handedOver, 1, 1, 24), "Teclee EXIT para volver ");
     EXPECT_EQ(rowText(handedOver, 2), std::string(80, ' '));
     EXPECT_EQ(handedOver.cell(1, 1).attribute, 0x02);
@@ -107,95 +77,81 @@ TEST_F(CommandShell, TheChildStartsUnderTheMessageAndTheFrameIsRedrawnWithTheNew
     EXPECT_EQ(rowText(after, 3, 1, 3), "░░░");
     EXPECT_EQ(rowText(after, 14, 24, 41), "* MERLANTO  v1.0 *");
     EXPECT_NE(rowText(after, 25).find("MERLANTO  v1.0 -- TRUV  SOFTWARE"), std::string::npos);
+    // Nothing waited for a key: the shell's return goes straight on to the redraw.
+    EXPECT_TRUE(terminal.snapshots().empty());
 }
 
-TEST_F(CommandShell, AnInterpreterThatCannotStartOnlyFlashesTheMessage) {
-    const std::string cases[] = {"/no/such/interpreter", "not-executable.txt"};
-    std::ofstream("not-executable.txt") << "echo ran > ran.txt\n";
-    for (const std::string& name : cases) {
-        test::EnvironmentSetting comspec("COMSPEC", name);
-        HandOverTerminal fresh;
-        test::startFresh(fresh);
-        EXPECT_EQ(test::runCommand(runCommandShell).ending, Ending::returned) << name;
-        EXPECT_EQ(fresh.resumes(), fresh.suspends()) << name;
-        EXPECT_EQ(rowText(consoleScreen(), 14, 24, 41), "* MERLANTO  v1.0 *") << name;
-    }
-    EXPECT_FALSE(std::filesystem::exists("ran.txt"));
-}
-
-TEST_F(CommandShell, TheInterpreterNameIsNeverReadAsACommandLine) {
-    const std::string interpreter =
-        writeInterpreter("shell; touch injected", "echo ran > ran.txt\n");
-    test::EnvironmentSetting comspec("COMSPEC", interpreter);
-    ASSERT_EQ(runShell().ending, Ending::returned);
-    EXPECT_EQ(fileText("ran.txt"), "ran\n");
-    EXPECT_FALSE(std::filesystem::exists("injected"));
-}
-
-TEST_F(CommandShell, CtrlCInTheShellDoesNotReachTheProgramAndWorksInTheChild) {
-    struct sigaction counting {};
-    counting.sa_handler = countInterrupt;
-    sigemptyset(&counting.sa_mask);
-    struct sigaction oldInterrupt {};
-    struct sigaction oldQuit {};
-    sigaction(SIGINT, &counting, &oldInterrupt);
-    sigaction(SIGQUIT, &counting, &oldQuit);
-    interruptsSeen = 0;
-
-    // The keys reach the whole foreground group: here, the waiting program. The child's own
-    // handling shows in its ignored-signals mask.
-    test::EnvironmentSetting comspec(
-        "COMSPEC", writeInterpreter("interpreter",
-                                    "kill -INT $PPID\nkill -QUIT $PPID\n"
-                                    "grep '^SigIgn:' /proc/$$/status > ignored.txt\n"));
-    const auto outcome = runShell();
-
-    struct sigaction afterInterrupt {};
-    struct sigaction afterQuit {};
-    sigaction(SIGINT, &oldInterrupt, &afterInterrupt);
-    sigaction(SIGQUIT, &oldQuit, &afterQuit);
-    ASSERT_EQ(outcome.ending, Ending::returned);
-    EXPECT_EQ(interruptsSeen, 0);
-    EXPECT_EQ(afterInterrupt.sa_handler, countInterrupt);
-    EXPECT_EQ(afterQuit.sa_handler, countInterrupt);
-
-    const std::string ignored = fileText("ignored.txt");
-    ASSERT_EQ(ignored.rfind("SigIgn:", 0), 0u) << ignored;
-    const unsigned long long mask = std::stoull(ignored.substr(7), nullptr, 16);
-    EXPECT_EQ(mask & (1ull << (SIGINT - 1)), 0u) << ignored;
-    EXPECT_EQ(mask & (1ull << (SIGQUIT - 1)), 0u) << ignored;
-}
-
-TEST(CommandInterpreter, ComspecThenShellThenBinSh) {
+TEST_F(CommandShell, OffersComspecThenShellThenBinShAndLeavesOutWhatIsNotFound) {
+    const std::string comspecProgram = writeProgram("interpreter");
+    const std::string shellProgram = writeProgram("login-shell");
     struct Case {
         std::optional<std::string> comspec;
         std::optional<std::string> shell;
-        std::string chosen;
+        std::optional<std::string> path;
+        std::vector<std::string> offered;
     };
+    const std::string here = std::filesystem::current_path().string();
     const Case cases[] = {
-        {"/opt/shop/cmd", "/bin/bash", "/opt/shop/cmd"},
-        {std::nullopt, "/bin/bash", "/bin/bash"},
-        {"", "/bin/zsh", "/bin/zsh"},
-        {std::nullopt, std::nullopt, "/bin/sh"},
-        {"", "", "/bin/sh"},
+        {comspecProgram, shellProgram, "/usr/bin:/bin", {comspecProgram, shellProgram, "/bin/sh"}},
+        {std::nullopt, shellProgram, "/usr/bin:/bin", {shellProgram, "/bin/sh"}},
+        {"", "", "/usr/bin:/bin", {"/bin/sh"}},
+        {"/no/such/interpreter", shellProgram, "/usr/bin:/bin", {shellProgram, "/bin/sh"}},
+        // A bare name is looked for in PATH, and the same program is offered once.
+        {"interpreter", "/bin/sh", here, {comspecProgram, "/bin/sh"}},
+        {"/bin/sh", "/bin/sh", "/usr/bin:/bin", {"/bin/sh"}},
+        // Without PATH a bare name is not found: the current folder is not searched for it.
+        {"interpreter", "login-shell", std::nullopt, {"/bin/sh"}},
     };
     for (const Case& c : cases) {
-        test::EnvironmentSetting comspec("COMSPEC", c.comspec);
-        test::EnvironmentSetting shell("SHELL", c.shell);
-        EXPECT_EQ(commandInterpreter(), c.chosen);
+        test::EnvironmentSetting comspecSetting("COMSPEC", c.comspec);
+        test::EnvironmentSetting shellSetting("SHELL", c.shell);
+        test::EnvironmentSetting pathSetting("PATH", c.path);
+        test::ScriptedTerminal fresh;
+        test::startFresh(fresh);
+        EXPECT_EQ(test::runCommand(runCommandShell).ending, Ending::returned);
+        ASSERT_EQ(fresh.childRequests().size(), 1u);
+        EXPECT_EQ(fresh.childRequests()[0].programs, c.offered)
+            << c.comspec.value_or("(unset)") << " " << c.shell.value_or("(unset)");
     }
+}
+
+TEST_F(CommandShell, WhenNoneStartsItSaysSoAndWaitsForAKeyBeforeTheRedraw) {
+    terminal.setChildOutcome(ChildOutcome{std::nullopt, true});
+    // A click does not close the notice; an extended key does, and is taken whole: nothing of
+    // it is left for the menu bar.
+    terminal.click(40, 12).key(test::Key::F1).type("x");
+    ASSERT_EQ(runShell().ending, Ending::returned);
+    ASSERT_EQ(terminal.snapshots().size(), 1u);
+    const Screen& notice = terminal.snapshots()[0];
+    EXPECT_EQ(rowText(notice, 1, 1, 48), " No se puede ejecutar el interprete de comandos ");
+    EXPECT_EQ(rowText(notice, 2), std::string(80, ' '));
+    EXPECT_EQ(terminal.eventsLeft(), 1u);
+    EXPECT_EQ(rowText(consoleScreen(), 14, 24, 41), "* MERLANTO  v1.0 *");
+}
+
+TEST_F(CommandShell, AStartedShellNeedsNoKeyAfterIt) {
+    terminal.setChildOutcome(ChildOutcome{2, true});
+    terminal.type("x");
+    ASSERT_EQ(runShell().ending, Ending::returned);
+    EXPECT_EQ(terminal.eventsLeft(), 1u);
+    EXPECT_TRUE(terminal.snapshots().empty());
+}
+
+TEST_F(CommandShell, AHangUpWhileTheChildHadTheTerminalEndsTheProgram) {
+    terminal.setChildOutcome(ChildOutcome{0, false});
+    const test::RunOutcome outcome = runShell();
+    EXPECT_EQ(outcome.ending, Ending::terminated);
+    EXPECT_EQ(outcome.status, 128 + SIGHUP);
 }
 
 TEST(CommandShellMenu, ChosenFromTheNuevoMenuAndThenTheMenuBarAgain) {
     test::TestFolder folder;
-    test::EnvironmentSetting comspec("COMSPEC",
-                                     writeInterpreter("interpreter", "echo ran > ran.txt\n"));
+    test::EnvironmentSetting comspec("COMSPEC", "/bin/sh");
     test::ScriptedTerminal program;
     program.choose("Nuevo", " Ms Dos Shell").alt('s');
     EXPECT_EQ(test::runWholeProgram(program).ending, Ending::scriptEnded);
-    EXPECT_EQ(fileText("ran.txt"), "ran\n");
-    EXPECT_EQ(program.suspends(), 1);
-    EXPECT_EQ(program.resumes(), 1);
+    ASSERT_EQ(program.childRequests().size(), 1u);
+    EXPECT_EQ(program.childRequests()[0].programs.front(), "/bin/sh");
     // After the redraw and the close step the menu bar took Alt+S and opened "Socio".
     EXPECT_EQ(rowText(program.presented(), 7, 14, 26), " Buscar socio");
 }

@@ -5,36 +5,68 @@
 #include <filesystem>
 
 #include "store/file_steps.h"
+#include "store/import_journal.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
+#include "unfinished_import.h"
 
 namespace merlanto {
 namespace {
 
-TEST(RecordRepair, RemovesOnlyTheFragmentAndTheCopyKeepsEveryByte) {
-    test::TestFolder folder;
-    const test::Bytes whole = test::joined({test::memberFixture(1, 0xEE), test::memberFixture(2)});
-    test::Bytes torn = whole;
-    torn.insert(torn.end(), {1, 2, 3, 4, 5});
-    test::writeFileBytes(MEMBERS_FILE, torn);
+namespace fs = std::filesystem;
 
-    copyWholeFile(MEMBERS_FILE, "socios.mto.bak");
-    EXPECT_EQ(removeTrailingFragment(MEMBERS_FILE, MemberRecord::size), 5);
-    EXPECT_EQ(test::readFileBytes(MEMBERS_FILE), whole);
-    EXPECT_EQ(test::readFileBytes("socios.mto.bak"), torn);
-    // Once whole, there is nothing more to remove.
-    EXPECT_EQ(removeTrailingFragment(MEMBERS_FILE, MemberRecord::size), 0);
-    EXPECT_EQ(test::readFileBytes(MEMBERS_FILE), whole);
-    EXPECT_FALSE(std::filesystem::exists("socios.mto.bak.part"));
+const test::Bytes whole = test::joined({test::memberFixture(1, 0xEE), test::memberFixture(2)});
+
+test::Bytes withTail(test::Bytes bytes, std::initializer_list<std::uint8_t> tail) {
+    bytes.insert(bytes.end(), tail);
+    return bytes;
 }
 
-TEST(RecordRepair, ShorteningNeverLengthensAFile) {
+RepairedEnd repairMembers() {
+    return repairRecordFile(MEMBERS_FILE, MemberRecord::size, "socios.mto.bak");
+}
+
+TEST(RecordRepair, RemovesOnlyTheFragmentAndTheCopyKeepsEveryByte) {
     test::TestFolder folder;
-    test::writeFileBytes(MEMBERS_FILE, test::memberFixture(1));
-    shortenToRecords(MEMBERS_FILE, MemberRecord::size, 3);
-    EXPECT_EQ(std::filesystem::file_size(MEMBERS_FILE), MemberRecord::size);
-    shortenToRecords(MEMBERS_FILE, MemberRecord::size, 0);
-    EXPECT_EQ(std::filesystem::file_size(MEMBERS_FILE), 0u);
+    const test::Bytes torn = withTail(whole, {1, 2, 3, 4, 5});
+    test::writeFileBytes(MEMBERS_FILE, torn);
+
+    const RepairedEnd repaired = repairMembers();
+    EXPECT_EQ(repaired.fragmentBytes, 5);
+    EXPECT_EQ(repaired.unfinishedImportBytes, 0);
+    EXPECT_EQ(test::readFileBytes(MEMBERS_FILE), whole);
+    EXPECT_EQ(test::readFileBytes("socios.mto.bak"), torn);
+    // Once whole, there is nothing more to remove, and the copy of the torn file stays.
+    EXPECT_FALSE(repairMembers().changed());
+    EXPECT_EQ(test::readFileBytes(MEMBERS_FILE), whole);
+    EXPECT_EQ(test::readFileBytes("socios.mto.bak"), torn);
+    EXPECT_FALSE(fs::exists("socios.mto.bak.part"));
+}
+
+TEST(RecordRepair, ASoundFileIsNeitherCopiedNorChanged) {
+    test::TestFolder folder;
+    test::writeFileBytes(MEMBERS_FILE, whole);
+    EXPECT_FALSE(repairMembers().changed());
+    EXPECT_EQ(test::readFileBytes(MEMBERS_FILE), whole);
+    EXPECT_FALSE(fs::exists("socios.mto.bak"));
+}
+
+TEST(RecordRepair, UndoesAnImportThatDiedAndTheTornWriteItHadWrittenOver) {
+    test::TestFolder folder;
+    const test::Bytes torn = withTail(whole, {9, 9, 9});
+    test::writeFileBytes(MEMBERS_FILE, torn);
+    // The batch starts over the torn write: two whole members and part of a third.
+    test::Bytes batch = test::joined({test::memberFixture(7), test::memberFixture(8)});
+    batch.resize(batch.size() + 50, 0x41);
+    test::leaveUnfinishedImport(std::string(MEMBERS_FILE), MemberRecord::size, batch);
+    const test::Bytes asFound = test::readFileBytes(MEMBERS_FILE);
+
+    const RepairedEnd repaired = repairMembers();
+    EXPECT_EQ(repaired.unfinishedImportBytes, static_cast<std::int64_t>(batch.size()));
+    EXPECT_EQ(repaired.fragmentBytes, 3);
+    EXPECT_EQ(test::readFileBytes(MEMBERS_FILE), whole);
+    EXPECT_EQ(test::readFileBytes("socios.mto.bak"), asFound);
+    EXPECT_FALSE(fs::exists(importNoteName(MEMBERS_FILE)));
 }
 
 }  // namespace

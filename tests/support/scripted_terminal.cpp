@@ -174,6 +174,14 @@ void ScriptedTerminal::present(const Screen& screen) {
     presentedVersion_ = screen.version();
 }
 
+ChildOutcome ScriptedTerminal::runChild(const std::vector<std::string>& programs) {
+    childRequests_.push_back(ChildRequest{programs, presented_});
+    if (childOutcome_) return *childOutcome_;
+    ChildOutcome started;
+    if (!programs.empty()) started.started = 0;
+    return started;
+}
+
 std::optional<std::uint8_t> ScriptedTerminal::pollByte(std::chrono::milliseconds) {
     if (presentedVersion_ != snapshotVersion_) {
         snapshots_.push_back(presented_);

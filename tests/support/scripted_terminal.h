@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -78,13 +80,20 @@ class ScriptedTerminal : public Terminal {
     void setMouseButtons(int buttons) { mouseButtons_ = buttons; }
     // Ctrl-Break arriving while the program is busy, not at a wait.
     void signalBreakNow() { interrupt_.breakKey = true; }
+    // What every later child request answers; until set, the first program offered starts. No
+    // child is really run.
+    void setChildOutcome(ChildOutcome outcome) { childOutcome_ = outcome; }
 
     // What the program did.
     const std::vector<Screen>& snapshots() const { return snapshots_; }
     const Screen& presented() const { return presented_; }
     int bells() const { return bells_; }
-    int suspends() const { return suspends_; }
-    int resumes() const { return resumes_; }
+    // The child programs the program asked for, each with the screen it had presented then.
+    struct ChildRequest {
+        std::vector<std::string> programs;
+        Screen screen;
+    };
+    const std::vector<ChildRequest>& childRequests() const { return childRequests_; }
     std::chrono::milliseconds slept() const { return slept_; }
     bool scriptDone() const { return events_.empty(); }
     std::size_t eventsLeft() const { return events_.size(); }
@@ -99,8 +108,7 @@ class ScriptedTerminal : public Terminal {
     CalendarTime localTime() override;
     void sleepFor(std::chrono::milliseconds duration) override;
     void bell() override { ++bells_; }
-    void suspend() override { ++suspends_; }
-    void resume() override { ++resumes_; }
+    ChildOutcome runChild(const std::vector<std::string>& programs) override;
 
   private:
     enum class Kind { byte, move, press, release, clock, breakKey, terminate, action };
@@ -127,8 +135,8 @@ class ScriptedTerminal : public Terminal {
     std::chrono::milliseconds elapsed_{0};
     std::chrono::milliseconds slept_{0};
     int bells_ = 0;
-    int suspends_ = 0;
-    int resumes_ = 0;
+    std::vector<ChildRequest> childRequests_;
+    std::optional<ChildOutcome> childOutcome_;
 };
 
 // The console's screen as it stands now, also what the program wrote after its last wait: it is

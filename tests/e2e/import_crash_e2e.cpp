@@ -1,0 +1,165 @@
+// merlanto import killed for real (the shim kills the process at a chosen write, or just before
+// its note is removed): check names what it left, export leaves it out, and the next import or
+// check --repair gives back the file as it was, with nothing of the killed import in it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/record_fixtures.h"
+#include "support/test_folder.h"
+
+#ifndef MERLANTO_COUNTER_SHIM
+#error "MERLANTO_COUNTER_SHIM must name the shim library"
+#endif
+
+namespace merlanto {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+
+struct ProgramRun {
+    int status = -1;  // the exit status, or 128 + the signal
+    std::string out;
+};
+
+// The program in the current folder, standard error discarded, with `environment` added.
+ProgramRun runProgram(const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> argv{MERLANTO_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> pointers;
+    for (std::string& argument : argv)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (const std::string& setting : environment)
+            ::putenv(const_cast<char*>(setting.c_str()));
+        const int out = ::open("run.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int none = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (out < 0 || none < 0) ::_exit(126);
+        ::dup2(none, 0);
+        ::dup2(out, 1);
+        ::dup2(none, 2);
+        ::execv(pointers[0], pointers.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ProgramRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream out("run.out");
+    run.out.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());
+    fs::remove("run.out");
+    return run;
+}
+
+// A shop with no games and no members yet.
+void writeOtherFilesEmpty() {
+    test::writeFileBytes("juegos.mto", {});
+    test::writeFileBytes("socios.mto", {});
+}
+
+void writeMoviesCsv(const fs::path& file, int first, int count) {
+    std::ofstream csv(file, std::ios::binary);
+    csv << "code,title,rating\r\n";
+    for (int i = 0; i < count; ++i)
+        csv << first + i << ",Pelicula " << first + i << ",2\r\n";
+}
+
+// The shim preloaded: in a build with the sanitizers their runtime must come first, and a
+// preloaded library before it is harmless here.
+std::vector<std::string> withShim(const std::string& setting) {
+    return {std::string("LD_PRELOAD=") + MERLANTO_COUNTER_SHIM,
+            "ASAN_OPTIONS=verify_asan_link_order=0", setting};
+}
+
+struct Crash {
+    const char* name;
+    std::string shimSetting;
+    bool repairAfter;  // the next writer: check --repair, or else a second import
+};
+
+void PrintTo(const Crash& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ImportCrash : public testing::TestWithParam<Crash> {
+  protected:
+    test::TestFolder folder;
+};
+
+// 2,000 movies are written in three blocks of up to 732.
+TEST_P(ImportCrash, LeavesNoneOfItsRecords) {
+    const Crash& c = GetParam();
+    const Bytes before =
+        test::joined({test::movieFixture(1), test::movieFixture(2, 0xEE), test::movieFixture(3)});
+    test::writeFileBytes("nuevas.mto", before);
+    writeOtherFilesEmpty();
+    writeMoviesCsv("big.csv", 1000, 2000);
+
+    const ProgramRun killed = runProgram({"import", "movies", "big.csv"}, withShim(c.shimSetting));
+    ASSERT_EQ(killed.status, 128 + SIGKILL);
+    ASSERT_GT(fs::file_size("nuevas.mto"), before.size());
+    ASSERT_TRUE(fs::exists("nuevas.mto.import"));
+    const std::uintmax_t left = fs::file_size("nuevas.mto") - before.size();
+
+    const ProgramRun check = runProgram({"check"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("nuevas.mto: 3 whole records\nnuevas.mto: " + std::to_string(left) +
+                             " bytes of an import that did not finish"),
+              std::string::npos)
+        << check.out;
+    const ProgramRun exported = runProgram({"export", "--output", "."});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_NE(exported.out.find("nuevas.mto: 3 records"), std::string::npos) << exported.out;
+    EXPECT_EQ(fs::file_size("nuevas.mto"), before.size() + left) << "reading changed the file";
+
+    if (c.repairAfter) {
+        EXPECT_EQ(runProgram({"check", "--repair"}).status, 0);
+        EXPECT_EQ(test::readFileBytes("nuevas.mto"), before);
+        EXPECT_EQ(test::readFileBytes("nuevas.mto.bak").size(), before.size() + left);
+    } else {
+        writeMoviesCsv("two.csv", 50, 2);
+        const ProgramRun again = runProgram({"import", "movies", "two.csv"});
+        EXPECT_EQ(again.status, 0);
+        EXPECT_EQ(again.out, "nuevas.mto: 2 records appended (records 3 to 4)\n");
+        const Bytes after = test::readFileBytes("nuevas.mto");
+        ASSERT_EQ(after.size(), before.size() + 2 * 1431);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+    }
+    EXPECT_FALSE(fs::exists("nuevas.mto.import"));
+    EXPECT_EQ(runProgram({"check"}).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, ImportCrash,
+    testing::Values(
+        Crash{"AfterOneBlockThenImport", "MERLANTO_SHIM_KILL_AT_WRITE=2", false},
+        Crash{"AfterTwoBlocksThenRepair", "MERLANTO_SHIM_KILL_AT_WRITE=3", true},
+        Crash{"AllWrittenNoteNotRemovedThenImport", "MERLANTO_SHIM_KILL_AT_UNLINK=.import", false},
+        Crash{"AllWrittenNoteNotRemovedThenRepair", "MERLANTO_SHIM_KILL_AT_UNLINK=.import", true}),
+    [](const testing::TestParamInfo<Crash>& testCase) { return testCase.param.name; });
+
+TEST(ImportNotKilled, IsAllThere) {
+    test::TestFolder folder;
+    test::writeFileBytes("nuevas.mto", test::movieFixture(1));
+    writeOtherFilesEmpty();
+    writeMoviesCsv("big.csv", 1000, 2000);
+    const ProgramRun run =
+        runProgram({"import", "movies", "big.csv"}, withShim("MERLANTO_SHIM_NOTHING=1"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(fs::file_size("nuevas.mto"), 2001u * 1431);
+    EXPECT_FALSE(fs::exists("nuevas.mto.import"));
+    EXPECT_EQ(runProgram({"check"}).status, 0);
+}
+
+}  // namespace
+}  // namespace merlanto
