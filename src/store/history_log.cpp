@@ -39,8 +39,9 @@ void appendHistoryEntry(nlohmann::ordered_json entry) {
         line[key] = std::move(value);
     // Texts come from code page 437 and are always valid UTF-8; replace guards the file's form
     // all the same.
-    appendToFile(std::string(HISTORY_FILE),
-                 line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+    appendToFile(
+        std::string(HISTORY_FILE),
+        line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
 }
 
 template <class Record>

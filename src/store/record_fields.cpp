@@ -24,7 +24,8 @@ nlohmann::ordered_json fieldsJson(const NamedFields& fields) {
 }
 
 std::string fieldsJsonText(const NamedFields& fields) {
-    return fieldsJson(fields).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return fieldsJson(fields).dump(-1, ' ', false,
+                                   nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::string numberProblem(std::string_view cell, std::int64_t min, std::int64_t max,
