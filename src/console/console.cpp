@@ -114,9 +114,6 @@ void startConsole(Terminal& terminal) {
     startMouse(terminal);
 }
 
-const Screen& consoleScreen() {
-    return console().screen;
-}
 Terminal& consoleTerminal() {
     return console().terminal();
 }

@@ -17,7 +17,6 @@ namespace merlanto {
 // colours, input line and key queue.
 void startConsole(Terminal& terminal);
 
-const Screen& consoleScreen();
 Terminal& consoleTerminal();
 
 void setWindow(int left, int top, int right, int bottom);

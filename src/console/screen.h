@@ -39,15 +39,11 @@ class Screen {
     const Cell& cell(int column, int row) const;
 
     const Window& window() const { return window_; }
-    // Cursor relative to the window, counted from 1.
-    int cursorColumn() const { return cursorX_ - window_.left + 1; }
-    int cursorRow() const { return cursorY_ - window_.top + 1; }
     // Cursor in screen columns and rows, counted from 1.
     int cursorScreenColumn() const { return cursorX_; }
     int cursorScreenRow() const { return cursorY_; }
 
     std::uint8_t attribute() const { return attribute_; }
-    void setAttribute(std::uint8_t attribute) { attribute_ = attribute; }
 
     void setWindow(int left, int top, int right, int bottom);
     void moveCursor(int column, int row);

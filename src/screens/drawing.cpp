@@ -1,7 +1,5 @@
 #include "screens/drawing.h"
 
-#include <cmath>
-
 #include "console/colours.h"
 #include "console/console.h"
 
@@ -40,7 +38,7 @@ void drawPanel(int left, int top, int right, int bottom, std::string_view title)
     }
 
     setTextColor(LIGHT_GREEN);
-    moveCursor(static_cast<int>(std::trunc(right / 2.0)) - 14, top);
+    moveCursor(right / 2 - 14, top);
     writeText(title);
 }
 

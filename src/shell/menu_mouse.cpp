@@ -26,7 +26,7 @@ bool pressedOn(const ColumnRange& area, int pointerRow) {
 }  // namespace
 
 void startMenuPollCycle() {
-    menu.mouseHit = 0;
+    menu.mouseHit = hit::nothing;
     startMousePollCycle();
 }
 
@@ -34,7 +34,7 @@ void hitTestMenuTitles() {
     for (int index = 0; index < kMenuCount; ++index) {
         if (pressedOn(titleArea(kMenuTitles[index]), kMenuBarPointerRow)) {
             selectMenu(index);
-            menu.mouseHit = 1;
+            menu.mouseHit = hit::title;
         }
     }
 }
@@ -44,7 +44,7 @@ void hitTestMenuItems() {
     for (int position = 0; position < kItemCount; ++position) {
         if (pressedOn(items[position].area, itemRow(position) - 1)) {
             menu.currentItem = static_cast<std::uint8_t>(position);
-            menu.mouseHit = 2;
+            menu.mouseHit = hit::item;
             return;
         }
     }

@@ -5,12 +5,12 @@
 
 namespace merlanto {
 
-// Every poll cycle starts here: mouseHit := 0, and a press the cycle before looked at and no
-// test hit is forgotten, so it cannot choose anything later.
+// Every poll cycle starts here: mouseHit := hit::nothing, and a press the cycle before looked at
+// and no test hit is forgotten, so it cannot choose anything later.
 void startMenuPollCycle();
-// On a press of title k: currentItem := k, currentMenu := k, mouseHit := 1.
+// On a press of title k: currentItem := k, currentMenu := k, mouseHit := hit::title.
 void hitTestMenuTitles();
-// On a press of position i of the open menu: currentItem := i, mouseHit := 2.
+// On a press of position i of the open menu: currentItem := i, mouseHit := hit::item.
 void hitTestMenuItems();
 
 }  // namespace merlanto

@@ -36,7 +36,7 @@ void waitOnMenuBar() {
     for (;;) {
         startMenuPollCycle();
         hitTestMenuTitles();
-        if (menu.mouseHit == 1) return;
+        if (menu.mouseHit == hit::title) return;
         if (!keyWaiting()) continue;
         switch (waitKey()) {
             case scan::altE:
@@ -89,9 +89,9 @@ void runPullDown() {
     openPullDown();
     for (;;) {
         pollPullDown();
-        if (menu.mouseHit == 1) {
+        if (menu.mouseHit == hit::title) {
             openPullDown();
-        } else if (menu.mouseHit == 2 || menu.lastKey == keys::enter) {
+        } else if (menu.mouseHit == hit::item || menu.lastKey == keys::enter) {
             runChosenEntry();
             closePullDown();
             return;

@@ -15,7 +15,7 @@ void pollPullDown() {
         startMenuPollCycle();
         hitTestMenuTitles();
         hitTestMenuItems();
-        if (menu.mouseHit == 1 || menu.mouseHit == 2) return;
+        if (menu.mouseHit == hit::title || menu.mouseHit == hit::item) return;
         if (keyWaiting()) break;
     }
     menu.lastKey = waitKey();

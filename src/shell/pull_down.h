@@ -5,8 +5,8 @@
 
 namespace merlanto {
 
-// Returns after a press (mouseHit 1 or 2, lastKey unchanged) or after reading exactly one key
-// byte into lastKey (mouseHit 0).
+// Returns after a press (mouseHit hit::title or hit::item, lastKey unchanged) or after reading
+// exactly one key byte into lastKey (mouseHit hit::nothing).
 void pollPullDown();
 
 }  // namespace merlanto

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <type_traits>
 
 #include "store/history_log.h"
 #include "store/record_file.h"
@@ -107,11 +106,13 @@ using MemberScan = RecordScan<MemberRecord>;
 //       if (!scan.rewriteInPlace()) showChangedAtOtherCounter();
 //       return ScanStep::stop;
 //   });
-template <class Record, class Action>
-requires std::invocable < Action&, RecordScan<Record>
-& > std::int64_t scanRecords(std::string_view fileName, Record& buffer, Action&& action) {
-    static_assert(std::is_same_v<std::invoke_result_t<Action&, RecordScan<Record>&>, ScanStep>,
-                  "a scan action answers ScanStep::next or ScanStep::stop");
+template <class Action, class Record>
+concept ScanAction = requires(Action& action, RecordScan<Record>& scan) {
+    { action(scan) } -> std::same_as<ScanStep>;
+};
+
+template <class Record, ScanAction<Record> Action>
+std::int64_t scanRecords(std::string_view fileName, Record& buffer, Action&& action) {
     RecordFile file = openRecordFile(fileName, Record::size);
     RecordScan<Record> scan(file, buffer);
     std::int64_t recordsRead = 0;

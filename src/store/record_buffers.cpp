@@ -14,12 +14,4 @@ void updateRatingText(std::int32_t rating) {
     }
 }
 
-void resetRecordBuffers() {
-    currentMovie = MovieRecord{};
-    currentGame = GameRecord{};
-    currentMember = MemberRecord{};
-    ratingText = ShortString<30>{};
-    chosenRenterCode = 0;
-}
-
 }  // namespace merlanto

@@ -37,7 +37,4 @@ extern std::int32_t chosenRenterCode;
 // Sets ratingText from the table for a rating of 1 to 4; any other rating leaves it as it is.
 void updateRatingText(std::int32_t rating);
 
-// Zero-fills every buffer as at program start (for tests; the program never clears them).
-void resetRecordBuffers();
-
 }  // namespace merlanto

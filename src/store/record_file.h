@@ -170,8 +170,4 @@ inline RecordFile createRecordFile(std::string_view fileName, std::size_t record
     return RecordFile::create(fileName, recordSize);
 }
 
-inline void closeRecordFile(RecordFile& file) {
-    file.close();
-}
-
 }  // namespace merlanto

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct Damage {
     std::function<void()> damage;
     std::vector<std::string> lines;  // the problem lines, in the order they are printed
 };
+
+void PrintTo(const Damage& c, std::ostream* out) {
+    *out << c.name;
+}
 
 void appendBytes(std::string_view file, const Bytes& more) {
     Bytes bytes = readFileBytes(file);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,10 @@ struct BadShop {
     int status;
     const char* error;
 };
+
+void PrintTo(const BadShop& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ExportOfABadShop : public testing::TestWithParam<BadShop> {};
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "store/file_steps.h"
 #include "store/history_log.h"
 #include "store/record_buffers.h"
+#include "support/buffer_reset.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {
@@ -91,6 +93,10 @@ struct Filter {
     std::vector<std::string> arguments;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const Filter& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class HistoryFilter : public History, public testing::WithParamInterface<Filter> {};
 

@@ -2,7 +2,6 @@
 // one line that holds the movie as it was and as it is now.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -19,9 +18,8 @@ namespace merlanto::test {
 namespace {
 
 std::vector<nlohmann::json> historyEntries() {
-    std::ifstream file{std::string(HISTORY_FILE)};
     std::vector<nlohmann::json> entries;
-    for (std::string line; std::getline(file, line);)
+    for (const std::string& line : fileLines(HISTORY_FILE))
         entries.push_back(nlohmann::json::parse(line));
     return entries;
 }

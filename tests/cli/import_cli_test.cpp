@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,10 @@ struct BadFile {
     std::string errors;  // all of standard error
 };
 
+void PrintTo(const BadFile& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ImportOfABadFile : public testing::TestWithParam<BadFile> {};
 
 // Against a shop with its files, and against an empty folder where nothing may be created.
@@ -216,6 +221,10 @@ struct UnreadableFile {
     const char* file;
     std::string error;
 };
+
+void PrintTo(const UnreadableFile& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ImportOfAnUnreadableFile : public testing::TestWithParam<UnreadableFile> {};
 

@@ -2,6 +2,7 @@
 // program does not take is one line of error and a hint, status 2, and touches nothing.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct OptionCase {
     std::vector<std::string> arguments;
     const char* printed;  // part of standard output (help, version) or standard error (errors)
 };
+
+void PrintTo(const OptionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class HelpAndVersion : public testing::TestWithParam<OptionCase> {};
 

@@ -5,47 +5,42 @@
 
 #include "base/cp437.h"
 #include "store/file_steps.h"
+#include "support/record_builders.h"
 
 namespace merlanto::test {
 
 MovieRecord shopMovie(std::int32_t code, std::string_view cp437Title, std::string_view status,
                       std::int32_t renterCode) {
-    MovieRecord movie{};
-    movie.rating = 2;
-    movie.code = code;
-    movie.year = 1990 + code;
-    movie.renterCode = renterCode;
-    movie.price = -code * 100;
-    movie.returnDate = 20240100 + code;
-    movie.cast.assign("Actor \"Uno\", Actriz Dos");
-    movie.director.assign("Niño Ñandú"_cp);
-    movie.duration.assign("98 min\r\nmás o menos"_cp);
-    movie.quantity.assign("3");
-    movie.title.assign(cp437Title);
-    movie.genre.assign("");
-    movie.status.assign(status);
-    return movie;
+    return movie({.rating = 2,
+                  .code = code,
+                  .year = 1990 + code,
+                  .renterCode = renterCode,
+                  .price = -code * 100,
+                  .returnDate = 20240100 + code,
+                  .cast = "Actor \"Uno\", Actriz Dos",
+                  .director = "Niño Ñandú"_cp,
+                  .duration = "98 min\r\nmás o menos"_cp,
+                  .quantity = "3",
+                  .title = cp437Title,
+                  .genre = "",
+                  .status = status});
 }
 
 GameRecord shopGame(std::int16_t code, std::string_view cp437Name, std::string_view status) {
-    GameRecord game{};
-    game.name.assign(cp437Name);
-    game.console.assign("Consola 16 bits");
-    game.code = code;
-    game.price = static_cast<std::int16_t>(-code);
-    game.quantity = 32767;
-    game.status.assign(status);
-    return game;
+    return game({.name = cp437Name,
+                 .console = "Consola 16 bits",
+                 .code = code,
+                 .price = static_cast<std::int16_t>(-code),
+                 .quantity = 32767,
+                 .status = status});
 }
 
 MemberRecord shopMember(std::int32_t code, std::string_view cp437Name) {
-    MemberRecord member{};
-    member.name.assign(cp437Name);
-    member.dni = 2147483647;
-    member.address.assign("C/ Mayor, 1º"_cp);
-    member.phone = -2147483647 - 1;
-    member.code = code;
-    return member;
+    return member({.name = cp437Name,
+                   .dni = 2147483647,
+                   .address = "C/ Mayor, 1º"_cp,
+                   .phone = -2147483647 - 1,
+                   .code = code});
 }
 
 void writeSmallShop() {

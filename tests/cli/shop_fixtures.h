@@ -1,5 +1,6 @@
 // A small shop for the command-line tests: records with every kind of text the files may
 // hold (letters of code page 437, commas, quotes, line breaks), written as the files hold them.
+// The records come from the shared record builders, with these texts and extreme numbers.
 #pragma once
 
 #include <cstdint>

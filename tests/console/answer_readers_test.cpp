@@ -4,21 +4,20 @@
 
 #include "console/console.h"
 #include "console/input_line.h"
+#include "support/console_test.h"
+#include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
 namespace merlanto {
 namespace {
 
+using test::consoleScreen;
+using test::cursorRowInWindow;
 using test::Key;
 using test::rowText;
-using test::ScriptedTerminal;
 using test::ScriptEnded;
 
-class AnswerReaders : public ::testing::Test {
-  protected:
-    void SetUp() override { startConsole(terminal); }
-    ScriptedTerminal terminal;
-};
+using AnswerReaders = test::ConsoleTest;
 
 TEST(NumberTokens, ConvertLikeTheShopExpects) {
     struct Case {
@@ -67,7 +66,7 @@ TEST_F(AnswerReaders, EmptyLineAtANumberPromptEditsAgainOnTheNextRow) {
     EXPECT_EQ(readNumber(), 9);
     skipLine();
     EXPECT_EQ(rowText(consoleScreen(), 4, 1, 1), "9");  // editor restarted at column 1, row 4
-    EXPECT_EQ(consoleScreen().cursorRow(), 5);
+    EXPECT_EQ(cursorRowInWindow(consoleScreen()), 5);
     EXPECT_EQ(terminal.bells(), 0);
 }
 

@@ -316,6 +316,10 @@ struct PointerCase {
     MouseReport expected;
 };
 
+void PrintTo(const PointerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Pointer : public ::testing::TestWithParam<PointerCase> {};
 
 TEST_P(Pointer, FollowsTheReports) {

@@ -10,6 +10,7 @@
 namespace merlanto {
 namespace {
 
+using test::consoleScreen;
 using test::ScriptedTerminal;
 
 TEST(Interrupts, BreakEndsAKeyWait) {

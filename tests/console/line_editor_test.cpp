@@ -2,27 +2,27 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "support/console_test.h"
+#include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
 namespace merlanto {
 namespace {
 
+using test::consoleScreen;
+using test::cursorColumnInWindow;
+using test::cursorRowInWindow;
 using test::Key;
 using test::rowText;
-using test::ScriptedTerminal;
 
-class LineEditor : public ::testing::Test {
+class LineEditor : public test::ConsoleTest {
   protected:
-    void SetUp() override {
-        startConsole(terminal);
-        moveCursor(1, 5);
-    }
+    void SetUp() override { moveCursor(1, 5); }
     std::string answer() {
         std::string text = readText(200);
         skipLine();
         return text;
     }
-    ScriptedTerminal terminal;
 };
 
 TEST_F(LineEditor, BackspaceAndCtrlSRemoveTheLastCharacter) {
@@ -72,8 +72,8 @@ TEST_F(LineEditor, TheLineHoldsAt126Characters) {
 TEST_F(LineEditor, EnterEndsTheLineWithCarriageReturnAndLineFeed) {
     terminal.line("hola");
     answer();
-    EXPECT_EQ(consoleScreen().cursorRow(), 6);
-    EXPECT_EQ(consoleScreen().cursorColumn(), 1);
+    EXPECT_EQ(cursorRowInWindow(consoleScreen()), 6);
+    EXPECT_EQ(cursorColumnInWindow(consoleScreen()), 1);
 }
 
 TEST_F(LineEditor, EchoUsesTheCurrentColours) {

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "console/screen.h"
+#include "support/screen_text.h"
 
 namespace merlanto {
 namespace {
+
+using test::cursorColumnInWindow;
+using test::cursorRowInWindow;
 
 void writeAll(Screen& screen, std::string_view text) {
     for (char c : text)
@@ -15,7 +19,8 @@ TEST(Screen, WritingTheBottomRightCellScrollsAtOnce) {
     Screen screen;
     screen.moveCursor(1, 1);
     screen.write('A');
-    screen.setAttribute(0x1E);
+    screen.setTextColor(14);
+    screen.setBackground(1);
     screen.moveCursor(80, 25);
     screen.write('Z');
     // 'A' left row 1, 'Z' moved up to row 24 and a blank row in the current colours came in.
@@ -43,17 +48,17 @@ TEST(Screen, ControlBytesMoveTheCursorAndStoreNothing) {
     screen.setWindow(11, 6, 20, 8);
     writeAll(screen, "ab");
     screen.write(8);
-    EXPECT_EQ(screen.cursorColumn(), 2);
+    EXPECT_EQ(cursorColumnInWindow(screen), 2);
     EXPECT_EQ(screen.cell(12, 6).character, 'b');  // backspace erases nothing
     screen.write(10);
-    EXPECT_EQ(screen.cursorColumn(), 2);
-    EXPECT_EQ(screen.cursorRow(), 2);
+    EXPECT_EQ(cursorColumnInWindow(screen), 2);
+    EXPECT_EQ(cursorRowInWindow(screen), 2);
     screen.write(13);
-    EXPECT_EQ(screen.cursorColumn(), 1);
+    EXPECT_EQ(cursorColumnInWindow(screen), 1);
     screen.write(8);  // at the left edge
-    EXPECT_EQ(screen.cursorColumn(), 1);
+    EXPECT_EQ(cursorColumnInWindow(screen), 1);
     screen.write(7);
-    EXPECT_EQ(screen.cursorColumn(), 1);
+    EXPECT_EQ(cursorColumnInWindow(screen), 1);
     EXPECT_EQ(screen.cell(11, 7).character, ' ');
     screen.write(0);  // byte 0 is stored like any character
     EXPECT_EQ(screen.cell(11, 7).character, 0);
@@ -64,13 +69,14 @@ TEST(Screen, TextWrapsAndScrollsInsideTheWindowOnly) {
     screen.moveCursor(1, 9);
     screen.write('X');  // outside the window, must survive the scroll
     screen.setWindow(3, 5, 6, 6);
-    screen.setAttribute(0x2A);
+    screen.setTextColor(10);
+    screen.setBackground(2);
     writeAll(screen, "abcdefgh");  // 4 columns x 2 rows: the last cell scrolls at once
     EXPECT_EQ(screen.cell(3, 5).character, 'e');
     EXPECT_EQ(screen.cell(6, 5).character, 'h');
     EXPECT_EQ(screen.cell(3, 6), (Cell{' ', 0x2A}));
-    EXPECT_EQ(screen.cursorColumn(), 1);
-    EXPECT_EQ(screen.cursorRow(), 2);
+    EXPECT_EQ(cursorColumnInWindow(screen), 1);
+    EXPECT_EQ(cursorRowInWindow(screen), 2);
     EXPECT_EQ(screen.cell(1, 9).character, 'X');
     EXPECT_EQ(screen.cell(2, 5).character, ' ');
     EXPECT_EQ(screen.cell(7, 5).character, ' ');
@@ -90,13 +96,13 @@ TEST(Screen, InvalidWindowsAndCursorPositionsAreIgnored) {
         screen.setWindow(c.left, c.top, c.right, c.bottom);
         EXPECT_EQ(screen.window().left, 2);
         EXPECT_EQ(screen.window().right, 60);
-        EXPECT_EQ(screen.cursorColumn(), 3);
-        EXPECT_EQ(screen.cursorRow(), 4);
+        EXPECT_EQ(cursorColumnInWindow(screen), 3);
+        EXPECT_EQ(cursorRowInWindow(screen), 4);
     }
     for (auto [column, row] : {std::pair{0, 1}, {1, 0}, {60, 1}, {1, 14}, {255, 255}}) {
         screen.moveCursor(column, row);
-        EXPECT_EQ(screen.cursorColumn(), 3);
-        EXPECT_EQ(screen.cursorRow(), 4);
+        EXPECT_EQ(cursorColumnInWindow(screen), 3);
+        EXPECT_EQ(cursorRowInWindow(screen), 4);
     }
     screen.moveCursor(59, 13);
     EXPECT_EQ(screen.cursorScreenColumn(), 60);
@@ -105,7 +111,8 @@ TEST(Screen, InvalidWindowsAndCursorPositionsAreIgnored) {
 
 TEST(Screen, ColoursFollowTheConsoleRules) {
     Screen screen;
-    screen.setAttribute(0x00);
+    screen.setTextColor(0);
+    screen.setBackground(0);
     screen.setBackground(9);
     EXPECT_EQ(screen.attribute(), 0x10);  // blue background
     screen.setTextColor(143);
@@ -124,14 +131,15 @@ TEST(Screen, ClearWindowBlanksInCurrentColoursAndHomesTheCursor) {
     writeAll(screen, "keep");
     screen.setWindow(2, 2, 4, 3);
     writeAll(screen, "xyz");
-    screen.setAttribute(0x47);
+    screen.setTextColor(7);
+    screen.setBackground(4);
     screen.clearWindow();
     EXPECT_EQ(screen.cell(2, 2), (Cell{' ', 0x47}));
     EXPECT_EQ(screen.cell(4, 3), (Cell{' ', 0x47}));
     EXPECT_EQ(screen.cell(1, 1).character, 'k');
     EXPECT_EQ(screen.cell(5, 2).attribute, 0x07);
-    EXPECT_EQ(screen.cursorColumn(), 1);
-    EXPECT_EQ(screen.cursorRow(), 1);
+    EXPECT_EQ(cursorColumnInWindow(screen), 1);
+    EXPECT_EQ(cursorRowInWindow(screen), 1);
 }
 
 }  // namespace

@@ -11,47 +11,12 @@
 
 #include "e2e/tmux_session.h"
 #include "store/records.h"
+#include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {
 namespace {
-
-// Where each menu is on screen: a column of its title's letters, the column where its item
-// presses land (counted from 1), and the text of its first item, which shows it is open.
-struct MenuOnScreen {
-    const char* altKey;
-    int titleColumn;
-    int itemColumn;
-    const char* firstItem;
-};
-
-const MenuOnScreen kMenus[] = {
-    {"M-n", 6, 5, " Nueva pelicula de alquiler"},
-    {"M-s", 21, 16, " Nuevo socio"},
-    {"M-l", 38, 32, " Listar juegos"},
-    {"M-c", 51, 44, " Alquilar pelicula"},
-    {"M-a", 71, 60, " Indice"},
-};
-
-enum class By { keyboard, mouse };
-
-// Opens menu `menuIndex` and chooses its position `position`, by keys or by presses. A menu
-// opens on its own position, so the keyboard walks Down from there.
-void choose(TmuxSession& session, int menuIndex, int position, By by) {
-    const MenuOnScreen& m = kMenus[menuIndex];
-    if (by == By::keyboard) {
-        session.keys(m.altKey);
-        ASSERT_TRUE(session.waitFor(m.firstItem));
-        for (int step = 0; step < (position - menuIndex + 5) % 5; ++step)
-            session.keys("Down");
-        session.keys("Enter");
-    } else {
-        session.click(m.titleColumn, 2);
-        ASSERT_TRUE(session.waitFor(m.firstItem));
-        session.click(m.itemColumn, 5 + 2 * position);
-    }
-}
 
 void answers(TmuxSession& session, const std::vector<std::pair<std::string, std::string>>& qa) {
     for (const auto& [question, answer] : qa) {
@@ -61,7 +26,7 @@ void answers(TmuxSession& session, const std::vector<std::pair<std::string, std:
 }
 
 void enterMovie(TmuxSession& session, By by, const std::vector<std::string>& a) {
-    choose(session, 0, 0, by);
+    ASSERT_TRUE(session.choose("Nuevo", " Nueva pelicula de alquiler", by));
     answers(session, {{" Escriba el nombre de la nueva pelicula", a[0]},
                       {" Escriba el año de produccion", a[1]},
                       {" Escriba el genero:", a[2]},
@@ -77,7 +42,7 @@ void enterMovie(TmuxSession& session, By by, const std::vector<std::string>& a) 
 }
 
 void enterGame(TmuxSession& session, By by, const std::vector<std::string>& a) {
-    choose(session, 0, 1, by);
+    ASSERT_TRUE(session.choose("Nuevo", " Nuevo juego", by));
     answers(session, {{" Escriba el nombre del nuevo juego:", a[0]},
                       {" Escriba la consola:", a[1]},
                       {" Escriba el precio:", a[2]},
@@ -87,7 +52,7 @@ void enterGame(TmuxSession& session, By by, const std::vector<std::string>& a) {
 }
 
 void enterMember(TmuxSession& session, By by, const std::vector<std::string>& a) {
-    choose(session, 1, 0, by);
+    ASSERT_TRUE(session.choose("Socio", " Nuevo socio", by));
     answers(session, {{" Escriba el nombre completo del nuevo socio", a[0]},
                       {" Escriba su D.N.I.", a[1]},
                       {" Escriba su direccion", a[2]},
@@ -98,7 +63,7 @@ void enterMember(TmuxSession& session, By by, const std::vector<std::string>& a)
 
 void rentMovie(TmuxSession& session, By by, const std::string& code, const std::string& title,
                const std::string& member) {
-    choose(session, 3, 0, by);
+    ASSERT_TRUE(session.choose("Cambios", " Alquilar pelicula", by));
     answers(session, {{"Introduzca el n° de pelicula a alquilar", code}});
     ASSERT_TRUE(session.waitFor(" ¿Alquilar? (S/N)"));
     session.text("s");
@@ -114,19 +79,19 @@ void rentMovie(TmuxSession& session, By by, const std::string& code, const std::
 }
 
 // Runs a command that asks one number and then shows `shown` until a key is pressed.
-void askAndSee(TmuxSession& session, int menuIndex, int position, By by,
+void askAndSee(TmuxSession& session, const char* menu, const char* item, By by,
                const std::string& question, const std::string& answer, const std::string& shown,
                const char* key = "Space") {
-    choose(session, menuIndex, position, by);
+    ASSERT_TRUE(session.choose(menu, item, by));
     answers(session, {{question, answer}});
     ASSERT_TRUE(session.waitFor(shown)) << shown;
     session.keys(key);
     ASSERT_TRUE(session.waitForMenusClosed());
 }
 
-void changeStatus(TmuxSession& session, int position, By by, const std::string& question,
+void changeStatus(TmuxSession& session, const char* item, By by, const std::string& question,
                   const std::string& code, const std::string& asked, const std::string& done) {
-    choose(session, 3, position, by);
+    ASSERT_TRUE(session.choose("Cambios", item, by));
     answers(session, {{question, code}});
     if (!asked.empty()) {
         ASSERT_TRUE(session.waitFor(asked));
@@ -135,49 +100,6 @@ void changeStatus(TmuxSession& session, int position, By by, const std::string& 
     ASSERT_TRUE(session.waitFor(done)) << done;
     session.keys("Space");
     ASSERT_TRUE(session.waitForMenusClosed());
-}
-
-MovieRecord movie(const char* title, std::int32_t rating, std::int32_t code, std::int32_t year,
-                  std::int32_t renter, std::int32_t price, std::int32_t returnDate,
-                  const char* cast, const char* director, const char* duration,
-                  const char* quantity, const char* genre, const char* status) {
-    MovieRecord m;
-    m.rating = rating;
-    m.code = code;
-    m.year = year;
-    m.renterCode = renter;
-    m.price = price;
-    m.returnDate = returnDate;
-    m.cast.assign(cast);
-    m.director.assign(director);
-    m.duration.assign(duration);
-    m.quantity.assign(quantity);
-    m.title.assign(title);
-    m.genre.assign(genre);
-    m.status.assign(status);
-    return m;
-}
-
-GameRecord game(const char* name, const char* console, std::int16_t code, std::int16_t price,
-                std::int16_t quantity, const char* status) {
-    GameRecord g;
-    g.name.assign(name);
-    g.console.assign(console);
-    g.code = code;
-    g.price = price;
-    g.quantity = quantity;
-    g.status.assign(status);
-    return g;
-}
-
-template <class Record>
-std::vector<std::uint8_t> bytesOf(const std::vector<Record>& records) {
-    std::vector<std::uint8_t> bytes;
-    for (const Record& r : records) {
-        const auto encoded = r.encode();
-        bytes.insert(bytes.end(), encoded.begin(), encoded.end());
-    }
-    return bytes;
 }
 
 TEST(DayAtTheCounter, EveryEntryByKeyboardAndByMouseLeavesTheRightFiles) {
@@ -200,27 +122,29 @@ TEST(DayAtTheCounter, EveryEntryByKeyboardAndByMouseLeavesTheRightFiles) {
                     {"Ana Muñoz", "12345678", "Calle Mayor 1", "915551234", "15"});
         rentMovie(session, By::keyboard, "7", "Titanic", "15");
 
-        choose(session, 2, 3, By::keyboard);  // " Listar peliculas"
+        ASSERT_TRUE(session.choose("Listar", " Listar peliculas", By::keyboard));
         ASSERT_TRUE(session.waitFor("Alquilada a  : 15"));
         session.keys("Escape");
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        changeStatus(session, 1, By::keyboard, "Introduzca el n° de pelicula a devolver", "7",
-                     " ¿Devolver? (S/N)", "Disponible Pelicula devuelta");
-        changeStatus(session, 3, By::keyboard, "Introduzca el n° de juego a alquilar", "7",
-                     " ¿Alquilar? (S/N)", "Alquilado");
+        changeStatus(session, " Devolver pelicula", By::keyboard,
+                     "Introduzca el n° de pelicula a devolver", "7", " ¿Devolver? (S/N)",
+                     "Disponible Pelicula devuelta");
+        changeStatus(session, " Alquilar juego", By::keyboard,
+                     "Introduzca el n° de juego a alquilar", "7", " ¿Alquilar? (S/N)", "Alquilado");
 
-        choose(session, 2, 0, By::keyboard);  // " Listar juegos"
+        ASSERT_TRUE(session.choose("Listar", " Listar juegos", By::keyboard));
         ASSERT_TRUE(session.waitFor(" Estado  : Alquilado"));
         session.keys("Enter");
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        changeStatus(session, 4, By::keyboard, "Introduzca el n° de juego a devolver", "7",
-                     " ¿Devolver? (S/N)", " Juego devuelto");
-        askAndSee(session, 2, 4, By::keyboard, "Introduzca el codigo de pelicula a buscar", "7",
-                  " Estado     : Disponible");
+        changeStatus(session, " Devolver juego", By::keyboard,
+                     "Introduzca el n° de juego a devolver", "7", " ¿Devolver? (S/N)",
+                     " Juego devuelto");
+        askAndSee(session, "Listar", " Buscar pelicula", By::keyboard,
+                  "Introduzca el codigo de pelicula a buscar", "7", " Estado     : Disponible");
 
-        choose(session, 3, 2, By::keyboard);  // " Cambiar datos pelicula"
+        ASSERT_TRUE(session.choose("Cambios", " Cambiar datos pelicula", By::keyboard));
         answers(session, {{"Introduzca el codigo de pelicula a modificar", "7"}});
         ASSERT_TRUE(session.waitFor(" PULSE UNA TECLA PARA CONTINUAR"));
         session.keys("Space");
@@ -228,22 +152,22 @@ TEST(DayAtTheCounter, EveryEntryByKeyboardAndByMouseLeavesTheRightFiles) {
                           {" Escriba la fecha de retorno de la pelicula", "19980301"}});
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        askAndSee(session, 2, 1, By::keyboard, "Introduzca el año", "1997",
+        askAndSee(session, "Listar", " Listar por año", By::keyboard, "Introduzca el año", "1997",
                   " Fecha vuelta: 19980301");
-        askAndSee(session, 1, 1, By::keyboard, "Introduzca el D.N.I. del socio a buscar",
-                  "12345678", " Nombre     : Ana Muñoz");
+        askAndSee(session, "Socio", " Buscar socio", By::keyboard,
+                  "Introduzca el D.N.I. del socio a buscar", "12345678", " Nombre     : Ana Muñoz");
 
-        choose(session, 1, 2, By::keyboard);  // " Listar socios"
+        ASSERT_TRUE(session.choose("Socio", " Listar socios", By::keyboard));
         ASSERT_TRUE(session.waitFor(" Nombre     : Ana Muñoz"));
         session.keys("Space");
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        choose(session, 1, 4, By::keyboard);  // " Hora "
+        ASSERT_TRUE(session.choose("Socio", " Hora ", By::keyboard));
         ASSERT_TRUE(session.waitFor("LA HORA ES--> "));
         session.keys("Space");
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        choose(session, 0, 2, By::keyboard);  // " Calculadora"
+        ASSERT_TRUE(session.choose("Nuevo", " Calculadora", By::keyboard));
         answers(session,
                 {{"Operando 1: ", "6"}, {"Operacion(+,-,x,:) ", "x"}, {"Operando 2: ", "7"}});
         ASSERT_TRUE(session.waitFor("Resultado: 42"));
@@ -254,25 +178,25 @@ TEST(DayAtTheCounter, EveryEntryByKeyboardAndByMouseLeavesTheRightFiles) {
         session.keys("Space");
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        choose(session, 4, 0, By::keyboard);  // " Indice"
+        ASSERT_TRUE(session.choose("Ayuda", " Indice", By::keyboard));
         answers(session, {{" 3 --> Creditos", "1"}});
         ASSERT_TRUE(session.waitFor(" Ayuda Merlanto -- Uso Menus"));
         session.keys("Space");
         ASSERT_TRUE(session.waitForMenusClosed());
-        choose(session, 4, 2, By::keyboard);  // " Uso de los Menus"
+        ASSERT_TRUE(session.choose("Ayuda", " Uso de los Menus", By::keyboard));
         ASSERT_TRUE(session.waitFor("  PULSE UNA TECLA PARA CONTINUAR"));
         session.keys("Space");
         ASSERT_TRUE(session.waitForMenusClosed());
-        choose(session, 4, 3, By::keyboard);  // " Problemas"
+        ASSERT_TRUE(session.choose("Ayuda", " Problemas", By::keyboard));
         ASSERT_TRUE(session.waitFor(" PULSE UNA TECLA O HAGA CLICK PARA CONTINUAR"));
         session.keys("Space");
         ASSERT_TRUE(session.waitForMenusClosed());
-        choose(session, 4, 4, By::keyboard);  // " Sobre..."
+        ASSERT_TRUE(session.choose("Ayuda", " Sobre...", By::keyboard));
         ASSERT_TRUE(session.waitFor("-- Programado por: TRUV SOFTWARE --"));
         session.keys("Space");
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        choose(session, 0, 3, By::keyboard);  // " Ms Dos Shell"
+        ASSERT_TRUE(session.choose("Nuevo", " Ms Dos Shell", By::keyboard));
         ASSERT_TRUE(session.waitForRow(2, "tienda$"));
         session.line("echo en la tienda");
         ASSERT_TRUE(session.waitFor("en la tienda"));
@@ -280,15 +204,15 @@ TEST(DayAtTheCounter, EveryEntryByKeyboardAndByMouseLeavesTheRightFiles) {
         ASSERT_TRUE(session.waitFor("* MERLANTO  v1.0 *"));
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        choose(session, 1, 3, By::keyboard);  // " Borrar todos socios", answered no
+        ASSERT_TRUE(session.choose("Socio", " Borrar todos socios", By::keyboard));  // answered no
         ASSERT_TRUE(session.waitFor(" ¿Desea Continuar? (S/N) "));
         session.text("n");
         ASSERT_TRUE(session.waitForMenusClosed());
         EXPECT_EQ(std::filesystem::file_size(folder.path() / "socios.mto"), 214u);
 
-        choose(session, 2, 2, By::keyboard);  // the empty position of "Listar"
+        ASSERT_TRUE(session.choose("Listar", "", By::keyboard));  // the empty position
         ASSERT_TRUE(session.waitForMenusClosed());
-        choose(session, 4, 1, By::keyboard);  // the empty position of "Ayuda"
+        ASSERT_TRUE(session.choose("Ayuda", "", By::keyboard));  // the empty position
         ASSERT_TRUE(session.waitForMenusClosed());
 
         // Afternoon, by mouse.
@@ -298,10 +222,12 @@ TEST(DayAtTheCounter, EveryEntryByKeyboardAndByMouseLeavesTheRightFiles) {
         enterGame(session, By::mouse, {"Doom", "PC", "30", "1", "8"});
         enterMember(session, By::mouse, {"Luis Gil", "87654321", "Plaza Sol 2", "600111222", "16"});
         rentMovie(session, By::mouse, "8", "Alien", "16");
-        changeStatus(session, 1, By::mouse, "Introduzca el n° de pelicula a devolver", "7", "",
+        changeStatus(session, " Devolver pelicula", By::mouse,
+                     "Introduzca el n° de pelicula a devolver", "7", "",
                      " Esta pelicula ya esta disponible");
 
-        choose(session, 3, 2, By::mouse);  // " Cambiar datos pelicula": the price of Alien
+        // The price of Alien.
+        ASSERT_TRUE(session.choose("Cambios", " Cambiar datos pelicula", By::mouse));
         answers(session, {{"Introduzca el codigo de pelicula a modificar", "8"}});
         ASSERT_TRUE(session.waitFor(" PULSE UNA TECLA PARA CONTINUAR"));
         session.keys("Space");
@@ -309,90 +235,124 @@ TEST(DayAtTheCounter, EveryEntryByKeyboardAndByMouseLeavesTheRightFiles) {
                 {{" 8-> Cantidad, 9-> Precio", "9"}, {" Escriba el precio de la pelicula", "275"}});
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        changeStatus(session, 3, By::mouse, "Introduzca el n° de juego a alquilar", "8",
-                     " ¿Alquilar? (S/N)", "Alquilado");
-        changeStatus(session, 4, By::mouse, "Introduzca el n° de juego a devolver", "7", "",
-                     " Este juego esta disponible");
+        changeStatus(session, " Alquilar juego", By::mouse, "Introduzca el n° de juego a alquilar",
+                     "8", " ¿Alquilar? (S/N)", "Alquilado");
+        changeStatus(session, " Devolver juego", By::mouse, "Introduzca el n° de juego a devolver",
+                     "7", "", " Este juego esta disponible");
 
-        choose(session, 2, 0, By::mouse);  // " Listar juegos"
+        ASSERT_TRUE(session.choose("Listar", " Listar juegos", By::mouse));
         ASSERT_TRUE(session.waitFor(" Nombre  : Tetris"));
         session.keys("Space");
         ASSERT_TRUE(session.waitFor(" Nombre  : Doom"));
         session.keys("Space");
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        askAndSee(session, 2, 1, By::mouse, "Introduzca el año", "1979", "Alquilada a : 16");
-        choose(session, 2, 3, By::mouse);  // " Listar peliculas"
+        askAndSee(session, "Listar", " Listar por año", By::mouse, "Introduzca el año", "1979",
+                  "Alquilada a : 16");
+        ASSERT_TRUE(session.choose("Listar", " Listar peliculas", By::mouse));
         ASSERT_TRUE(session.waitFor(" Titulo      : Titanic"));
         session.keys("Escape");
         ASSERT_TRUE(session.waitForMenusClosed());
-        askAndSee(session, 2, 4, By::mouse, "Introduzca el codigo de pelicula a buscar", "8",
-                  " Precio      : 275");
-        askAndSee(session, 1, 1, By::mouse, "Introduzca el D.N.I. del socio a buscar", "87654321",
-                  " Codigo     : 16");
+        askAndSee(session, "Listar", " Buscar pelicula", By::mouse,
+                  "Introduzca el codigo de pelicula a buscar", "8", " Precio      : 275");
+        askAndSee(session, "Socio", " Buscar socio", By::mouse,
+                  "Introduzca el D.N.I. del socio a buscar", "87654321", " Codigo     : 16");
 
-        choose(session, 1, 2, By::mouse);  // " Listar socios"
+        ASSERT_TRUE(session.choose("Socio", " Listar socios", By::mouse));
         ASSERT_TRUE(session.waitFor(" Nombre     : Ana Muñoz"));
         session.keys("Escape");
         ASSERT_TRUE(session.waitForMenusClosed());
-        choose(session, 1, 4, By::mouse);  // " Hora "
+        ASSERT_TRUE(session.choose("Socio", " Hora ", By::mouse));
         ASSERT_TRUE(session.waitFor("LA HORA ES--> "));
         session.keys("Space");
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        choose(session, 0, 2, By::mouse);  // " Calculadora", left at once
+        ASSERT_TRUE(session.choose("Nuevo", " Calculadora", By::mouse));  // left at once
         answers(session,
                 {{"Operando 1: ", "0"}, {"Operacion(+,-,x,:) ", "x"}, {"Operando 2: ", "0"}});
         ASSERT_TRUE(session.waitFor("Resultado: 0"));
         session.keys("Space");
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        choose(session, 0, 3, By::mouse);  // " Ms Dos Shell"
+        ASSERT_TRUE(session.choose("Nuevo", " Ms Dos Shell", By::mouse));
         ASSERT_TRUE(session.waitForRow(2, "tienda$"));
         session.line("exit");
         ASSERT_TRUE(session.waitFor("* MERLANTO  v1.0 *"));
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        choose(session, 4, 0, By::mouse);  // " Indice", any other number goes back
+        // Any other number goes back.
+        ASSERT_TRUE(session.choose("Ayuda", " Indice", By::mouse));
         answers(session, {{" 3 --> Creditos", "4"}});
         ASSERT_TRUE(session.waitForMenusClosed());
-        choose(session, 4, 2, By::mouse);  // " Uso de los Menus"
+        ASSERT_TRUE(session.choose("Ayuda", " Uso de los Menus", By::mouse));
         ASSERT_TRUE(session.waitFor("  PULSE UNA TECLA PARA CONTINUAR"));
         session.keys("Space");
         ASSERT_TRUE(session.waitForMenusClosed());
-        choose(session, 4, 3, By::mouse);  // " Problemas", left with a click
+        ASSERT_TRUE(session.choose("Ayuda", " Problemas", By::mouse));  // left with a click
         ASSERT_TRUE(session.waitFor(" PULSE UNA TECLA O HAGA CLICK PARA CONTINUAR"));
         session.click(40, 20);
         ASSERT_TRUE(session.waitForMenusClosed());
-        choose(session, 4, 4, By::mouse);  // " Sobre...", left with a click
+        ASSERT_TRUE(session.choose("Ayuda", " Sobre...", By::mouse));  // left with a click
         ASSERT_TRUE(session.waitFor("-- Programado por: TRUV SOFTWARE --"));
         session.click(10, 22);
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        choose(session, 2, 2, By::mouse);  // the empty position of "Listar"
+        ASSERT_TRUE(session.choose("Listar", "", By::mouse));  // the empty position
         ASSERT_TRUE(session.waitForMenusClosed());
-        choose(session, 4, 1, By::mouse);  // the empty position of "Ayuda"
+        ASSERT_TRUE(session.choose("Ayuda", "", By::mouse));  // the empty position
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        choose(session, 1, 3, By::mouse);  // " Borrar todos socios", answered yes
+        ASSERT_TRUE(session.choose("Socio", " Borrar todos socios", By::mouse));  // answered yes
         ASSERT_TRUE(session.waitFor(" ¿Desea Continuar? (S/N) "));
         session.text("S");
         ASSERT_TRUE(session.waitForMenusClosed());
 
-        choose(session, 0, 4, By::mouse);  // " Salir al Dos"
+        ASSERT_TRUE(session.choose("Nuevo", " Salir al Dos", By::mouse));
         EXPECT_EQ(session.waitForExit(), 0);
         EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
     }
 
     const std::vector<MovieRecord> movies = {
-        movie("Titanic", 2, 7, 1997, 15, 300, 19980301, "Kate Winslet", "James Cameron", "195 min",
-              "3", "Drama", "Disponible"),
-        movie("Alien", 3, 8, 1979, 16, 275, 0, "Sigourney Weaver", "Ridley Scott", "117 min", "2",
-              "Terror", "Alquilada"),
+        movie({.rating = 2,
+               .code = 7,
+               .year = 1997,
+               .renterCode = 15,
+               .price = 300,
+               .returnDate = 19980301,
+               .cast = "Kate Winslet",
+               .director = "James Cameron",
+               .duration = "195 min",
+               .quantity = "3",
+               .title = "Titanic",
+               .genre = "Drama",
+               .status = "Disponible"}),
+        movie({.rating = 3,
+               .code = 8,
+               .year = 1979,
+               .renterCode = 16,
+               .price = 275,
+               .returnDate = 0,
+               .cast = "Sigourney Weaver",
+               .director = "Ridley Scott",
+               .duration = "117 min",
+               .quantity = "2",
+               .title = "Alien",
+               .genre = "Terror",
+               .status = "Alquilada"}),
     };
     const std::vector<GameRecord> games = {
-        game("Tetris", "Game Boy", 7, 25, 3, "Disponible"),
-        game("Doom", "PC", 8, 30, 1, "Alquilado"),
+        game({.name = "Tetris",
+              .console = "Game Boy",
+              .code = 7,
+              .price = 25,
+              .quantity = 3,
+              .status = "Disponible"}),
+        game({.name = "Doom",
+              .console = "PC",
+              .code = 8,
+              .price = 30,
+              .quantity = 1,
+              .status = "Alquilado"}),
     };
     EXPECT_EQ(readFileBytes(folder.path() / "nuevas.mto"), bytesOf(movies));
     EXPECT_EQ(readFileBytes(folder.path() / "juegos.mto"), bytesOf(games));
@@ -402,7 +362,7 @@ TEST(DayAtTheCounter, EveryEntryByKeyboardAndByMouseLeavesTheRightFiles) {
     // The next morning: the same data, and " Salir al Dos" by keyboard.
     TmuxSession session(folder.path(), options);
     ASSERT_TRUE(session.waitForMenuBar());
-    choose(session, 2, 3, By::keyboard);
+    ASSERT_TRUE(session.choose("Listar", " Listar peliculas", By::keyboard));
     ASSERT_TRUE(session.waitFor(" Titulo      : Titanic"));
     EXPECT_TRUE(session.waitFor(" Precio      : 300"));
     session.keys("Space");
@@ -410,15 +370,15 @@ TEST(DayAtTheCounter, EveryEntryByKeyboardAndByMouseLeavesTheRightFiles) {
     EXPECT_TRUE(session.waitFor("Alquilada a  : 16"));
     session.keys("Space");
     ASSERT_TRUE(session.waitForMenusClosed());
-    choose(session, 2, 0, By::keyboard);
+    ASSERT_TRUE(session.choose("Listar", " Listar juegos", By::keyboard));
     ASSERT_TRUE(session.waitFor(" Nombre  : Tetris"));
     session.keys("Escape");
     ASSERT_TRUE(session.waitForMenusClosed());
-    choose(session, 1, 2, By::keyboard);
+    ASSERT_TRUE(session.choose("Socio", " Listar socios", By::keyboard));
     ASSERT_TRUE(session.waitFor(" No se han encontrado socios"));
     session.keys("Space");
     ASSERT_TRUE(session.waitForMenusClosed());
-    choose(session, 0, 4, By::keyboard);
+    ASSERT_TRUE(session.choose("Nuevo", " Salir al Dos", By::keyboard));
     EXPECT_EQ(session.waitForExit(), 0);
 }
 

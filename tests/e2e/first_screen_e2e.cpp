@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "e2e/tmux_session.h"
+#include "support/screen_text.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {

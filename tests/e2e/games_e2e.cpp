@@ -12,22 +12,15 @@ namespace merlanto::test {
 namespace {
 
 void listGamesFromMenu(TmuxSession& session) {
-    session.keys("M-l");
-    ASSERT_TRUE(session.waitFor(" Listar juegos"));
-    session.keys("Up");
-    session.keys("Up");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Listar", " Listar juegos"));
     ASSERT_TRUE(session.waitForRow(5, " Listado de los juegos "));
     ASSERT_TRUE(session.waitForRow(3, "Listado de juegos"));
 }
 
-void changeStatusFromMenu(TmuxSession& session, const char* arrow, const std::string& prompt,
+void changeStatusFromMenu(TmuxSession& session, const char* item, const std::string& prompt,
                           const std::string& question, const char* answer,
                           const std::string& done) {
-    session.keys("M-c");
-    ASSERT_TRUE(session.waitFor(" Devolver juego"));
-    if (arrow != nullptr) session.keys(arrow);
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Cambios", item));
     ASSERT_TRUE(session.waitForRow(6, prompt));
     session.text("7");
     session.keys("Enter");
@@ -51,10 +44,7 @@ TEST(GamesOnTerminal, EnterRentListReturnAndListAGame) {
     session.keys("Enter");
     ASSERT_TRUE(session.waitForMenusClosed());
 
-    session.keys("M-n");
-    ASSERT_TRUE(session.waitFor(" Nuevo juego"));
-    session.keys("Down");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Nuevo", " Nuevo juego"));
     ASSERT_TRUE(session.waitForRow(5, " Escriba el nombre del nuevo juego: "));
     ASSERT_TRUE(session.waitForRow(3, "Nuevo juego"));
     session.text("Tetris");
@@ -80,7 +70,7 @@ TEST(GamesOnTerminal, EnterRentListReturnAndListAGame) {
     session.keys("Enter");
     ASSERT_TRUE(session.waitForMenusClosed());
 
-    changeStatusFromMenu(session, nullptr, "Introduzca el n° de juego a alquilar ",
+    changeStatusFromMenu(session, " Alquilar juego", "Introduzca el n° de juego a alquilar ",
                          " ¿Alquilar? (S/N) ", "s", "Alquilado");
 
     listGamesFromMenu(session);
@@ -93,7 +83,7 @@ TEST(GamesOnTerminal, EnterRentListReturnAndListAGame) {
     session.keys("Escape");
     ASSERT_TRUE(session.waitForMenusClosed());
 
-    changeStatusFromMenu(session, "Down", "Introduzca el n° de juego a devolver ",
+    changeStatusFromMenu(session, " Devolver juego", "Introduzca el n° de juego a devolver ",
                          " ¿Devolver? (S/N) ", "S", " Juego devuelto");
 
     listGamesFromMenu(session);

@@ -9,6 +9,7 @@
 
 #include "e2e/tmux_session.h"
 #include "store/records.h"
+#include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/test_folder.h"
 
@@ -16,14 +17,7 @@ namespace merlanto::test {
 namespace {
 
 GameRecord tetris() {
-    GameRecord game{};
-    game.name.assign("Tetris");
-    game.console.assign("Game Boy");
-    game.code = 7;
-    game.price = 25;
-    game.quantity = 3;
-    game.status.assign("Disponible");
-    return game;
+    return game({.name = "Tetris", .console = "Game Boy", .code = 7, .price = 25, .quantity = 3});
 }
 
 TEST(HistoryOnTerminal, AGameRentedAtTheCounterIsInTheHistory) {
@@ -42,9 +36,7 @@ TEST(HistoryOnTerminal, AGameRentedAtTheCounterIsInTheHistory) {
                          shellQuote((folder.path() / "games.csv").string())),
               "7,Tetris,Game Boy,25,3,Disponible\r\n");
 
-    session.keys("M-c");
-    ASSERT_TRUE(session.waitFor(" Devolver juego"));
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Cambios", " Alquilar juego"));
     ASSERT_TRUE(session.waitForRow(6, "Introduzca el n° de juego a alquilar "));
     session.text("7");
     session.keys("Enter");

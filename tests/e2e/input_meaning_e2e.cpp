@@ -8,6 +8,7 @@
 
 #include "e2e/tmux_session.h"
 #include "store/records.h"
+#include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/test_folder.h"
 
@@ -57,24 +58,16 @@ TEST(InputMeaningOnTerminal, AClickWhereNothingIsIsForgotten) {
 
 TEST(InputMeaningOnTerminal, DeleteAtTheGameQuestionDeclinesOneGameOnly) {
     TestFolder folder;
-    GameRecord pong;
-    pong.name.assign("Pong");
-    pong.console.assign("Atari");
-    pong.code = 3;
-    pong.price = 10;
-    pong.quantity = 1;
-    pong.status.assign("Disponible");
-    GameRecord pacMan = pong;
-    pacMan.name.assign("Pac-Man");
-    writeRecords<GameRecord>(folder.path() / "juegos.mto", {pong, pacMan});
+    const GameFields pong = {
+        .name = "Pong", .console = "Atari", .code = 3, .price = 10, .quantity = 1};
+    GameFields pacMan = pong;
+    pacMan.name = "Pac-Man";
+    writeRecords<GameRecord>(folder.path() / "juegos.mto", {game(pong), game(pacMan)});
     const std::vector<std::uint8_t> before = readFileBytes(folder.path() / "juegos.mto");
 
     TmuxSession session(folder.path());
     ASSERT_TRUE(session.waitForMenuBar());
-    // Cambios opens on " Alquilar juego".
-    session.keys("M-c");
-    ASSERT_TRUE(session.waitFor(" Devolver juego"));
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Cambios", " Alquilar juego"));
     ASSERT_TRUE(session.waitFor("Introduzca el n° de juego a alquilar "));
     session.line("3");
     ASSERT_TRUE(session.waitFor(" Nombre  : Pong"));
@@ -96,11 +89,7 @@ TEST(InputMeaningOnTerminal, AnArrowAtTheCalculatorsKeyWaitIsNotTypedIntoTheNext
     TestFolder folder;
     TmuxSession session(folder.path());
     ASSERT_TRUE(session.waitForMenuBar());
-    session.keys("M-n");
-    ASSERT_TRUE(session.waitFor(" Calculadora"));
-    session.keys("Down");
-    session.keys("Down");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Nuevo", " Calculadora"));
     ASSERT_TRUE(session.waitFor("Operando 1: "));
     session.line("5");
     session.line("+");

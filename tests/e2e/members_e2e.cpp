@@ -4,33 +4,20 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "e2e/file_waits.h"
 #include "e2e/tmux_session.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {
 namespace {
 
-// Waits until the file has this length: the command may still be writing when the screen shows.
-bool fileLengthBecomes(const std::filesystem::path& file, std::uintmax_t length) {
-    for (int attempt = 0; attempt < 250; ++attempt) {
-        std::error_code error;
-        if (std::filesystem::file_size(file, error) == length && !error) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
 void enterMember(TmuxSession& session, const std::vector<std::string>& answers) {
     const char* prompts[] = {" Escriba el nombre completo del nuevo socio", " Escriba su D.N.I.",
                              " Escriba su direccion ", " Escriba su numero de telefono",
                              " Escriba el codigo de socio "};
-    session.keys("M-s");
-    ASSERT_TRUE(session.waitFor(" Nuevo socio"));
-    session.keys("Up");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Socio", " Nuevo socio"));
     for (std::size_t i = 0; i < answers.size(); ++i) {
         ASSERT_TRUE(session.waitFor(prompts[i]));
         session.text(answers[i]);
@@ -56,10 +43,7 @@ TEST(MembersOnScreen, EnterFindListAndDeleteAll) {
               "Ana Mu\xA4oz");
     EXPECT_EQ(std::string(bytes.begin() + 214, bytes.begin() + 223), "\x08Luis Gil");
 
-    // " Buscar socio" is where "Socio" opens.
-    session.keys("M-s");
-    ASSERT_TRUE(session.waitFor(" Buscar socio"));
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Socio", " Buscar socio"));
     ASSERT_TRUE(session.waitFor("Introduzca el D.N.I. del socio a buscar"));
     session.text("87654321");
     session.keys("Enter");
@@ -72,10 +56,7 @@ TEST(MembersOnScreen, EnterFindListAndDeleteAll) {
     session.text("x");
     ASSERT_TRUE(session.waitForMenusClosed());
 
-    session.keys("M-s");
-    ASSERT_TRUE(session.waitFor(" Listar socios"));
-    session.keys("Down");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Socio", " Listar socios"));
     ASSERT_TRUE(session.waitForRow(5, " Listado de los socios "));
     ASSERT_TRUE(session.waitForRow(7, " Nombre     : Ana Muñoz"));
     EXPECT_NE(session.row(14).find(" PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR"),
@@ -85,11 +66,7 @@ TEST(MembersOnScreen, EnterFindListAndDeleteAll) {
     session.text("x");
     ASSERT_TRUE(session.waitForMenusClosed());
 
-    session.keys("M-s");
-    ASSERT_TRUE(session.waitFor(" Borrar todos socios"));
-    session.keys("Down");
-    session.keys("Down");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Socio", " Borrar todos socios"));
     ASSERT_TRUE(session.waitFor(" ¿Desea Continuar? (S/N) "));
     EXPECT_NE(session.row(6).find(" ¡¡ ATENCION !! Se van a borrar"), std::string::npos);
     session.text("s");
@@ -97,10 +74,7 @@ TEST(MembersOnScreen, EnterFindListAndDeleteAll) {
     EXPECT_TRUE(fileLengthBecomes(members, 0));
     EXPECT_TRUE(std::filesystem::exists(members));
 
-    session.keys("M-s");
-    ASSERT_TRUE(session.waitFor(" Listar socios"));
-    session.keys("Down");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Socio", " Listar socios"));
     ASSERT_TRUE(session.waitForRow(7, " No se han encontrado socios"));
     session.text("x");
     ASSERT_TRUE(session.waitForMenusClosed());
@@ -117,11 +91,7 @@ TEST(MembersOnScreen, NoAtTheWarningKeepsTheMembers) {
     const auto members = folder.path() / "socios.mto";
     ASSERT_TRUE(fileLengthBecomes(members, 214));
     const std::vector<std::uint8_t> before = readFileBytes(members);
-    session.keys("M-s");
-    ASSERT_TRUE(session.waitFor(" Borrar todos socios"));
-    session.keys("Down");
-    session.keys("Down");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Socio", " Borrar todos socios"));
     ASSERT_TRUE(session.waitFor(" ¿Desea Continuar? (S/N) "));
     session.text("n");
     ASSERT_TRUE(session.waitForMenusClosed());

@@ -5,25 +5,12 @@
 #include <thread>
 
 #include "e2e/tmux_session.h"
+#include "support/screen_text.h"
+#include "support/shop_menus.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {
 namespace {
-
-struct MenuCase {
-    const char* altKey;
-    int titleColumn;  // a screen column of the title's letters, counted from 1
-    const char* firstItem;
-    int boxLeft;
-};
-
-const MenuCase kMenusOnScreen[] = {
-    {"M-n", 6, " Nueva pelicula de alquiler", 1},
-    {"M-s", 21, " Nuevo socio", 12},
-    {"M-l", 38, " Listar juegos", 28},
-    {"M-c", 51, " Alquilar pelicula", 40},
-    {"M-a", 71, " Indice", 55},
-};
 
 // The box's top-left corner stands at its column of row 3.
 bool boxOpenAt(TmuxSession& session, int boxLeft) {
@@ -38,15 +25,16 @@ TEST(Menus, EveryMenuOpensByKeyAndByMouseAndEscCloses) {
     TestFolder folder;
     TmuxSession session(folder.path());
     ASSERT_TRUE(session.waitForMenuBar());
-    for (const MenuCase& m : kMenusOnScreen) {
-        session.keys(m.altKey);
-        ASSERT_TRUE(session.waitFor(m.firstItem)) << m.altKey;
+    for (const ShopMenu& m : kShopMenus) {
+        const std::string firstItem(m.items[0]);
+        session.keys(std::string("M-") + m.altLetter);
+        ASSERT_TRUE(session.waitFor(firstItem)) << m.title;
         EXPECT_TRUE(boxOpenAt(session, m.boxLeft)) << session.row(3);
         session.keys("Escape");
         ASSERT_TRUE(session.waitForRow(5, shadedRow()));
 
-        session.click(m.titleColumn, 2);
-        ASSERT_TRUE(session.waitFor(m.firstItem)) << "click on column " << m.titleColumn;
+        session.click(m.titleColumn(), 2);
+        ASSERT_TRUE(session.waitFor(firstItem)) << "click on column " << m.titleColumn();
         EXPECT_TRUE(boxOpenAt(session, m.boxLeft));
         session.keys("Escape");
         ASSERT_TRUE(session.waitForRow(5, shadedRow()));

@@ -6,37 +6,19 @@
 
 #include "e2e/tmux_session.h"
 #include "store/records.h"
+#include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {
 namespace {
 
-MovieRecord titanic() {
-    MovieRecord m;
-    m.rating = 2;
-    m.code = 7;
-    m.year = 1997;
-    m.price = 300;
-    m.cast.assign("Kate Winslet");
-    m.director.assign("James Cameron");
-    m.duration.assign("194 min");
-    m.quantity.assign("3");
-    m.title.assign("Titanic");
-    m.genre.assign("Drama");
-    m.status.assign("Disponible");
-    return m;
-}
-
-MemberRecord ana() {
-    MemberRecord m;
-    m.name.assign("Ana Lopez");
-    m.dni = 12345678;
-    m.address.assign("Calle Mayor 1");
-    m.phone = 915550015;
-    m.code = 15;
-    return m;
-}
+const MovieFields kTitanic = {.code = 7, .cast = "Kate Winslet", .title = "Titanic"};
+const MemberFields kAna = {.name = "Ana Lopez",
+                           .dni = 12345678,
+                           .address = "Calle Mayor 1",
+                           .phone = 915550015,
+                           .code = 15};
 
 std::vector<MovieRecord> storedMovies() {
     return readRecords<MovieRecord>("nuevas.mto");
@@ -46,9 +28,7 @@ TEST(Movies, ANewMovieIsTypedInAndAppended) {
     TestFolder folder;
     TmuxSession session(folder.path());
     ASSERT_TRUE(session.waitForMenuBar());
-    session.keys("M-n");
-    ASSERT_TRUE(session.waitFor(" Nueva pelicula de alquiler"));
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Nuevo", " Nueva pelicula de alquiler"));
     ASSERT_TRUE(session.waitFor(" Escriba el nombre de la nueva pelicula"));
     EXPECT_NE(session.row(3).find("Nueva pelicula"), std::string::npos) << session.row(3);
     session.line("Mañana");
@@ -89,15 +69,12 @@ TEST(Movies, ANewMovieIsTypedInAndAppended) {
 
 TEST(Movies, AMovieIsRentedToAMemberAndTakenBack) {
     TestFolder folder;
-    writeRecords<MovieRecord>("nuevas.mto", {titanic()});
-    writeRecords<MemberRecord>("socios.mto", {ana()});
+    writeRecords<MovieRecord>("nuevas.mto", {movie(kTitanic)});
+    writeRecords<MemberRecord>("socios.mto", {member(kAna)});
     TmuxSession session(folder.path());
     ASSERT_TRUE(session.waitForMenuBar());
 
-    // "Cambios" opens on " Alquilar juego"; the rental is three up.
-    session.keys("M-c");
-    ASSERT_TRUE(session.waitFor(" Alquilar juego"));
-    session.keys("Up Up Up Enter");
+    ASSERT_TRUE(session.choose("Cambios", " Alquilar pelicula"));
     ASSERT_TRUE(session.waitFor("Introduzca el n° de pelicula a alquilar"));
     session.line("7");
     ASSERT_TRUE(session.waitFor(" ¿Alquilar? (S/N)"));
@@ -122,9 +99,7 @@ TEST(Movies, AMovieIsRentedToAMemberAndTakenBack) {
     session.keys("Space");
     ASSERT_TRUE(session.waitForMenusClosed());
 
-    session.keys("M-c");
-    ASSERT_TRUE(session.waitFor(" Alquilar juego"));
-    session.keys("Up Up Enter");
+    ASSERT_TRUE(session.choose("Cambios", " Devolver pelicula"));
     ASSERT_TRUE(session.waitFor("Introduzca el n° de pelicula a devolver"));
     session.line("7");
     ASSERT_TRUE(session.waitFor(" ¿Devolver? (S/N)"));
@@ -134,26 +109,20 @@ TEST(Movies, AMovieIsRentedToAMemberAndTakenBack) {
     session.keys("Space");
     ASSERT_TRUE(session.waitForMenusClosed());
 
-    MovieRecord expected = titanic();
+    MovieRecord expected = movie(kTitanic);
     expected.renterCode = 15;  // the last renter stays on record
-    EXPECT_EQ(readFileBytes("nuevas.mto"), [&] {
-        const auto bytes = expected.encode();
-        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-    }());
+    EXPECT_EQ(readFileBytes("nuevas.mto"), bytesOf({expected}));
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);
 }
 
 TEST(Movies, AMovieIsSearchedAndItsReturnDateChangedWithField10) {
     TestFolder folder;
-    writeRecords<MovieRecord>("nuevas.mto", {titanic()});
+    writeRecords<MovieRecord>("nuevas.mto", {movie(kTitanic)});
     TmuxSession session(folder.path());
     ASSERT_TRUE(session.waitForMenuBar());
 
-    // "Listar" opens on its empty position; " Buscar pelicula" is two down.
-    session.keys("M-l");
-    ASSERT_TRUE(session.waitFor(" Buscar pelicula"));
-    session.keys("Down Down Enter");
+    ASSERT_TRUE(session.choose("Listar", " Buscar pelicula"));
     ASSERT_TRUE(session.waitFor("Introduzca el codigo de pelicula a buscar"));
     session.line("7");
     ASSERT_TRUE(session.waitFor(" Fecha vuelta: 0"));
@@ -161,9 +130,7 @@ TEST(Movies, AMovieIsSearchedAndItsReturnDateChangedWithField10) {
     session.keys("Space");
     ASSERT_TRUE(session.waitForMenusClosed());
 
-    session.keys("M-c");
-    ASSERT_TRUE(session.waitFor(" Cambiar datos pelicula"));
-    session.keys("Up Enter");
+    ASSERT_TRUE(session.choose("Cambios", " Cambiar datos pelicula"));
     ASSERT_TRUE(session.waitFor("Introduzca el codigo de pelicula a modificar"));
     session.line("7");
     ASSERT_TRUE(session.waitFor(" PULSE UNA TECLA PARA CONTINUAR"));
@@ -175,15 +142,13 @@ TEST(Movies, AMovieIsSearchedAndItsReturnDateChangedWithField10) {
     session.line("19980301");
     ASSERT_TRUE(session.waitForMenusClosed());
 
-    MovieRecord expected = titanic();
+    MovieRecord expected = movie(kTitanic);
     expected.returnDate = 19980301;
     const auto movies = storedMovies();
     ASSERT_EQ(movies.size(), 1u);
     EXPECT_EQ(movies[0].encode(), expected.encode());
 
-    session.keys("M-l");
-    ASSERT_TRUE(session.waitFor(" Buscar pelicula"));
-    session.keys("Down Down Enter");
+    ASSERT_TRUE(session.choose("Listar", " Buscar pelicula"));
     ASSERT_TRUE(session.waitFor("Introduzca el codigo de pelicula a buscar"));
     session.line("7");
     ASSERT_TRUE(session.waitFor(" Fecha vuelta: 19980301"));
@@ -195,21 +160,18 @@ TEST(Movies, AMovieIsSearchedAndItsReturnDateChangedWithField10) {
 
 TEST(Movies, AllMoviesAndTheMoviesOfAYearAreListed) {
     TestFolder folder;
-    MovieRecord alien = titanic();
-    alien.code = 8;
-    alien.year = 1979;
-    alien.title.assign("Alien");
-    alien.status.assign("Alquilada");
-    alien.renterCode = 15;
-    writeRecords<MovieRecord>("nuevas.mto", {titanic(), alien});
+    const MovieRecord alien = movie({.code = 8,
+                                     .year = 1979,
+                                     .renterCode = 15,
+                                     .cast = "Kate Winslet",
+                                     .title = "Alien",
+                                     .status = "Alquilada"});
+    writeRecords<MovieRecord>("nuevas.mto", {movie(kTitanic), alien});
     const auto before = readFileBytes("nuevas.mto");
     TmuxSession session(folder.path());
     ASSERT_TRUE(session.waitForMenuBar());
 
-    // " Listar peliculas" is one down from the empty position.
-    session.keys("M-l");
-    ASSERT_TRUE(session.waitFor(" Listar peliculas"));
-    session.keys("Down Enter");
+    ASSERT_TRUE(session.choose("Listar", " Listar peliculas"));
     ASSERT_TRUE(session.waitFor(" Listado de las peliculas"));
     EXPECT_TRUE(session.waitFor(" Titulo      : Titanic"));
     EXPECT_NE(session.row(3).find("Vale"), std::string::npos) << session.row(3);
@@ -221,9 +183,7 @@ TEST(Movies, AllMoviesAndTheMoviesOfAYearAreListed) {
     session.keys("Escape");
     ASSERT_TRUE(session.waitForMenusClosed());
 
-    session.keys("M-l");
-    ASSERT_TRUE(session.waitFor(" Listar por año"));
-    session.keys("Up Enter");
+    ASSERT_TRUE(session.choose("Listar", " Listar por año"));
     ASSERT_TRUE(session.waitFor("Introduzca el año"));
     session.line("1979");
     ASSERT_TRUE(session.waitFor("Alquilada a : 15"));
@@ -231,9 +191,7 @@ TEST(Movies, AllMoviesAndTheMoviesOfAYearAreListed) {
     session.keys("Space");
     ASSERT_TRUE(session.waitForMenusClosed());
 
-    session.keys("M-l");
-    ASSERT_TRUE(session.waitFor(" Listar por año"));
-    session.keys("Up Enter");
+    ASSERT_TRUE(session.choose("Listar", " Listar por año"));
     ASSERT_TRUE(session.waitFor("Introduzca el año"));
     session.line("2001");
     ASSERT_TRUE(session.waitFor(" No hay peliculas en el año 2001"));

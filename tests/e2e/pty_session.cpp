@@ -7,10 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <thread>
+
+#include "support/shop_menus.h"
 
 #ifndef MERLANTO_BINARY
 #error "MERLANTO_BINARY must name the program under test"
@@ -95,11 +99,35 @@ void PtySession::readFor(std::chrono::milliseconds duration) {
 }
 
 bool PtySession::waitForOutput(std::string_view text, std::chrono::milliseconds timeout) {
+    return waitForOutputFrom(0, text, timeout);
+}
+
+bool PtySession::waitForOutputFrom(std::size_t from, std::string_view text,
+                                   std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (output_.find(text) == std::string::npos) {
+    while (output_.find(text, from) == std::string::npos) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         readOnce(std::chrono::milliseconds(20));
     }
+    return true;
+}
+
+bool PtySession::choose(std::string_view menu, std::string_view item) {
+    const MenuChoice choice = menuChoice(menu, item);
+    // The menu is open once an item of it is written. The item's leading blank may reach the
+    // terminal as a cursor move, so only its letters are looked for.
+    std::string_view shownItem = item.empty() ? choice.shown().items[0] : item;
+    shownItem.remove_prefix(std::min(shownItem.find_first_not_of(' '), shownItem.size()));
+    const std::size_t before = output_.size();
+    send(std::string("\033") + choice.shown().altLetter);
+    if (!waitForOutputFrom(before, shownItem, std::chrono::seconds(10))) return false;
+    const int steps = choice.steps();
+    for (int i = 0; i != steps; i += steps > 0 ? 1 : -1) {
+        send(steps > 0 ? "\033[B" : "\033[A");
+        // Each arrow apart from the next, as a hand presses them.
+        readFor(std::chrono::milliseconds(50));
+    }
+    send("\r");
     return true;
 }
 

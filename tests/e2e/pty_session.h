@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ class PtySession {
     // Reads until the output holds `text`; false after the timeout.
     bool waitForOutput(std::string_view text,
                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Opens a menu with its Alt key and chooses an item of it by its text, with the arrows and
+    // Enter, as the tmux session's choose does. False when the menu did not open.
+    bool choose(std::string_view menu, std::string_view item);
     // The exit status, 128 + the signal for a program a signal ended (as a shell reports it);
     // nothing when it is still running after the timeout.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -47,6 +51,9 @@ class PtySession {
 
   private:
     void readOnce(std::chrono::milliseconds timeout);
+    // As waitForOutput, for output from byte `from` on.
+    bool waitForOutputFrom(std::size_t from, std::string_view text,
+                           std::chrono::milliseconds timeout);
 
     PtyOptions options_;
     int master_ = -1;

@@ -52,10 +52,7 @@ TEST(Robustness, AFolderInPlaceOfTheGamesFileStopsTheStart) {
 // Enters a member whose name is typed by `typeName` and returns the name's bytes in the file.
 std::string memberNameAfter(TmuxSession& session, const std::filesystem::path& folder,
                             const std::function<void()>& typeName) {
-    session.keys("M-s");
-    EXPECT_TRUE(session.waitFor(" Nuevo socio"));
-    session.keys("Up");
-    session.keys("Enter");
+    EXPECT_TRUE(session.choose("Socio", " Nuevo socio"));
     EXPECT_TRUE(session.waitFor(" Escriba el nombre completo del nuevo socio"));
     typeName();
     session.keys("Enter");

@@ -13,23 +13,25 @@
 #include <thread>
 
 #include "e2e/tmux_session.h"
+#include "support/screen_text.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {
 namespace {
 
-TEST(ShellOnScreen, TypeACommandThenExitAndTheFrameIsRedrawn) {
-    TestFolder folder;
+// The shell runs /bin/sh with a prompt a test can wait for.
+SessionOptions withShell() {
     SessionOptions options;
     options.environment = {"COMSPEC=/bin/sh", "PS1=tienda$ "};
+    return options;
+}
+
+TEST(ShellOnScreen, TypeACommandThenExitAndTheFrameIsRedrawn) {
+    TestFolder folder;
+    const SessionOptions options = withShell();
     TmuxSession session(folder.path(), options);
     ASSERT_TRUE(session.waitForMenuBar());
-    // "Nuevo" opens on position 0; Up twice is " Ms Dos Shell".
-    session.keys("M-n");
-    ASSERT_TRUE(session.waitFor(" Ms Dos Shell"));
-    session.keys("Up");
-    session.keys("Up");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Nuevo", " Ms Dos Shell"));
     ASSERT_TRUE(session.waitForRow(1, "Teclee EXIT para volver"));
     ASSERT_TRUE(session.waitForRow(2, "tienda$"));
     EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
@@ -64,15 +66,10 @@ TEST(ShellOnScreen, TypeACommandThenExitAndTheFrameIsRedrawn) {
 
 TEST(ShellOnScreen, AShellKilledBeforeHandingBackTheTerminalLeavesTheProgramWorking) {
     TestFolder folder;
-    SessionOptions options;
-    options.environment = {"COMSPEC=/bin/sh", "PS1=tienda$ "};
+    const SessionOptions options = withShell();
     TmuxSession session(folder.path(), options);
     ASSERT_TRUE(session.waitForMenuBar());
-    session.keys("M-n");
-    ASSERT_TRUE(session.waitFor(" Ms Dos Shell"));
-    session.keys("Up");
-    session.keys("Up");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Nuevo", " Ms Dos Shell"));
     ASSERT_TRUE(session.waitForRow(2, "tienda$"));
     // The interactive shell holds the terminal's foreground and dies without returning it.
     session.text("kill -9 $$");
@@ -96,17 +93,12 @@ bool processEnded(int pid) {
 
 TEST(ShellOnScreen, AHangUpWhileTheShellRunsEndsTheProgram) {
     TestFolder folder;
-    SessionOptions options;
-    options.environment = {"COMSPEC=/bin/sh", "PS1=tienda$ "};
+    const SessionOptions options = withShell();
     auto session = std::make_unique<TmuxSession>(folder.path(), options);
     ASSERT_TRUE(session->waitForMenuBar());
     const int program = session->programPid();
     ASSERT_GT(program, 0);
-    session->keys("M-n");
-    ASSERT_TRUE(session->waitFor(" Ms Dos Shell"));
-    session->keys("Up");
-    session->keys("Up");
-    session->keys("Enter");
+    ASSERT_TRUE(session->choose("Nuevo", " Ms Dos Shell"));
     ASSERT_TRUE(session->waitForRow(2, "tienda$"));
     session.reset();  // the terminal goes away, as when a remote connection drops
     bool ended = false;

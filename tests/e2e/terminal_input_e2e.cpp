@@ -8,12 +8,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "e2e/file_waits.h"
 #include "e2e/pty_session.h"
 #include "e2e/tmux_session.h"
+#include "support/screen_text.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {
@@ -36,22 +39,14 @@ void pauseFor(int ms) {
 // letters).
 std::string firstMemberName(const std::filesystem::path& folder) {
     const auto file = folder / "socios.mto";
-    for (int attempt = 0; attempt < 250; ++attempt) {
-        std::error_code error;
-        if (std::filesystem::file_size(file, error) == 214 && !error) break;
-        pauseFor(20);
-    }
+    if (!fileLengthBecomes(file, 214)) return "no record";
     const std::vector<std::uint8_t> bytes = readFileBytes(file);
-    if (bytes.size() != 214) return "no record";
     return std::string(bytes.begin(), bytes.begin() + 1 + bytes[0]);
 }
 
 // " Nuevo socio" up to its first question, the member's name.
 bool startNewMember(TmuxSession& session) {
-    session.keys("M-s");
-    if (!session.waitFor(" Nuevo socio")) return false;
-    session.keys("Up");
-    session.keys("Enter");
+    if (!session.choose("Socio", " Nuevo socio")) return false;
     return session.waitFor(" Escriba el nombre completo del nuevo socio");
 }
 
@@ -194,9 +189,7 @@ TEST(TerminalInput, ATerminalThatGoesAwayWithoutAHangUpEndsTheProgramAsAHangUp) 
     ASSERT_TRUE(session.waitForOutput("MERLANTO"));
     session.readFor(milliseconds(200));
     // Halfway through a new member's name.
-    session.send("\033s");
-    session.readFor(milliseconds(100));
-    session.send("\033[A\r");
+    ASSERT_TRUE(session.choose("Socio", " Nuevo socio"));
     ASSERT_TRUE(session.waitForOutput("Escriba el nombre completo"));
     session.send("Ana");
     session.readFor(milliseconds(100));
@@ -224,6 +217,10 @@ struct MetaCase {
     char userSetting;    // what the program must leave
 };
 
+void PrintTo(const MetaCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class MetaSendsEscape : public ::testing::TestWithParam<MetaCase> {};
 
 TEST_P(MetaSendsEscape, IsLeftAsTheUserHadItAroundTheShellAndAtTheEnd) {
@@ -242,14 +239,7 @@ TEST_P(MetaSendsEscape, IsLeftAsTheUserHadItAroundTheShellAndAtTheEnd) {
     ASSERT_TRUE(session.waitForOutput("MERLANTO"));
     session.readFor(milliseconds(200));
     EXPECT_EQ(lastMetaMode(session.output()), 'h') << "the program runs with it set";
-    // " Ms Dos Shell": Nuevo, three down.
-    session.send("\033n");
-    ASSERT_TRUE(session.waitForOutput("Ms Dos Shell"));
-    for (int i = 0; i < 3; ++i) {
-        session.send("\033[B");
-        session.readFor(milliseconds(50));
-    }
-    session.send("\r");
+    ASSERT_TRUE(session.choose("Nuevo", " Ms Dos Shell"));
     ASSERT_TRUE(session.waitForOutput("THE-CHILD-RAN"));
     const std::size_t childRan = session.output().find("THE-CHILD-RAN");
     EXPECT_EQ(lastMetaMode(session.output(), childRan), c.userSetting) << "while the child runs";

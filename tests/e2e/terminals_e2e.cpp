@@ -3,10 +3,12 @@
 // takes the menu keys and mouse presses, and leaves with status 0.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "e2e/tmux_session.h"
+#include "support/screen_text.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {
@@ -16,6 +18,11 @@ struct TerminalCase {
     const char* term;
     bool sgrMouse;  // reports in the SGR form, else the X10 form
 };
+
+// Shown in the test's name and in ctest's list.
+void PrintTo(const TerminalCase& c, std::ostream* out) {
+    *out << c.term << (c.sgrMouse ? " with SGR mouse reports" : " with X10 mouse reports");
+}
 
 class Terminals : public ::testing::TestWithParam<TerminalCase> {};
 
@@ -85,9 +92,7 @@ TEST(Terminals, WithoutUtf8TypedLatin1LettersReachTheRecordsAsCodePage437) {
     options.lang = "C";
     TmuxSession session(folder.path(), options);
     ASSERT_TRUE(session.waitForMenuBar());
-    session.keys("M-s");
-    session.keys("Up");
-    session.keys("Enter");  // " Nuevo socio"
+    ASSERT_TRUE(session.choose("Socio", " Nuevo socio"));
     ASSERT_TRUE(session.waitFor("Escriba el nombre completo del nuevo socio"));
     session.hex({'M', 'u', 0xF1, 'o', 'z', 0x0D});  // "Muñoz" as a Latin-1 terminal sends it
     ASSERT_TRUE(session.waitFor("Escriba su D.N.I."));

@@ -11,6 +11,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/screen_text.h"
+#include "support/shop_menus.h"
+
 #ifndef MERLANTO_BINARY
 #error "MERLANTO_BINARY must name the program under test"
 #endif
@@ -27,16 +30,6 @@ std::string sgrReport(int button, int column, int row, char final) {
 }
 
 }  // namespace
-
-const std::string& shadedRow() {
-    static const std::string row = [] {
-        std::string shade;
-        for (int i = 0; i < 80; ++i)
-            shade += "░";
-        return shade;
-    }();
-    return row;
-}
 
 std::string runCommand(const std::string& command) {
     std::string output;
@@ -143,6 +136,28 @@ void TmuxSession::click(int column, int row) {
         bytes.push_back(static_cast<unsigned char>(c));
     }
     hex(bytes);
+}
+
+bool TmuxSession::choose(std::string_view menu, std::string_view item, By by) {
+    const MenuChoice choice = menuChoice(menu, item);
+    // The menu is open once an item of it shows; a position without text shows none.
+    const auto& items = choice.shown().items;
+    const std::string_view shownItem = item.empty() ? items[0] : item;
+    if (by == By::keyboard) {
+        keys(std::string("M-") + choice.shown().altLetter);
+        if (!waitFor(std::string(shownItem))) return false;
+        const int steps = choice.steps();
+        for (int i = 0; i < steps; ++i)
+            keys("Down");
+        for (int i = 0; i > steps; --i)
+            keys("Up");
+        keys("Enter");
+    } else {
+        click(choice.shown().titleColumn(), 2);
+        if (!waitFor(std::string(shownItem))) return false;
+        click(choice.shown().itemPressColumn(), itemRowOnScreen(choice.position));
+    }
+    return true;
 }
 
 std::string TmuxSession::screen(bool colours) {

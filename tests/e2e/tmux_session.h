@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace merlanto::test {
@@ -23,6 +24,9 @@ struct SessionOptions {
     // Another program than the shop's, for probes of the terminal layer.
     std::string program;
 };
+
+// How a menu item is chosen: by its keys or by presses on the menu's title and on the item.
+enum class By { keyboard, mouse };
 
 class TmuxSession {
   public:
@@ -42,6 +46,10 @@ class TmuxSession {
     void click(int column, int row);
     void press(int column, int row);
     void release(int column, int row);
+    // Opens a menu and chooses an item of it by its text: choose("Cambios", " Alquilar pelicula").
+    // "" names a menu's position without text. False, and the test failed, when the menu did
+    // not open.
+    bool choose(std::string_view menu, std::string_view item, By by = By::keyboard);
 
     // The screen as text, rows joined by newlines; with colours as escape sequences if asked.
     std::string screen(bool colours = false);
@@ -70,9 +78,6 @@ class TmuxSession {
     std::filesystem::path statusFile_;
     std::filesystem::path configFile_;
 };
-
-// A row of the shaded backdrop, as the screen shows it.
-const std::string& shadedRow();
 
 // Runs a shell command and returns its standard output.
 std::string runCommand(const std::string& command);

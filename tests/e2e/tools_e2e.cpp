@@ -14,12 +14,8 @@ namespace {
 
 const std::string kEmptyPanelRow = "║" + std::string(78, ' ') + "║";
 
-// "Ayuda" opens on " Sobre..."; Down wraps round to " Indice".
 void openHelpIndex(TmuxSession& session) {
-    session.keys("M-a");
-    ASSERT_TRUE(session.waitFor(" Sobre..."));
-    session.keys("Down");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Ayuda", " Indice"));
     ASSERT_TRUE(session.waitFor(" ** INDICE ** "));
 }
 
@@ -27,11 +23,7 @@ TEST(Tools, CalculatorCalculatesUntilBothOperandsAreZero) {
     TestFolder folder;
     TmuxSession session(folder.path());
     ASSERT_TRUE(session.waitForMenuBar());
-    session.keys("M-n");
-    ASSERT_TRUE(session.waitFor(" Calculadora"));
-    session.keys("Down");
-    session.keys("Down");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Nuevo", " Calculadora"));
     ASSERT_TRUE(session.waitFor("OPERACIONES --> + Suma - Resta : Division   x Multiplicacion"));
 
     session.line("6");
@@ -110,9 +102,7 @@ TEST(Tools, AboutScreenIsLeftWithAClickAnywhere) {
     TestFolder folder;
     TmuxSession session(folder.path());
     ASSERT_TRUE(session.waitForMenuBar());
-    session.keys("M-a");
-    ASSERT_TRUE(session.waitFor(" Sobre..."));
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Ayuda", " Sobre..."));
     ASSERT_TRUE(session.waitFor("-- Programado por: TRUV SOFTWARE --"));
     ASSERT_TRUE(session.waitFor(" PULSE UNA TECLA O HAGA CLICK PARA CONTINUAR"));
     session.click(80, 25);
@@ -125,10 +115,7 @@ TEST(Tools, AltNLeavesTheProblemsPageAndOpensNuevo) {
     TestFolder folder;
     TmuxSession session(folder.path());
     ASSERT_TRUE(session.waitForMenuBar());
-    session.keys("M-a");
-    ASSERT_TRUE(session.waitFor(" Sobre..."));
-    session.keys("Up");
-    session.keys("Enter");
+    ASSERT_TRUE(session.choose("Ayuda", " Problemas"));
     ASSERT_TRUE(session.waitFor(" PULSE UNA TECLA O HAGA CLICK PARA CONTINUAR"));
     session.keys("M-n");
     ASSERT_TRUE(session.waitFor(" Nueva pelicula de alquiler"));

@@ -14,9 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/file_waits.h"
 #include "e2e/tmux_session.h"
 #include "store/records.h"
+#include "support/record_builders.h"
 #include "support/record_files.h"
+#include "support/screen_text.h"
 #include "support/test_folder.h"
 
 #ifndef MERLANTO_COUNTER_SHIM
@@ -30,43 +33,24 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 MovieRecord titanic() {
-    MovieRecord m;
-    m.rating = 4;
-    m.code = 7;
-    m.year = 1997;
-    m.price = 300;
-    m.cast.assign("Kate Winslet");
-    m.director.assign("James Cameron");
-    m.duration.assign("194 min");
-    m.quantity.assign("1");
-    m.title.assign("Titanic");
-    m.genre.assign("Drama");
-    m.status.assign("Disponible");
-    return m;
+    return movie({.rating = 4, .cast = "Kate Winslet", .quantity = "1"});
 }
 
-MemberRecord member(std::int32_t code, const char* name) {
-    MemberRecord m;
-    m.name.assign(name);
-    m.dni = 10'000'000 + code;
-    m.address.assign("Calle Mayor " + std::to_string(code));
-    m.phone = 910'000'000 + code;
-    m.code = code;
-    return m;
+MemberRecord numberedMember(std::int32_t code, std::string_view name) {
+    return member({.name = name,
+                   .dni = 10'000'000 + code,
+                   .address = "Calle Mayor " + std::to_string(code),
+                   .phone = 910'000'000 + code,
+                   .code = code});
 }
 
 // The file's records once it is whole records again; the command may still be writing when
 // its screen shows.
 template <class Record>
 std::vector<Record> recordsOnceWhole(const fs::path& file, std::size_t count) {
-    for (int attempt = 0; attempt < 250; ++attempt) {
-        std::error_code error;
-        if (fs::file_size(file, error) == count * Record::size && !error) {
-            return readRecords<Record>(file);
-        }
-        std::this_thread::sleep_for(20ms);
+    if (!fileLengthBecomes(file, count * Record::size)) {
+        ADD_FAILURE() << file << " never held " << count << " whole records";
     }
-    ADD_FAILURE() << file << " never held " << count << " whole records";
     return readRecords<Record>(file);
 }
 
@@ -80,10 +64,7 @@ SessionOptions withShim(const std::string& setting) {
 }
 
 void startMovieRental(TmuxSession& counter, const std::string& code) {
-    // "Cambios" opens on " Alquilar juego"; the movie rental is three up.
-    counter.keys("M-c");
-    ASSERT_TRUE(counter.waitFor(" Alquilar juego"));
-    counter.keys("Up Up Up Enter");
+    ASSERT_TRUE(counter.choose("Cambios", " Alquilar pelicula"));
     ASSERT_TRUE(counter.waitFor("Introduzca el n° de pelicula a alquilar"));
     counter.line(code);
 }
@@ -100,9 +81,7 @@ void rentUpToTheMemberQuestion(TmuxSession& counter, const std::string& memberCo
 
 // Every answer of a new movie but the last, the price.
 void newMovieUpToThePrice(TmuxSession& counter, const std::string& title, const std::string& code) {
-    counter.keys("M-n");
-    ASSERT_TRUE(counter.waitFor(" Nueva pelicula de alquiler"));
-    counter.keys("Enter");
+    ASSERT_TRUE(counter.choose("Nuevo", " Nueva pelicula de alquiler"));
     ASSERT_TRUE(counter.waitFor(" Escriba el nombre de la nueva pelicula"));
     for (const char* answer : {"", "2001", "Drama", "90 min", "Director", "Reparto"}) {
         if (answer[0] == '\0') {
@@ -121,9 +100,7 @@ void newMovieUpToThePrice(TmuxSession& counter, const std::string& title, const 
 
 // Every answer of a new member but the last, the member code.
 void newMemberUpToTheCode(TmuxSession& counter, const std::string& name) {
-    counter.keys("M-s");
-    ASSERT_TRUE(counter.waitFor(" Nuevo socio"));
-    counter.keys("Up Enter");
+    ASSERT_TRUE(counter.choose("Socio", " Nuevo socio"));
     ASSERT_TRUE(counter.waitFor(" Escriba el nombre completo del nuevo socio"));
     counter.line(name);
     ASSERT_TRUE(counter.waitFor(" Escriba su D.N.I."));
@@ -136,9 +113,7 @@ void newMemberUpToTheCode(TmuxSession& counter, const std::string& name) {
 }
 
 void deleteAllMembers(TmuxSession& counter) {
-    counter.keys("M-s");
-    ASSERT_TRUE(counter.waitFor(" Borrar todos socios"));
-    counter.keys("Down Down Enter");
+    ASSERT_TRUE(counter.choose("Socio", " Borrar todos socios"));
     ASSERT_TRUE(counter.waitFor(" ¿Desea Continuar? (S/N) "));
     counter.text("s");
     ASSERT_TRUE(counter.waitForMenusClosed());
@@ -170,7 +145,8 @@ class TwoCountersE2e : public testing::Test {
 
 TEST_F(TwoCountersE2e, BothRentTheSameMovieAndTheLaterConfirmationIsTold) {
     writeRecords<MovieRecord>("nuevas.mto", {titanic()});
-    writeRecords<MemberRecord>("socios.mto", {member(15, "Ana Lopez"), member(16, "Luis Gil")});
+    writeRecords<MemberRecord>("socios.mto",
+                               {numberedMember(15, "Ana Lopez"), numberedMember(16, "Luis Gil")});
     TmuxSession a(folder.path());
     TmuxSession b(folder.path());
     ASSERT_TRUE(a.waitForMenuBar());
@@ -247,7 +223,8 @@ TEST_F(TwoCountersE2e, BothEnterAMovieAtTheSameMomentAndBothAreKept) {
 // B's first member is entered before A deletes all of them and goes with them; B's second was
 // being typed while A deleted, and is kept whole.
 TEST_F(TwoCountersE2e, ADeletesAllMembersWhileBEntersOne) {
-    writeRecords<MemberRecord>("socios.mto", {member(15, "Ana Lopez"), member(16, "Luis Gil")});
+    writeRecords<MemberRecord>("socios.mto",
+                               {numberedMember(15, "Ana Lopez"), numberedMember(16, "Luis Gil")});
     TmuxSession a(folder.path());
     TmuxSession b(folder.path());
     ASSERT_TRUE(a.waitForMenuBar());
@@ -276,15 +253,14 @@ TEST_F(TwoCountersE2e, ADeletesAllMembersWhileBEntersOne) {
 // A pages through the members while B enters one: every page A shows is one whole member, and
 // the file keeps all three.
 TEST_F(TwoCountersE2e, AListsWhileBAppends) {
-    writeRecords<MemberRecord>("socios.mto", {member(15, "Ana Lopez"), member(16, "Luis Gil")});
+    writeRecords<MemberRecord>("socios.mto",
+                               {numberedMember(15, "Ana Lopez"), numberedMember(16, "Luis Gil")});
     TmuxSession a(folder.path());
     TmuxSession b(folder.path());
     ASSERT_TRUE(a.waitForMenuBar());
     ASSERT_TRUE(b.waitForMenuBar());
 
-    a.keys("M-s");
-    ASSERT_TRUE(a.waitFor(" Listar socios"));
-    a.keys("Down Enter");
+    ASSERT_TRUE(a.choose("Socio", " Listar socios"));
     ASSERT_TRUE(a.waitForRow(7, " Nombre     : Ana Lopez"));
 
     newMemberUpToTheCode(b, "Eva Mar");
@@ -306,8 +282,8 @@ TEST_F(TwoCountersE2e, AListsWhileBAppends) {
 
     const auto members = recordsOnceWhole<MemberRecord>(file("socios.mto"), 3);
     ASSERT_EQ(members.size(), 3u);
-    EXPECT_EQ(members[0].encode(), member(15, "Ana Lopez").encode());
-    EXPECT_EQ(members[1].encode(), member(16, "Luis Gil").encode());
+    EXPECT_EQ(members[0].encode(), numberedMember(15, "Ana Lopez").encode());
+    EXPECT_EQ(members[1].encode(), numberedMember(16, "Luis Gil").encode());
     EXPECT_EQ(members[2].name.view(), "Eva Mar");
     EXPECT_EQ(members[2].code, 17);
     leave(a);
@@ -319,7 +295,7 @@ TEST_F(TwoCountersE2e, AListsWhileBAppends) {
 // half record A left, so the file holds what B confirmed and nothing of A's.
 TEST_F(TwoCountersE2e, ACopyKilledInTheMiddleOfAWriteLeavesTheOtherGoingOn) {
     writeRecords<MovieRecord>("nuevas.mto", {titanic()});
-    writeRecords<MemberRecord>("socios.mto", {member(15, "Ana Lopez")});
+    writeRecords<MemberRecord>("socios.mto", {numberedMember(15, "Ana Lopez")});
     const fs::path marker = folder.path() / "a-is-writing";
     TmuxSession a(folder.path(), withShim("MERLANTO_SHIM_STALL_WRITE=" + marker.string()));
     TmuxSession b(folder.path());

@@ -1,5 +1,6 @@
 // A terminal for the fuzz targets: the fuzzer's bytes are the keys, in order; when they run out
-// the run ends with InputEnded. Nothing is shown and no time passes.
+// the run ends with InputEnded. Nothing is shown and no time passes; the screen last presented
+// can be looked at.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +18,7 @@ class ByteTerminal : public Terminal {
   public:
     explicit ByteTerminal(std::span<const std::uint8_t> keys) : keys_(keys) {}
 
-    void present(const Screen&) override {}
+    void present(const Screen& screen) override { presented_ = &screen; }
     std::optional<std::uint8_t> pollByte(std::chrono::milliseconds) override {
         if (next_ >= keys_.size()) throw InputEnded{};
         return keys_[next_++];
@@ -32,9 +33,13 @@ class ByteTerminal : public Terminal {
     // No child is ever started: the fuzzer's keys must not reach a real shell.
     ChildOutcome runChild(const std::vector<std::string>&) override { return {}; }
 
+    // The console's own screen, once it has presented it.
+    const Screen* presented() const { return presented_; }
+
   private:
     std::span<const std::uint8_t> keys_;
     std::size_t next_ = 0;
+    const Screen* presented_ = nullptr;
 };
 
 }  // namespace merlanto::fuzz

@@ -15,8 +15,9 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
-void checkCursorInWindow() {
-    const merlanto::Screen& screen = merlanto::consoleScreen();
+void checkCursorInWindow(const merlanto::fuzz::ByteTerminal& terminal) {
+    merlanto::presentScreen();
+    const merlanto::Screen& screen = *terminal.presented();
     const merlanto::Window& window = screen.window();
     check(screen.cursorScreenColumn() >= window.left &&
           screen.cursorScreenColumn() <= window.right);
@@ -60,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     break;
             }
             skipLine();
-            checkCursorInWindow();
+            checkCursorInWindow(terminal);
         }
     } catch (const fuzz::InputEnded&) {
     }
-    checkCursorInWindow();
+    checkCursorInWindow(terminal);
     return 0;
 }

@@ -8,11 +8,13 @@
 #include "games/game_commands.h"
 #include "games_fixture.h"
 #include "store/record_buffers.h"
+#include "support/command_test.h"
+#include "support/screen_text.h"
 
 namespace merlanto::test {
 namespace {
 
-using GameEntry = GamesTest;
+using GameEntry = CommandTest;
 
 TEST_F(GameEntry, AppendsTheAnswersAsOneAvailableGameAfterTheOthers) {
     // An earlier game with the same code stays as it was: codes are not checked for reuse.
@@ -34,14 +36,14 @@ TEST_F(GameEntry, AppendsTheAnswersAsOneAvailableGameAfterTheOthers) {
                                         .price = 25,
                                         .quantity = 3,
                                         .status = "Disponible"}));
-    EXPECT_TRUE(wholeScreenWindow());
+    EXPECT_TRUE(wholeScreenWindow(consoleScreen()));
 }
 
 TEST_F(GameEntry, AnswersFollowTheirPromptsAndTheCodeGoesOnTheNextLine) {
     writeGames({});
     terminal.line("Tetris").line("Game Boy").line("25").line("3").line("7");
     run(enterNewGame);
-    const Screen& screen = lastScreen();
+    const Screen& screen = consoleScreen();
     // The 36-character first prompt leaves three columns of the window for the answer.
     EXPECT_EQ(rowText(screen, 5, 2, 40), " Escriba el nombre del nuevo juego: Tet");
     EXPECT_EQ(rowText(screen, 6, 2, 4), "ris");
@@ -102,10 +104,10 @@ TEST_F(GameEntry, NumbersOutsideSixteenBitsAreRefusedAtEachNumberQuestion) {
         const int column = c.question == 0 ? 22 : c.question == 1 ? 24 : 2;
         const std::string refused = c.refused;
         const std::string accepted = answers[c.question];
-        EXPECT_EQ(
-            rowText(lastScreen(), answerRow, column, column + static_cast<int>(refused.size()) - 1),
-            refused);
-        EXPECT_EQ(rowText(lastScreen(), answerRow + 1, 2, 1 + static_cast<int>(accepted.size())),
+        EXPECT_EQ(rowText(consoleScreen(), answerRow, column,
+                          column + static_cast<int>(refused.size()) - 1),
+                  refused);
+        EXPECT_EQ(rowText(consoleScreen(), answerRow + 1, 2, 1 + static_cast<int>(accepted.size())),
                   accepted);
     }
 }

@@ -9,6 +9,8 @@
 #include "games/game_commands.h"
 #include "games_fixture.h"
 #include "store/record_buffers.h"
+#include "support/command_test.h"
+#include "support/screen_text.h"
 
 namespace merlanto::test {
 namespace {
@@ -19,7 +21,7 @@ const GameFields kSecond = {"Mario Kart", "SNES", 2, -5, 0, "Alquilado"};
 const char* const kPromptStart = " PULSE UNA TECLA PARA CONTINUAR O ESCAP";
 const char* const kPromptEnd = "E PARA CANCELAR";
 
-class GameListing : public GamesTest {
+class GameListing : public CommandTest {
   protected:
     void writeShop() {
         shop = {gameBytes(kFirst, 0xEE), gameBytes(kSecond, 0x5A)};
@@ -55,8 +57,8 @@ TEST_F(GameListing, ShowsOneGameAPageWithTheHeadingOnTheFirstOnly) {
 
     // A key after the last game clears the window and ends without a notice.
     for (int row = 5; row <= 17; ++row)
-        EXPECT_EQ(rowText(lastScreen(), row, 2, 40), std::string(39, ' ')) << row;
-    EXPECT_TRUE(wholeScreenWindow());
+        EXPECT_EQ(rowText(consoleScreen(), row, 2, 40), std::string(39, ' ')) << row;
+    EXPECT_TRUE(wholeScreenWindow(consoleScreen()));
 }
 
 TEST_F(GameListing, EscEndsTheListingAtOnce) {
@@ -64,8 +66,8 @@ TEST_F(GameListing, EscEndsTheListingAtOnce) {
     terminal.key(Key::Escape);
     EXPECT_EQ(run(listGames).ending, Ending::returned);
     EXPECT_EQ(terminal.snapshots().size(), 1u);
-    EXPECT_EQ(cardOnScreen(lastScreen(), 7), cardLines(kFirst));  // left as it was
-    EXPECT_EQ(currentGame.code, 1);                               // the second never read
+    EXPECT_EQ(cardOnScreen(consoleScreen(), 7), cardLines(kFirst));  // left as it was
+    EXPECT_EQ(currentGame.code, 1);                                  // the second never read
 }
 
 TEST_F(GameListing, AnExtendedKeyTurnsOnePageWithBothItsBytes) {

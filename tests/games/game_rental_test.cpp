@@ -9,6 +9,8 @@
 #include "console/screen.h"
 #include "games/game_commands.h"
 #include "games_fixture.h"
+#include "support/command_test.h"
+#include "support/screen_text.h"
 
 namespace merlanto::test {
 namespace {
@@ -20,7 +22,7 @@ const GameFields kRented = {"Mario Kart", "SNES", 2, -5, 0, "Alquilado"};
 const GameFields kOtherStatus = {"Zelda", "NES", 3, 150, 1, "Reservado"};
 const GameFields kLowestCode = {"Tetris", "Game Boy", -32768, 90, 4, "Disponible"};
 
-class GameRental : public GamesTest {
+class GameRental : public CommandTest {
   protected:
     // Every game carries remnants past its texts, which must go back to the file untouched.
     void writeShop() {
@@ -88,7 +90,7 @@ TEST_F(GameRental, AConfirmedChangeRewritesOnlyTheStatusOfThatGame) {
         EXPECT_EQ(asked.cursorScreenColumn(), 3);
         EXPECT_EQ(asked.cursorScreenRow(), 7);
 
-        const Screen& shown = lastScreen();
+        const Screen& shown = consoleScreen();
         EXPECT_EQ(shown.cell(80, 3).character, 187);  // the full panel replaced the small one
         EXPECT_EQ(cardOnScreen(shown, 6), cardLines(c.shown)) << c.typed;
         EXPECT_EQ(rowText(shown, 12, 2, 40), std::string(39, ' '));
@@ -96,7 +98,7 @@ TEST_F(GameRental, AConfirmedChangeRewritesOnlyTheStatusOfThatGame) {
         const std::string done = c.doneText;
         EXPECT_EQ(rowText(shown, 14, 2, 1 + static_cast<int>(done.size())), done);
         EXPECT_EQ(shown.cell(2, 6).attribute, attributeOf(10, 0));
-        EXPECT_TRUE(wholeScreenWindow());
+        EXPECT_TRUE(wholeScreenWindow(consoleScreen()));
     }
 }
 
@@ -121,9 +123,9 @@ TEST_F(GameRental, AGameAlreadyInTheWantedStateIsRefusedAndNothingIsWritten) {
         EXPECT_EQ(runCommand(c.command).ending, Ending::returned) << c.refusal;
         EXPECT_TRUE(fresh.scriptDone());
         EXPECT_EQ(gamesFile(), joined(shop)) << c.refusal;
-        EXPECT_EQ(cardOnScreen(lastScreen(), 6), cardLines(c.shown));
+        EXPECT_EQ(cardOnScreen(consoleScreen(), 6), cardLines(c.shown));
         const std::string refusal = c.refusal;
-        EXPECT_EQ(rowText(lastScreen(), 13, 2, 40),
+        EXPECT_EQ(rowText(consoleScreen(), 13, 2, 40),
                   refusal + std::string(39 - refusal.size(), ' '));
     }
 }
@@ -144,8 +146,8 @@ TEST_F(GameRental, AnyKeyButSWritesNothingAndEndsQuietlyWhenNoOtherGameHasTheCod
             EXPECT_EQ(runCommand(command).ending, Ending::returned) << int{decline[0]};
             EXPECT_TRUE(fresh.scriptDone()) << int{decline[0]};
             EXPECT_EQ(gamesFile(), joined(shop)) << int{decline[0]};
-            EXPECT_EQ(rowText(lastScreen(), 14, 2, 40), std::string(39, ' '));
-            EXPECT_EQ(rowText(lastScreen(), 5, 2, 21), "                    ");
+            EXPECT_EQ(rowText(consoleScreen(), 14, 2, 40), std::string(39, ' '));
+            EXPECT_EQ(rowText(consoleScreen(), 5, 2, 21), "                    ");
         }
     }
 }
@@ -208,7 +210,7 @@ TEST_F(GameRental, AnExtendedKeyDeclinesOneGameAndLeavesNothingBehind) {
             // The script ends at the second game's question: nothing has answered it.
             EXPECT_EQ(runCommand(c.command).ending, Ending::scriptEnded);
             EXPECT_EQ(gamesFile(), joined(c.games));
-            EXPECT_EQ(rowText(lastScreen(), 17, 2, 19), c.question);
+            EXPECT_EQ(rowText(consoleScreen(), 17, 2, 19), c.question);
         }
     }
 }
@@ -230,7 +232,7 @@ TEST_F(GameRental, AMissingGameIsReportedOnACleanWindowAfterTheWholeFile) {
             EXPECT_EQ(runCommand(command).ending, Ending::returned);
             EXPECT_TRUE(fresh.scriptDone());
             EXPECT_EQ(gamesFile(), joined(shop));
-            const Screen& shown = lastScreen();
+            const Screen& shown = consoleScreen();
             EXPECT_EQ(rowText(shown, 5, 2, 40), " Juego no encontrado                   ");
             for (int row = 6; row <= 17; ++row)
                 EXPECT_EQ(rowText(shown, row, 2, 40), std::string(39, ' ')) << row;
@@ -271,9 +273,9 @@ TEST_F(GameRental, AGameChangedAtAnotherCounterMeanwhileIsNotWritten) {
         EXPECT_EQ(runCommand(command).ending, Ending::returned);
         EXPECT_TRUE(fresh.scriptDone());
         EXPECT_EQ(gameInFile(k), theirs);
-        EXPECT_EQ(rowText(lastScreen(), 14, 2, 37), " Registro cambiado en otro mostrador");
-        EXPECT_EQ(rowText(lastScreen(), 15, 2, 21), " Repita la operacion");
-        EXPECT_TRUE(wholeScreenWindow());
+        EXPECT_EQ(rowText(consoleScreen(), 14, 2, 37), " Registro cambiado en otro mostrador");
+        EXPECT_EQ(rowText(consoleScreen(), 15, 2, 21), " Repita la operacion");
+        EXPECT_TRUE(wholeScreenWindow(consoleScreen()));
     }
 }
 

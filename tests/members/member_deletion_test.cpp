@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "console/console.h"
-#include "member_fixtures.h"
 #include "members/member_commands.h"
+#include "support/command_test.h"
 #include "support/isolated_run.h"
-#include "support/program_run.h"
-#include "support/record_files.h"
-#include "support/scripted_terminal.h"
-#include "support/test_folder.h"
+#include "support/record_builders.h"
+#include "support/screen_text.h"
 
 namespace merlanto {
 namespace {
@@ -26,18 +24,12 @@ using test::memberBytes;
 using test::rowText;
 
 const std::vector<std::uint8_t> kThreeMembers = test::joined({
-    memberBytes("Ana", 1, "Sol", 1, 1),
-    memberBytes("Luis", 2, "Luna", 2, 2),
-    memberBytes("Eva", 3, "Mar", 3, 3),
+    memberBytes({.name = "Ana", .dni = 1, .address = "Sol", .phone = 1, .code = 1}),
+    memberBytes({.name = "Luis", .dni = 2, .address = "Luna", .phone = 2, .code = 2}),
+    memberBytes({.name = "Eva", .dni = 3, .address = "Mar", .phone = 3, .code = 3}),
 });
 
-class MemberDeletion : public ::testing::Test {
-  protected:
-    void SetUp() override { test::startFresh(terminal); }
-
-    test::TestFolder folder;
-    test::ScriptedTerminal terminal;
-};
+using MemberDeletion = test::CommandTest;
 
 TEST_F(MemberDeletion, WarnsInAPanelOf67Columns) {
     test::writeFileBytes("socios.mto", kThreeMembers);
@@ -77,7 +69,7 @@ TEST_F(MemberDeletion, YesLeavesTheFilePresentAndEmpty) {
         ASSERT_TRUE(std::filesystem::exists("socios.mto"));
         EXPECT_EQ(std::filesystem::file_size("socios.mto"), 0u);
         EXPECT_EQ(test::readFileBytes("nuevas.mto"), movies);
-        EXPECT_TRUE(test::wholeScreenWindow(consoleScreen()));
+        EXPECT_TRUE(test::wholeScreenWindow(test::consoleScreen()));
         EXPECT_TRUE(fresh.scriptDone());
     }
 }
@@ -94,7 +86,7 @@ TEST_F(MemberDeletion, AnyOtherKeyLeavesTheFileByteForByte) {
         EXPECT_EQ(test::runCommand(deleteAllMembers).ending, Ending::returned) << int{key[0]};
         EXPECT_EQ(test::readFileBytes("socios.mto"), kThreeMembers) << int{key[0]};
         EXPECT_TRUE(fresh.scriptDone());
-        EXPECT_TRUE(test::wholeScreenWindow(consoleScreen()));
+        EXPECT_TRUE(test::wholeScreenWindow(test::consoleScreen()));
     }
 }
 
@@ -156,7 +148,7 @@ TEST_F(MemberDeletion, MembersThatCannotBeDeletedAreReportedAndKept) {
             throw std::runtime_error("the question is gone");
         if (rowText(told, 9, 3, 37) != " No se han podido borrar los socios")
             throw std::runtime_error("no notice: " + rowText(told, 9, 3, 65));
-        if (!test::wholeScreenWindow(consoleScreen())) throw std::runtime_error("window");
+        if (!test::wholeScreenWindow(test::consoleScreen())) throw std::runtime_error("window");
     });
     if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome;
     EXPECT_EQ(outcome, "done");
@@ -180,16 +172,14 @@ TEST_F(MemberDeletion, TheEmptiedFileKeepsItsPermissions) {
 TEST_F(MemberDeletion, AfterDeletionTheListingAndSearchFindNobody) {
     test::writeFileBytes("socios.mto", kThreeMembers);
     test::ScriptedTerminal program;
-    // Socio opens on position 1: Down twice is " Borrar todos socios", once more " Hora ".
-    program.alt('s').key(test::Key::Down).key(test::Key::Down).key(test::Key::Enter).byte('s');
-    program.alt('s').key(test::Key::Down).key(test::Key::Enter).byte('x');
-    program.alt('s').key(test::Key::Enter).line("2").byte('x');
+    program.choose("Socio", " Borrar todos socios").byte('s');
+    program.choose("Socio", " Listar socios").byte('x');
+    program.choose("Socio", " Buscar socio").line("2").byte('x');
     EXPECT_EQ(test::runWholeProgram(program).ending, Ending::scriptEnded);
-    EXPECT_NE(test::firstSnapshotShowing(program, 8, " ¿Desea Continuar? (S/N) "), nullptr);
-    EXPECT_NE(test::firstSnapshotShowing(program, 7, " No se han encontrado socios"), nullptr);
-    EXPECT_NE(
-        test::firstSnapshotShowing(program, 5, " El Socio de DNI numero 2 no se ha encontrado"),
-        nullptr);
+    EXPECT_NE(test::findScreenWith(program, " ¿Desea Continuar? (S/N) ", 8), nullptr);
+    EXPECT_NE(test::findScreenWith(program, " No se han encontrado socios", 7), nullptr);
+    EXPECT_NE(test::findScreenWith(program, " El Socio de DNI numero 2 no se ha encontrado", 5),
+              nullptr);
     EXPECT_EQ(std::filesystem::file_size("socios.mto"), 0u);
 }
 

@@ -7,40 +7,32 @@
 
 #include "base/cp437.h"
 #include "console/console.h"
-#include "member_fixtures.h"
 #include "members/member_commands.h"
 #include "screens/drawing.h"
 #include "store/record_buffers.h"
-#include "support/program_run.h"
-#include "support/record_files.h"
-#include "support/scripted_terminal.h"
-#include "support/test_folder.h"
+#include "support/command_test.h"
+#include "support/record_builders.h"
+#include "support/screen_text.h"
 
 namespace merlanto {
 namespace {
 
 using test::Ending;
-using test::member;
 using test::memberBytes;
 using test::rowText;
 
-class MemberEntry : public ::testing::Test {
+class MemberEntry : public test::CommandTest {
   protected:
     void SetUp() override {
         test::writeFileBytes("socios.mto", {});
-        test::startFresh(terminal);
         // The main loop's work panel, as " Nuevo socio" gets it.
         drawPanel(1, 3, 80, 23, "");
     }
     test::RunOutcome enter(const std::vector<std::string>& answers) {
         for (const std::string& answer : answers)
             terminal.line(answer);
-        return test::runCommand(enterNewMember);
+        return run(enterNewMember);
     }
-    const Screen& screen() { return terminal.presented(); }
-
-    test::TestFolder folder;
-    test::ScriptedTerminal terminal;
 };
 
 TEST_F(MemberEntry, AsksTheFiveQuestionsOnTheirRowsAndAppendsTheRecord) {
@@ -65,18 +57,26 @@ TEST_F(MemberEntry, AsksTheFiveQuestionsOnTheirRowsAndAppendsTheRecord) {
         EXPECT_EQ(screen().cell(end + 1, row).character, 0) << "row " << row;
     }
     EXPECT_EQ(screen().cell(2, 5).attribute, attributeOf(10, 0));
-    EXPECT_EQ(test::readFileBytes("socios.mto"),
-              memberBytes("Ana Lopez", 12345678, "Calle Mayor 1", 915551234, 7));
-    EXPECT_TRUE(test::wholeScreenWindow(consoleScreen()));
+    EXPECT_EQ(test::readFileBytes("socios.mto"), memberBytes({.name = "Ana Lopez",
+                                                              .dni = 12345678,
+                                                              .address = "Calle Mayor 1",
+                                                              .phone = 915551234,
+                                                              .code = 7}));
+    EXPECT_TRUE(test::wholeScreenWindow(test::consoleScreen()));
 }
 
 TEST_F(MemberEntry, AMemberWithTheSameDniAndCodeIsAppendedAfterTheOthersUntouched) {
     const auto before = test::joined(
-        {memberBytes("Ana", 111, "Sol 1", 5, 7), memberBytes("Luis", 222, "Luna 2", 6, 8)});
+        {memberBytes({.name = "Ana", .dni = 111, .address = "Sol 1", .phone = 5, .code = 7}),
+         memberBytes({.name = "Luis", .dni = 222, .address = "Luna 2", .phone = 6, .code = 8})});
     test::writeFileBytes("socios.mto", before);
     enter({"Otra Ana", "111", "Sol 3", "9", "7"});
-    EXPECT_EQ(test::readFileBytes("socios.mto"),
-              test::joined({before, memberBytes("Otra Ana", 111, "Sol 3", 9, 7)}));
+    EXPECT_EQ(
+        test::readFileBytes("socios.mto"),
+        test::joined(
+            {before,
+             memberBytes(
+                 {.name = "Otra Ana", .dni = 111, .address = "Sol 3", .phone = 9, .code = 7})}));
 }
 
 TEST_F(MemberEntry, AnswersAreStoredAsTheFieldsHoldThem) {
@@ -90,12 +90,22 @@ TEST_F(MemberEntry, AnswersAreStoredAsTheFieldsHoldThem) {
     };
     const std::string longName(120, 'N');
     const Case cases[] = {
-        {"", "1", "", "2", "3", memberBytes("", 1, "", 2, 3)},
+        {"", "1", "", "2", "3",
+         memberBytes({.name = "", .dni = 1, .address = "", .phone = 2, .code = 3})},
         {longName, "1", longName, "2", "3",
-         memberBytes(std::string(100, 'N'), 1, std::string(100, 'N'), 2, 3)},
+         memberBytes({.name = std::string(100, 'N'),
+                      .dni = 1,
+                      .address = std::string(100, 'N'),
+                      .phone = 2,
+                      .code = 3})},
         {"Muñoz", "-2147483648", "Cañada", "0", "-1",
-         memberBytes("Muñoz"_cp, -2147483647 - 1, "Cañada"_cp, 0, -1)},
-        {"Hex", "$1F", "  Plaza  ", "+42", "12 34", memberBytes("Hex", 31, "  Plaza  ", 42, 12)},
+         memberBytes({.name = "Muñoz"_cp,
+                      .dni = -2147483647 - 1,
+                      .address = "Cañada"_cp,
+                      .phone = 0,
+                      .code = -1})},
+        {"Hex", "$1F", "  Plaza  ", "+42", "12 34",
+         memberBytes({.name = "Hex", .dni = 31, .address = "  Plaza  ", .phone = 42, .code = 12})},
     };
     for (const Case& c : cases) {
         test::writeFileBytes("socios.mto", {});
@@ -117,14 +127,18 @@ TEST_F(MemberEntry, ANumberPromptRefusesWhatIsNoNumberAndAsksAgainOneRowLower) {
     EXPECT_EQ(rowText(screen(), 10, 2, 4), "555");
     // The later questions have moved down by the two refused answers.
     EXPECT_EQ(rowText(screen(), 11, 2, 23), " Escriba su direccion ");
-    EXPECT_EQ(test::readFileBytes("socios.mto"), memberBytes("Ana", 555, "Sol 1", 6, 7));
+    EXPECT_EQ(test::readFileBytes("socios.mto"),
+              memberBytes({.name = "Ana", .dni = 555, .address = "Sol 1", .phone = 6, .code = 7}));
 }
 
 TEST_F(MemberEntry, BreakBeforeTheLastAnswerAppendsNothing) {
-    test::writeFileBytes("socios.mto", memberBytes("Ana", 1, "Sol", 2, 3));
+    test::writeFileBytes(
+        "socios.mto",
+        memberBytes({.name = "Ana", .dni = 1, .address = "Sol", .phone = 2, .code = 3}));
     terminal.line("Luis").line("4").line("Luna").line("5").type("6").breakKey();
     EXPECT_EQ(test::runCommand(enterNewMember).ending, Ending::breakKey);
-    EXPECT_EQ(test::readFileBytes("socios.mto"), memberBytes("Ana", 1, "Sol", 2, 3));
+    EXPECT_EQ(test::readFileBytes("socios.mto"),
+              memberBytes({.name = "Ana", .dni = 1, .address = "Sol", .phone = 2, .code = 3}));
 }
 
 TEST_F(MemberEntry, AMissingMembersFileIsTheIoErrorStop) {
@@ -137,14 +151,15 @@ TEST_F(MemberEntry, AMissingMembersFileIsTheIoErrorStop) {
 
 TEST_F(MemberEntry, ChosenFromTheSocioMenuInItsPanel) {
     test::ScriptedTerminal program;
-    program.alt('s').key(test::Key::Up).key(test::Key::Enter);
+    program.choose("Socio", " Nuevo socio");
     for (const char* answer : {"Ana", "1", "Sol", "2", "3"})
         program.line(answer);
     EXPECT_EQ(test::runWholeProgram(program).ending, Ending::scriptEnded);
-    EXPECT_EQ(test::readFileBytes("socios.mto"), memberBytes("Ana", 1, "Sol", 2, 3));
+    EXPECT_EQ(test::readFileBytes("socios.mto"),
+              memberBytes({.name = "Ana", .dni = 1, .address = "Sol", .phone = 2, .code = 3}));
     // The first question was asked inside the full work panel.
     const Screen* asked =
-        test::firstSnapshotShowing(program, 5, " Escriba el nombre completo del nuevo socio");
+        test::findScreenWith(program, " Escriba el nombre completo del nuevo socio", 5);
     ASSERT_NE(asked, nullptr);
     EXPECT_EQ(asked->cell(1, 3).character, 249);
     EXPECT_EQ(asked->cell(80, 23).character, 188);

@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "console/console.h"
-#include "member_fixtures.h"
 #include "members/member_commands.h"
 #include "screens/drawing.h"
 #include "store/record_buffers.h"
-#include "support/program_run.h"
+#include "support/command_test.h"
+#include "support/record_builders.h"
 #include "support/record_files.h"
-#include "support/scripted_terminal.h"
-#include "support/test_folder.h"
+#include "support/screen_text.h"
 
 namespace merlanto {
 namespace {
@@ -28,28 +27,27 @@ constexpr const char* kPageEnd = " PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA 
 
 // The text written from column 2 of a row, without the blanks and empty cells after it.
 std::string textAt(const Screen& screen, int row) {
-    std::string text = rowText(screen, row, 2, 60);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return test::rows(screen, row, row, 2, 60).front();
 }
 
-class MemberListing : public ::testing::Test {
+class MemberListing : public test::CommandTest {
   protected:
-    void SetUp() override { test::startFresh(terminal); }
     test::RunOutcome list() {
         drawPanel(1, 3, 80, 23, "");  // the main loop's work panel
-        return test::runCommand(listMembers);
+        return run(listMembers);
     }
-
-    test::TestFolder folder;
-    test::ScriptedTerminal terminal;
 };
 
 TEST_F(MemberListing, OneMemberAPageHeadingOnlyOnTheFirst) {
-    test::writeRecords("socios.mto", std::vector<MemberRecord>{
-                                         member("Ana Lopez", 222, "Sol 1", 915551234, 7),
-                                         member("", -3, "", 0, 8),
-                                     });
+    test::writeRecords("socios.mto",
+                       std::vector<MemberRecord>{
+                           member({.name = "Ana Lopez",
+                                   .dni = 222,
+                                   .address = "Sol 1",
+                                   .phone = 915551234,
+                                   .code = 7}),
+                           member({.name = "", .dni = -3, .address = "", .phone = 0, .code = 8}),
+                       });
     terminal.byte('x').byte(13);
     ASSERT_EQ(list().ending, Ending::returned);
     ASSERT_EQ(terminal.snapshots().size(), 2u);
@@ -90,10 +88,10 @@ TEST_F(MemberListing, OneMemberAPageHeadingOnlyOnTheFirst) {
     EXPECT_EQ(second.cell(2, 5).attribute, attributeOf(10, 0));
 
     // The key after the last member clears the window and ends the listing.
-    EXPECT_EQ(textAt(consoleScreen(), 5), "");
+    EXPECT_EQ(textAt(test::consoleScreen(), 5), "");
     EXPECT_EQ(currentMember.code, 8);
     EXPECT_TRUE(terminal.scriptDone());
-    EXPECT_TRUE(test::wholeScreenWindow(consoleScreen()));
+    EXPECT_TRUE(test::wholeScreenWindow(test::consoleScreen()));
 }
 
 TEST_F(MemberListing, EscEndsAtOnceAndExtendedKeysCountAsOneKey) {
@@ -108,9 +106,12 @@ TEST_F(MemberListing, EscEndsAtOnceAndExtendedKeysCountAsOneKey) {
         {{Key::Down, Key::F1, Key::Enter}, 3, 3},
     };
     for (const Case& c : cases) {
-        test::writeRecords("socios.mto", std::vector<MemberRecord>{member("A", 1, "a", 1, 1),
-                                                                   member("B", 2, "b", 2, 2),
-                                                                   member("C", 3, "c", 3, 3)});
+        test::writeRecords(
+            "socios.mto",
+            std::vector<MemberRecord>{
+                member({.name = "A", .dni = 1, .address = "a", .phone = 1, .code = 1}),
+                member({.name = "B", .dni = 2, .address = "b", .phone = 2, .code = 2}),
+                member({.name = "C", .dni = 3, .address = "c", .phone = 3, .code = 3})});
         test::ScriptedTerminal fresh;
         test::startFresh(fresh);
         for (Key key : c.keys)
@@ -125,8 +126,11 @@ TEST_F(MemberListing, EscEndsAtOnceAndExtendedKeysCountAsOneKey) {
 }
 
 TEST_F(MemberListing, EscEndsWithNoNoticeAndTheCardLeftOnScreen) {
-    test::writeRecords("socios.mto", std::vector<MemberRecord>{member("Ana", 1, "Sol", 1, 1),
-                                                               member("Luis", 2, "Luna", 2, 2)});
+    test::writeRecords(
+        "socios.mto",
+        std::vector<MemberRecord>{
+            member({.name = "Ana", .dni = 1, .address = "Sol", .phone = 1, .code = 1}),
+            member({.name = "Luis", .dni = 2, .address = "Luna", .phone = 2, .code = 2})});
     terminal.key(Key::Escape);
     list();
     EXPECT_EQ(textAt(terminal.presented(), 7), " Nombre     : Ana");
@@ -154,11 +158,13 @@ TEST_F(MemberListing, NoMembersGivesTheNoticeAndTakesOneWholeKey) {
 }
 
 TEST_F(MemberListing, ChosenFromTheSocioMenuInItsPanel) {
-    test::writeRecords("socios.mto", std::vector<MemberRecord>{member("Ana", 1, "Sol", 1, 1)});
+    test::writeRecords("socios.mto",
+                       std::vector<MemberRecord>{member(
+                           {.name = "Ana", .dni = 1, .address = "Sol", .phone = 1, .code = 1})});
     test::ScriptedTerminal program;
-    program.alt('s').key(Key::Down).key(Key::Enter).byte('x');
+    program.choose("Socio", " Listar socios").byte('x');
     EXPECT_EQ(test::runWholeProgram(program).ending, Ending::scriptEnded);
-    const Screen* page = test::firstSnapshotShowing(program, 7, " Nombre     : Ana");
+    const Screen* page = test::findScreenWith(program, " Nombre     : Ana", 7);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->cell(1, 3).character, 249);
     EXPECT_EQ(page->cell(80, 23).character, 188);

@@ -5,14 +5,13 @@
 #include <string>
 
 #include "console/console.h"
-#include "member_fixtures.h"
 #include "members/member_commands.h"
 #include "shell/menu_state.h"
 #include "store/record_buffers.h"
-#include "support/program_run.h"
+#include "support/command_test.h"
+#include "support/record_builders.h"
 #include "support/record_files.h"
-#include "support/scripted_terminal.h"
-#include "support/test_folder.h"
+#include "support/screen_text.h"
 
 namespace merlanto {
 namespace {
@@ -21,20 +20,15 @@ using test::Ending;
 using test::member;
 using test::rowText;
 
-class MemberSearch : public ::testing::Test {
+class MemberSearch : public test::CommandTest {
   protected:
-    void SetUp() override { test::startFresh(terminal); }
     void store(const std::vector<MemberRecord>& members) {
         test::writeRecords("socios.mto", members);
     }
     test::RunOutcome search(const std::string& dni) {
         terminal.line(dni).byte('x');
-        return test::runCommand(findMemberByDni);
+        return run(findMemberByDni);
     }
-    const Screen& screen() { return terminal.presented(); }
-
-    test::TestFolder folder;
-    test::ScriptedTerminal terminal;
 };
 
 TEST_F(MemberSearch, AsksInTheSmallPanel) {
@@ -52,8 +46,11 @@ TEST_F(MemberSearch, AsksInTheSmallPanel) {
 }
 
 TEST_F(MemberSearch, ShowsTheFirstMemberWithThatDniAddressBeforeDni) {
-    store({member("Luis", 111, "Luna 2", 6, 8), member("Ana Lopez", 222, "Sol 1", 915551234, 7),
-           member("Otra", 222, "Mar 3", 9, 9)});
+    store(
+        {member({.name = "Luis", .dni = 111, .address = "Luna 2", .phone = 6, .code = 8}),
+         member(
+             {.name = "Ana Lopez", .dni = 222, .address = "Sol 1", .phone = 915551234, .code = 7}),
+         member({.name = "Otra", .dni = 222, .address = "Mar 3", .phone = 9, .code = 9})});
     EXPECT_EQ(search("222").ending, Ending::returned);
     // Full panel, window (2,5)-(60,17): a blank row, the card, two empty rows, the notice.
     EXPECT_EQ(screen().cell(1, 3).character, 249);
@@ -74,7 +71,7 @@ TEST_F(MemberSearch, ShowsTheFirstMemberWithThatDniAddressBeforeDni) {
     // The scan stopped at the first match: the later one with the same D.N.I. was not read.
     EXPECT_EQ(currentMember.name.view(), "Ana Lopez");
     EXPECT_TRUE(terminal.scriptDone());
-    EXPECT_TRUE(test::wholeScreenWindow(consoleScreen()));
+    EXPECT_TRUE(test::wholeScreenWindow(test::consoleScreen()));
 }
 
 TEST_F(MemberSearch, NotFoundSaysSoWithTheNumberAsTyped) {
@@ -85,11 +82,15 @@ TEST_F(MemberSearch, NotFoundSaysSoWithTheNumberAsTyped) {
     };
     const Case cases[] = {
         {{}, "123", " El Socio de DNI numero 123 no se ha encontrado"},
-        {{member("Ana", 124, "Sol", 1, 1)},
+        {{member({.name = "Ana", .dni = 124, .address = "Sol", .phone = 1, .code = 1})},
          "123",
          " El Socio de DNI numero 123 no se ha encontrado"},
-        {{member("Ana", 5, "Sol", 1, 1)}, "-5", " El Socio de DNI numero -5 no se ha encontrado"},
-        {{member("Ana", 31, "Sol", 1, 1)}, "$1E", " El Socio de DNI numero 30 no se ha encontrado"},
+        {{member({.name = "Ana", .dni = 5, .address = "Sol", .phone = 1, .code = 1})},
+         "-5",
+         " El Socio de DNI numero -5 no se ha encontrado"},
+        {{member({.name = "Ana", .dni = 31, .address = "Sol", .phone = 1, .code = 1})},
+         "$1E",
+         " El Socio de DNI numero 30 no se ha encontrado"},
     };
     for (const Case& c : cases) {
         store(c.members);
@@ -106,18 +107,19 @@ TEST_F(MemberSearch, NotFoundSaysSoWithTheNumberAsTyped) {
 }
 
 TEST_F(MemberSearch, AllThirtyTwoBitsOfTheDniAreCompared) {
-    store({member("Bajo", 4464, "Sol", 1, 1), member("Alto", 70000, "Luna", 2, 2)});
+    store({member({.name = "Bajo", .dni = 4464, .address = "Sol", .phone = 1, .code = 1}),
+           member({.name = "Alto", .dni = 70000, .address = "Luna", .phone = 2, .code = 2})});
     search("70000");
     EXPECT_EQ(rowText(screen(), 6, 2, 19), " Nombre     : Alto");
 }
 
 TEST_F(MemberSearch, AnExtendedKeyLeavesItsScanCodeForTheMenuBar) {
-    store({member("Ana", 7, "Sol", 1, 1)});
+    store({member({.name = "Ana", .dni = 7, .address = "Sol", .phone = 1, .code = 1})});
     test::ScriptedTerminal program;
-    // " Buscar socio" is where "Socio" opens; Alt+N at the card then opens "Nuevo".
-    program.alt('s').key(test::Key::Enter).line("7").alt('n');
+    // Alt+N at the card then opens "Nuevo".
+    program.choose("Socio", " Buscar socio").line("7").alt('n');
     EXPECT_EQ(test::runWholeProgram(program).ending, Ending::scriptEnded);
-    EXPECT_NE(test::firstSnapshotShowing(program, 6, " Nombre     : Ana"), nullptr);
+    EXPECT_NE(test::findScreenWith(program, " Nombre     : Ana", 6), nullptr);
     EXPECT_EQ(menu.currentMenu, 0);
     EXPECT_EQ(rowText(program.presented(), 5, 3, 29), " Nueva pelicula de alquiler");
 }

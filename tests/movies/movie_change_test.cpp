@@ -6,25 +6,28 @@
 
 #include "movie_fixtures.h"
 #include "movies/movie_commands.h"
+#include "support/command_test.h"
+#include "support/record_builders.h"
+#include "support/record_files.h"
 #include "support/record_fixtures.h"
+#include "support/screen_text.h"
 
 namespace merlanto::test {
 namespace {
 
 class MovieChange : public MovieCommandTest {
   protected:
-    void SetUp() override {
-        titanic.renterCode = 3;
-        titanic.returnDate = 19980110;
-        writeMovies({titanic, alien, titanicCopy});
-        before = moviesFileBytes();
-    }
+    void SetUp() override { writeShop({titanic, alien, titanicCopy}); }
 
     // A rented movie: its status and renter must go back as they were.
-    MovieRecord titanic = movie(7, "Titanic", "Alquilada");
-    MovieRecord alien = movie(8, "Alien", "Disponible");
-    MovieRecord titanicCopy = movie(7, "Titanic II", "Disponible");
-    std::vector<std::uint8_t> before;
+    MovieRecord titanic = movie({.code = 7,
+                                 .renterCode = 3,
+                                 .returnDate = 19980110,
+                                 .title = "Titanic",
+                                 .status = "Alquilada"},
+                                kRemnant);
+    MovieRecord alien = movie({.code = 8, .title = "Alien"}, kRemnant);
+    MovieRecord titanicCopy = movie({.code = 7, .title = "Titanic II"}, kRemnant);
 };
 
 TEST_F(MovieChange, ReplacesTheOneFieldChosen) {

@@ -8,12 +8,15 @@
 #include "movies/movie_commands.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
+#include "support/command_test.h"
+#include "support/record_builders.h"
 #include "support/record_files.h"
+#include "support/screen_text.h"
 
 namespace merlanto::test {
 namespace {
 
-class MovieEntry : public MovieCommandTest {
+class MovieEntry : public CommandTest {
   protected:
     // The answers in the order of the questions.
     static void typeMovie(ScriptedTerminal& t, const std::string& rating = "4") {
@@ -21,27 +24,26 @@ class MovieEntry : public MovieCommandTest {
         t.line("Carmen Maura").line(rating).line("2").line("70000").line("250");
     }
     static MovieRecord expectedMovie() {
-        MovieRecord m;
-        m.rating = 4;
-        m.code = 70000;
-        m.year = 1999;
-        m.price = 250;
-        m.cast.assign("Carmen Maura");
-        m.director.assign("Pedro Almod\xA2var");
-        m.duration.assign("95 min");
-        m.quantity.assign("2");
-        m.title.assign(
-            "Ma\xA4"
-            "ana");
-        m.genre.assign("Comedia");
-        m.status.assign("Disponible");
-        return m;
+        return movie({.rating = 4,
+                      .code = 70000,
+                      .year = 1999,
+                      .price = 250,
+                      .cast = "Carmen Maura",
+                      .director = "Pedro Almod\xA2var",
+                      .duration = "95 min",
+                      .quantity = "2",
+                      .title = "Ma\xA4"
+                               "ana",
+                      .genre = "Comedia",
+                      .status = "Disponible"});
     }
 };
 
 TEST_F(MovieEntry, AppendsTheAnswersAsAnAvailableMovie) {
-    const MovieRecord first = movie(7, "Titanic", "Disponible");
-    const MovieRecord second = movie(8, "Alien", "Alquilada");
+    const MovieRecord first =
+        movie({.code = 7, .title = "Titanic", .status = "Disponible"}, kRemnant);
+    const MovieRecord second =
+        movie({.code = 8, .title = "Alien", .status = "Alquilada"}, kRemnant);
     writeMovies({first, second});
     typeMovie(terminal);
     EXPECT_EQ(run(enterNewMovie).ending, Ending::returned);
@@ -53,8 +55,7 @@ TEST_F(MovieEntry, AppendsTheAnswersAsAnAvailableMovie) {
 
 TEST_F(MovieEntry, AsksInTheMenusPanelInItsColours) {
     writeMovies({});
-    // "Nuevo" opens on " Nueva pelicula de alquiler".
-    terminal.alt('n').key(Key::Enter).type("Ma");
+    terminal.choose("Nuevo", " Nueva pelicula de alquiler").type("Ma");
     runWholeProgram(terminal);
     EXPECT_EQ(rowText(screen(), 3, 26, 39), "Nueva pelicula");
     EXPECT_EQ(rows(screen(), 5, 6, 2, 60),
@@ -129,9 +130,12 @@ TEST_F(MovieEntry, ARatingOutsideOneToFourShowsTheMenuAgain) {
 }
 
 TEST_F(MovieEntry, ANewMovieHasNoRenterNorReturnDateOfTheMovieShownBefore) {
-    MovieRecord shown = movie(8, "Alien", "Alquilada");
-    shown.renterCode = 15;
-    shown.returnDate = 19980110;
+    const MovieRecord shown = movie({.code = 8,
+                                     .renterCode = 15,
+                                     .returnDate = 19980110,
+                                     .title = "Alien",
+                                     .status = "Alquilada"},
+                                    kRemnant);
     writeMovies({shown});
     // Search the rented movie first: its record is the last one the buffer held.
     terminal.line("8").byte(' ');

@@ -8,27 +8,30 @@
 #include "movies/movie_commands.h"
 #include "shell/menu_state.h"
 #include "store/record_buffers.h"
+#include "support/command_test.h"
+#include "support/record_builders.h"
+#include "support/record_files.h"
+#include "support/screen_text.h"
 
 namespace merlanto::test {
 namespace {
 
 class MovieListings : public MovieCommandTest {
   protected:
-    void SetUp() override {
-        alien.rating = 3;
-        alien.year = 1979;
-        alien.renterCode = 3;
-        alien.returnDate = 19980110;
-        setWithRemnant(alien.cast, "Sigourney Weaver");
-        titanicCopy.rating = 4;
-        writeMovies({titanic, alien, titanicCopy});
-        before = moviesFileBytes();
-    }
+    void SetUp() override { writeShop({titanic, alien, titanicCopy}); }
 
-    MovieRecord titanic = movie(7, "Titanic", "Disponible");
-    MovieRecord alien = movie(8, "Alien", "Alquilada");
-    MovieRecord titanicCopy = movie(9, "Titanic II", "Disponible");
-    std::vector<std::uint8_t> before;
+    MovieRecord titanic = movie({.code = 7, .title = "Titanic", .status = "Disponible"}, kRemnant);
+    MovieRecord alien = movie({.rating = 3,
+                               .code = 8,
+                               .year = 1979,
+                               .renterCode = 3,
+                               .returnDate = 19980110,
+                               .cast = "Sigourney Weaver",
+                               .title = "Alien",
+                               .status = "Alquilada"},
+                              kRemnant);
+    MovieRecord titanicCopy =
+        movie({.rating = 4, .code = 9, .title = "Titanic II", .status = "Disponible"}, kRemnant);
 };
 
 TEST_F(MovieListings, AllMoviesOnePageEachWithTheHeadingOnTheFirstOnly) {
@@ -106,8 +109,7 @@ TEST_F(MovieListings, AnEmptyFileShowsTheNoticeUnderTheHeading) {
 
 TEST_F(MovieListings, AllMoviesFromTheMenuUnderTheValePanelTakesExtendedKeysWhole) {
     writeMovies({titanic});
-    // "Listar" opens on its empty position; one down is " Listar peliculas".
-    terminal.alt('l').key(Key::Down).key(Key::Enter).alt('c');
+    terminal.choose("Listar", " Listar peliculas").alt('c');
     runWholeProgram(terminal);
     const Screen& page = firstScreenWith(terminal, "Listado de las peliculas");
     EXPECT_EQ(rowText(page, 3, 26, 29), "Vale");
@@ -181,8 +183,7 @@ TEST_F(MovieListings, TheYearListingComparesAnyYearAndNamesAYearWithoutMovies) {
 }
 
 TEST_F(MovieListings, TheYearListingsKeyLeavesAnExtendedKeysCodeForTheMenus) {
-    // "Listar" opens on its empty position; one up is " Listar por año".
-    terminal.alt('l').key(Key::Up).key(Key::Enter).line("1997").alt('c');
+    terminal.choose("Listar", " Listar por año").line("1997").alt('c');
     runWholeProgram(terminal);
     EXPECT_TRUE(anyScreenWith(terminal, " Fecha vuelta: 0"));
     EXPECT_EQ(menu.currentMenu, 3);

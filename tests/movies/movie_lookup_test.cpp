@@ -4,15 +4,21 @@
 
 #include "movie_fixtures.h"
 #include "movies/movie_commands.h"
+#include "support/command_test.h"
+#include "support/record_builders.h"
+#include "support/record_files.h"
+#include "support/screen_text.h"
 
 namespace merlanto::test {
 namespace {
 
-class MovieLookup : public MovieCommandTest {
+class MovieLookup : public CommandTest {
   protected:
     void SetUp() override {
-        writeMovies({movie(4464, "Corto", "Alquilada"), movie(70000, "Largo", "Alquilada"),
-                     movie(-1, "Menos", "Alquilada"), movie(65535, "Sesenta", "Alquilada")});
+        writeMovies({movie({.code = 4464, .title = "Corto", .status = "Alquilada"}, kRemnant),
+                     movie({.code = 70000, .title = "Largo", .status = "Alquilada"}, kRemnant),
+                     movie({.code = -1, .title = "Menos", .status = "Alquilada"}, kRemnant),
+                     movie({.code = 65535, .title = "Sesenta", .status = "Alquilada"}, kRemnant)});
     }
 };
 
@@ -47,8 +53,9 @@ TEST_F(MovieLookup, EveryCommandFindsTheMovieWithTheWholeCode) {
 }
 
 TEST_F(MovieLookup, ACodeBeyondSixteenBitsIsRentedAndChangedItself) {
-    writeMovies({movie(4464, "Corto", "Disponible"), movie(70000, "Largo", "Disponible")});
-    writeMembers({member(15, "Ana Lopez")});
+    writeMovies({movie({.code = 4464, .title = "Corto", .status = "Disponible"}, kRemnant),
+                 movie({.code = 70000, .title = "Largo", .status = "Disponible"}, kRemnant)});
+    writeMembers({member({.name = "Ana Lopez", .dni = 12345693, .phone = 915550015, .code = 15})});
     terminal.line("70000").byte('s').line("15").line("s").byte(' ').byte(' ').byte(' ');
     startFresh(terminal);
     EXPECT_EQ(runCommand(rentMovie).ending, Ending::returned);
@@ -56,11 +63,13 @@ TEST_F(MovieLookup, ACodeBeyondSixteenBitsIsRentedAndChangedItself) {
     EXPECT_EQ(runCommand(changeMovieData).ending, Ending::returned);
     EXPECT_TRUE(terminal.scriptDone());
 
-    MovieRecord largo = movie(70000, "Largo", "Disponible");
+    MovieRecord largo = movie({.code = 70000, .title = "Largo", .status = "Disponible"}, kRemnant);
     largo.status.assign("Alquilada");
     largo.renterCode = 15;
     largo.returnDate = 19980301;
-    EXPECT_EQ(moviesFileBytes(), bytesOf({movie(4464, "Corto", "Disponible"), largo}));
+    EXPECT_EQ(moviesFileBytes(),
+              bytesOf({movie({.code = 4464, .title = "Corto", .status = "Disponible"}, kRemnant),
+                       largo}));
 }
 
 }  // namespace

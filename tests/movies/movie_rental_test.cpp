@@ -9,7 +9,11 @@
 #include "movies/movie_commands.h"
 #include "shell/menu_state.h"
 #include "store/record_buffers.h"
+#include "support/command_test.h"
+#include "support/record_builders.h"
+#include "support/record_files.h"
 #include "support/record_fixtures.h"
+#include "support/screen_text.h"
 
 namespace merlanto::test {
 namespace {
@@ -17,18 +21,20 @@ namespace {
 class MovieRental : public MovieCommandTest {
   protected:
     void SetUp() override {
-        // Titanic was rented to member 3 before and has come back.
-        titanic.renterCode = 3;
-        rented.renterCode = 3;
-        writeMovies({titanic, rented, titanicCopy});
-        writeMembers({member(15, "Ana Lopez"), member(20, "Luis Gil"), member(20, "Eva Gil")});
-        before = moviesFileBytes();
+        writeShop({titanic, rented, titanicCopy});
+        writeMembers(
+            {member({.name = "Ana Lopez", .dni = 12345693, .phone = 915550015, .code = 15}),
+             member({.name = "Luis Gil", .dni = 12345698, .phone = 915550020, .code = 20}),
+             member({.name = "Eva Gil", .dni = 12345698, .phone = 915550020, .code = 20})});
     }
 
-    MovieRecord titanic = movie(7, "Titanic", "Disponible");
-    MovieRecord rented = movie(8, "Alien", "Alquilada");
-    MovieRecord titanicCopy = movie(7, "Titanic II", "Disponible");
-    std::vector<std::uint8_t> before;
+    // Titanic was rented to member 3 before and has come back.
+    MovieRecord titanic =
+        movie({.code = 7, .renterCode = 3, .title = "Titanic", .status = "Disponible"}, kRemnant);
+    MovieRecord rented =
+        movie({.code = 8, .renterCode = 3, .title = "Alien", .status = "Alquilada"}, kRemnant);
+    MovieRecord titanicCopy =
+        movie({.code = 7, .title = "Titanic II", .status = "Disponible"}, kRemnant);
 };
 
 TEST_F(MovieRental, RentsTheMovieToTheConfirmedMember) {
@@ -243,9 +249,7 @@ TEST_F(MovieRental, AnExtendedKeyAtTheQuestionIsANoAndLeavesNothingBehind) {
     }
 
     writeMovies({titanic});
-    // Cambios opens on " Alquilar juego"; three times up is " Alquilar pelicula".
-    terminal.alt('c').key(Key::Up).key(Key::Up).key(Key::Up).key(Key::Enter);
-    terminal.line("7").alt('l');
+    terminal.choose("Cambios", " Alquilar pelicula").line("7").alt('l');
     runWholeProgram(terminal);
     EXPECT_TRUE(anyScreenWith(terminal, " ¿Alquilar? (S/N)"));
     EXPECT_EQ(menu.currentMenu, 3);  // Alt+L's scan code did not open "Listar"

@@ -5,26 +5,29 @@
 #include "console/console.h"
 #include "movie_fixtures.h"
 #include "movies/movie_commands.h"
+#include "support/command_test.h"
+#include "support/record_builders.h"
+#include "support/record_files.h"
 #include "support/record_fixtures.h"
+#include "support/screen_text.h"
 
 namespace merlanto::test {
 namespace {
 
 class MovieReturn : public MovieCommandTest {
   protected:
-    void SetUp() override {
-        alien.renterCode = 3;
-        alien.returnDate = 19980110;
-        alienCopy.renterCode = 4;
-        writeMovies({titanic, alien, alienCopy, lost});
-        before = moviesFileBytes();
-    }
+    void SetUp() override { writeShop({titanic, alien, alienCopy, lost}); }
 
-    MovieRecord titanic = movie(7, "Titanic", "Disponible");
-    MovieRecord alien = movie(8, "Alien", "Alquilada");
-    MovieRecord alienCopy = movie(8, "Alien II", "Alquilada");
-    MovieRecord lost = movie(9, "Perdida", "En reparacion");
-    std::vector<std::uint8_t> before;
+    MovieRecord titanic = movie({.code = 7, .title = "Titanic", .status = "Disponible"}, kRemnant);
+    MovieRecord alien = movie({.code = 8,
+                               .renterCode = 3,
+                               .returnDate = 19980110,
+                               .title = "Alien",
+                               .status = "Alquilada"},
+                              kRemnant);
+    MovieRecord alienCopy =
+        movie({.code = 8, .renterCode = 4, .title = "Alien II", .status = "Alquilada"}, kRemnant);
+    MovieRecord lost = movie({.code = 9, .title = "Perdida", .status = "En reparacion"}, kRemnant);
 };
 
 TEST_F(MovieReturn, TakesBackARentedMovieAndKeepsItsLastRenter) {

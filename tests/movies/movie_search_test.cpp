@@ -5,26 +5,29 @@
 #include "movie_fixtures.h"
 #include "movies/movie_commands.h"
 #include "store/record_buffers.h"
+#include "support/command_test.h"
+#include "support/record_builders.h"
+#include "support/record_files.h"
+#include "support/screen_text.h"
 
 namespace merlanto::test {
 namespace {
 
 class MovieSearch : public MovieCommandTest {
   protected:
-    void SetUp() override {
-        titanic.renterCode = 3;
-        titanic.returnDate = 19980110;
-        setWithRemnant(titanic.cast, "Kate Winslet");
-        // Returned: the former renter stays in the record but is not shown.
-        titanicCopy.renterCode = 4;
-        writeMovies({titanic, alien, titanicCopy});
-        before = moviesFileBytes();
-    }
+    void SetUp() override { writeShop({titanic, alien, titanicCopy}); }
 
-    MovieRecord titanic = movie(7, "Titanic", "Alquilada");
-    MovieRecord alien = movie(8, "Alien", "Disponible");
-    MovieRecord titanicCopy = movie(7, "Titanic II", "Disponible");
-    std::vector<std::uint8_t> before;
+    MovieRecord titanic = movie({.code = 7,
+                                 .renterCode = 3,
+                                 .returnDate = 19980110,
+                                 .cast = "Kate Winslet",
+                                 .title = "Titanic",
+                                 .status = "Alquilada"},
+                                kRemnant);
+    MovieRecord alien = movie({.code = 8, .title = "Alien", .status = "Disponible"}, kRemnant);
+    // Returned: the former renter stays in the record but is not shown.
+    MovieRecord titanicCopy = movie(
+        {.code = 7, .renterCode = 4, .title = "Titanic II", .status = "Disponible"}, kRemnant);
 };
 
 TEST_F(MovieSearch, ShowsEveryMovieWithTheCodeInFileOrder) {

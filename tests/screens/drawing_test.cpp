@@ -4,20 +4,18 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "screens/drawing.h"
+#include "support/console_test.h"
+#include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
 namespace merlanto {
 namespace {
 
+using test::cursorColumnInWindow;
+using test::cursorRowInWindow;
 using test::rowText;
-using test::ScriptedTerminal;
 
-class Drawing : public ::testing::Test {
-  protected:
-    void SetUp() override { startConsole(terminal); }
-    const Screen& screen() { return consoleScreen(); }
-    ScriptedTerminal terminal;
-};
+using Drawing = test::ConsoleTest;
 
 TEST_F(Drawing, FullPanelFrameTitleAndInside) {
     setTextColor(7);
@@ -76,8 +74,8 @@ TEST_F(Drawing, PlainBackdropFillsRows3To23Only) {
     }
     EXPECT_EQ(rowText(screen(), 2, 1, 7), "row two");
     EXPECT_EQ(screen().cell(1, 24).character, ' ');
-    EXPECT_EQ(screen().cursorRow(), 24);
-    EXPECT_EQ(screen().cursorColumn(), 1);
+    EXPECT_EQ(cursorRowInWindow(screen()), 24);
+    EXPECT_EQ(cursorColumnInWindow(screen()), 1);
     EXPECT_EQ(screen().attribute(), attributeOf(12, 0));
 }
 
@@ -88,8 +86,8 @@ TEST_F(Drawing, BarFillsOneRowFromItsColumn) {
     for (int column = 1; column <= 80; ++column) {
         EXPECT_EQ(screen().cell(column, 2), (Cell{219, attributeOf(4, 4)}));
     }
-    EXPECT_EQ(screen().cursorRow(), 3);
-    EXPECT_EQ(screen().cursorColumn(), 1);
+    EXPECT_EQ(cursorRowInWindow(screen()), 3);
+    EXPECT_EQ(cursorColumnInWindow(screen()), 1);
 }
 
 }  // namespace

@@ -5,20 +5,19 @@
 #include "console/screen.h"
 #include "screens/drawing.h"
 #include "screens/screen_frame.h"
+#include "support/console_test.h"
+#include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
 namespace merlanto {
 namespace {
 
+using test::consoleScreen;
+using test::cursorColumnInWindow;
+using test::cursorRowInWindow;
 using test::rowText;
-using test::ScriptedTerminal;
 
-class ScreenFrame : public ::testing::Test {
-  protected:
-    void SetUp() override { startConsole(terminal); }
-    const Screen& screen() { return consoleScreen(); }
-    ScriptedTerminal terminal;
-};
+using ScreenFrame = test::ConsoleTest;
 
 TEST_F(ScreenFrame, HeaderMenuBarBandAndFooter) {
     terminal.setClock(1998, 1, 5);  // a Monday
@@ -54,8 +53,8 @@ TEST_F(ScreenFrame, HeaderMenuBarBandAndFooter) {
     EXPECT_EQ(screen().cell(9, 25), (Cell{' ', attributeOf(4, 4)}));
     EXPECT_EQ(screen().cell(48, 25), (Cell{' ', attributeOf(4, 4)}));
     EXPECT_EQ(screen().attribute(), attributeOf(14, 1));
-    EXPECT_EQ(screen().cursorRow(), 25);
-    EXPECT_EQ(screen().cursorColumn(), 1);
+    EXPECT_EQ(cursorRowInWindow(screen()), 25);
+    EXPECT_EQ(cursorColumnInWindow(screen()), 1);
 }
 
 TEST_F(ScreenFrame, DateNamesAndBlanks) {

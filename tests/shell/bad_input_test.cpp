@@ -10,6 +10,7 @@
 #include "store/records.h"
 #include "support/environment_setting.h"
 #include "support/program_run.h"
+#include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/scripted_terminal.h"
 #include "support/test_folder.h"
@@ -21,38 +22,16 @@ using test::Ending;
 using test::Key;
 using test::ScriptedTerminal;
 
-MovieRecord aMovie(std::int32_t code) {
-    MovieRecord m;
-    m.code = code;
-    m.rating = 1;
-    m.year = 1990 + code;
-    m.title.assign("Pelicula");
-    m.status.assign("Disponible");
-    return m;
-}
-
-MemberRecord aMember(std::int32_t code) {
-    MemberRecord m;
-    m.code = code;
-    m.dni = 1000 + code;
-    m.name.assign("Socio");
-    return m;
-}
-
-GameRecord aGame(std::int16_t code) {
-    GameRecord g;
-    g.code = code;
-    g.name.assign("Juego");
-    g.status.assign("Disponible");
-    return g;
-}
-
 class BadInput : public ::testing::Test {
   protected:
     void SetUp() override {
-        test::writeRecords<MovieRecord>("nuevas.mto", {aMovie(1), aMovie(2)});
-        test::writeRecords<GameRecord>("juegos.mto", {aGame(1)});
-        test::writeRecords<MemberRecord>("socios.mto", {aMember(1)});
+        test::writeRecords<MovieRecord>(
+            "nuevas.mto",
+            {test::movie({.rating = 1, .code = 1, .year = 1991, .title = "Pelicula"}),
+             test::movie({.rating = 1, .code = 2, .year = 1992, .title = "Pelicula"})});
+        test::writeRecords<GameRecord>("juegos.mto", {test::game({.name = "Juego", .code = 1})});
+        test::writeRecords<MemberRecord>("socios.mto",
+                                         {test::member({.name = "Socio", .dni = 1001, .code = 1})});
     }
 
     // The files are whole records and none of the records that were there was lost.
@@ -86,34 +65,34 @@ void hostileAnswers(ScriptedTerminal& terminal) {
 
 struct PromptKind {
     const char* name;
-    char menuKey;
-    int downs;
+    const char* menu;
+    const char* item;
     std::vector<std::string> before;  // answers that lead to the question
 };
 
 TEST_F(BadInput, EveryByteLongAndPastedLinesAtEveryKindOfQuestion) {
     const PromptKind kinds[] = {
-        {"text", 'n', 0, {}},
-        {"32-bit number", 'n', 0, {"titulo"}},
-        {"rating menu", 'n', 0, {"t", "1999", "g", "d", "dir", "int"}},
-        {"16-bit number", 'n', 1, {"juego", "consola"}},
-        {"code panel", 'c', 2, {}},
-        {"yes or no key", 'c', 2, {"1"}},
-        {"member question line", 'c', 2, {}},
-        {"calculator operation", 'n', 2, {"5"}},
-        {"help index", 'a', 1, {}},
-        {"warning key", 's', 2, {}},
-        {"clock key", 's', 3, {}},
-        {"listing page key", 's', 1, {}},
+        {"text", "Nuevo", " Nueva pelicula de alquiler", {}},
+        {"32-bit number", "Nuevo", " Nueva pelicula de alquiler", {"titulo"}},
+        {"rating menu",
+         "Nuevo",
+         " Nueva pelicula de alquiler",
+         {"t", "1999", "g", "d", "dir", "int"}},
+        {"16-bit number", "Nuevo", " Nuevo juego", {"juego", "consola"}},
+        {"code panel", "Cambios", " Alquilar pelicula", {}},
+        {"yes or no key", "Cambios", " Alquilar pelicula", {"1"}},
+        {"member question line", "Cambios", " Alquilar pelicula", {}},
+        {"calculator operation", "Nuevo", " Calculadora", {"5"}},
+        {"help index", "Ayuda", " Indice", {}},
+        {"warning key", "Socio", " Borrar todos socios", {}},
+        {"clock key", "Socio", " Hora ", {}},
+        {"listing page key", "Socio", " Listar socios", {}},
     };
     for (const PromptKind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         SetUp();
         ScriptedTerminal terminal;
-        terminal.alt(kind.menuKey);
-        for (int i = 0; i < kind.downs; ++i)
-            terminal.key(Key::Down);
-        terminal.key(Key::Enter);
+        terminal.choose(kind.menu, kind.item);
         for (const std::string& answer : kind.before)
             terminal.line(answer);
         hostileAnswers(terminal);

@@ -15,12 +15,14 @@
 #include "shell/command_shell.h"
 #include "support/environment_setting.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 #include "support/test_folder.h"
 
 namespace merlanto {
 namespace {
 
+using test::consoleScreen;
 using test::Ending;
 using test::rowText;
 
@@ -146,8 +148,7 @@ TEST(CommandShellMenu, ChosenFromTheNuevoMenuAndThenTheMenuBarAgain) {
     test::TestFolder folder;
     test::EnvironmentSetting comspec("COMSPEC", "/bin/sh");
     test::ScriptedTerminal program;
-    // "Nuevo" opens on position 0; Up twice is " Ms Dos Shell".
-    program.alt('n').key(test::Key::Up).key(test::Key::Up).key(test::Key::Enter).alt('s');
+    program.choose("Nuevo", " Ms Dos Shell").alt('s');
     EXPECT_EQ(test::runWholeProgram(program).ending, Ending::scriptEnded);
     ASSERT_EQ(program.childRequests().size(), 1u);
     EXPECT_EQ(program.childRequests()[0].programs.front(), "/bin/sh");

@@ -13,6 +13,7 @@
 #include "support/program_run.h"
 #include "support/record_files.h"
 #include "support/record_fixtures.h"
+#include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 #include "support/test_folder.h"
 
@@ -21,63 +22,46 @@ namespace {
 
 using test::Bytes;
 using test::Ending;
-using test::Key;
 using test::ScriptedTerminal;
-
-// Whether any screen the user was shown held the text.
-bool shown(const ScriptedTerminal& terminal, const std::string& text) {
-    for (const Screen& screen : terminal.snapshots()) {
-        for (int row = 1; row <= Screen::rows; ++row) {
-            if (test::rowText(screen, row).find(text) != std::string::npos) return true;
-        }
-    }
-    return false;
-}
 
 // One pass over every command that reads the files, answering with the codes the fixtures use.
 void everyReadingCommand(ScriptedTerminal& terminal) {
-    const auto menu = [&](char key, int downs) {
-        terminal.alt(key);
-        for (int i = 0; i < downs; ++i)
-            terminal.key(Key::Down);
-        terminal.key(Key::Enter);
-    };
-    menu('l', 1);  // all movies: page through
+    terminal.choose("Listar", " Listar peliculas");  // page through
     for (int i = 0; i < 6; ++i)
         terminal.byte(' ');
-    menu('l', 3);  // games listing
+    terminal.choose("Listar", " Listar juegos");
     for (int i = 0; i < 6; ++i)
         terminal.byte(' ');
-    menu('s', 1);  // members listing
+    terminal.choose("Socio", " Listar socios");
     for (int i = 0; i < 6; ++i)
         terminal.byte(' ');
-    menu('l', 2);  // search movie 1
+    terminal.choose("Listar", " Buscar pelicula");  // movie 1
     terminal.line("1");
     for (int i = 0; i < 4; ++i)
         terminal.byte(' ');
-    menu('l', 4);  // movies of a year
+    terminal.choose("Listar", " Listar por año");
     terminal.line("0");
     terminal.byte(' ');
-    menu('s', 0);  // member by D.N.I.
+    terminal.choose("Socio", " Buscar socio");
     terminal.line("0");
     terminal.byte(' ');
-    menu('c', 2);  // rent movie 1 to member 0: no to everything
+    terminal.choose("Cambios", " Alquilar pelicula");  // movie 1, member 0: no to everything
     terminal.line("1");
     for (int i = 0; i < 4; ++i)
         terminal.byte('n');
-    menu('c', 3);  // return movie 1: no
+    terminal.choose("Cambios", " Devolver pelicula");  // movie 1: no
     terminal.line("1");
     for (int i = 0; i < 4; ++i)
         terminal.byte('n');
-    menu('c', 0);  // rent game 1: no
+    terminal.choose("Cambios", " Alquilar juego");  // game 1: no
     terminal.line("1");
     for (int i = 0; i < 4; ++i)
         terminal.byte('n');
-    menu('c', 1);  // return game 1: no
+    terminal.choose("Cambios", " Devolver juego");  // game 1: no
     terminal.line("1");
     for (int i = 0; i < 4; ++i)
         terminal.byte('n');
-    menu('c', 4);  // change movie 1: a field number that changes nothing
+    terminal.choose("Cambios", " Cambiar datos pelicula");  // movie 1: a field that is none
     terminal.line("1");
     terminal.byte(' ');
     terminal.line("0");
@@ -134,15 +118,15 @@ TEST(HostileFiles, EveryReadingCommandGoesThroughAndWritesNothing) {
         EXPECT_EQ(outcome.ending, Ending::scriptEnded) << outcome.message;
         EXPECT_EQ(terminal.eventsLeft(), 0u);
         // The listings paged (their headings may scroll away under long texts).
-        EXPECT_TRUE(shown(terminal, "PARA CONTINUAR O ESCAP") ||
-                    shown(terminal, " No se han encontrado peliculas"));
+        EXPECT_TRUE(test::anyScreenWith(terminal, "PARA CONTINUAR O ESCAP") ||
+                    test::anyScreenWith(terminal, " No se han encontrado peliculas"));
         for (const char* text :
              {"Introduzca el codigo de pelicula a buscar", "Introduzca el año",
               "Introduzca el D.N.I. del socio a buscar", "Introduzca el n° de pelicula a alquilar",
               "Introduzca el n° de pelicula a devolver", "Introduzca el n° de juego a alquilar",
               "Introduzca el n° de juego a devolver",
               "Introduzca el codigo de pelicula a modificar"}) {
-            EXPECT_TRUE(shown(terminal, text)) << text;
+            EXPECT_TRUE(test::anyScreenWith(terminal, text)) << text;
         }
         // The refusals wrote nothing; a field number outside 1 to 10 writes the record back as
         // it was read, byte for byte.
@@ -159,7 +143,7 @@ TEST(HostileFiles, ATornFileIsMadeWholeByTheNextAppendAndNothingWholeIsLost) {
     torn.resize(whole.size() + 50, 0xEE);
     test::writeFileBytes("socios.mto", torn);
     ScriptedTerminal terminal;
-    terminal.alt('s').key(Key::Up).key(Key::Enter);
+    terminal.choose("Socio", " Nuevo socio");
     for (const char* answer : {"Nuevo", "1", "Calle", "2", "3"})
         terminal.line(answer);
     EXPECT_EQ(test::runWholeProgram(terminal).ending, Ending::scriptEnded);

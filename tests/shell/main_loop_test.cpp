@@ -7,17 +7,20 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "shell/menu_state.h"
-#include "shell/menu_table.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 #include "support/scripted_terminal.h"
+#include "support/shop_menus.h"
 #include "support/test_folder.h"
 
 namespace merlanto {
 namespace {
 
 using namespace std::chrono_literals;
+using test::consoleScreen;
 using test::Ending;
 using test::Key;
+using test::kShopMenus;
 using test::rowText;
 using test::ScriptedTerminal;
 using test::TestFolder;
@@ -30,11 +33,10 @@ class MainLoop : public ::testing::Test {
     const Screen& screen() { return terminal.presented(); }
     // The menu whose title shows highlighted on the menu bar, or -1.
     int highlightedTitle() {
-        const int columns[] = {4, 19, 36, 49, 69};
         int found = -1;
         for (int menuIndex = 0; menuIndex < 5; ++menuIndex) {
-            if (screen().cell(columns[menuIndex] + 1, 2).attribute == kHighlightedTitle)
-                found = menuIndex;
+            const int column = kShopMenus[menuIndex].highlightColumn;
+            if (screen().cell(column + 1, 2).attribute == kHighlightedTitle) found = menuIndex;
         }
         return found;
     }
@@ -79,8 +81,8 @@ TEST_F(MainLoop, MenuBarBytesOpenTheirMenusOnTheirOwnPosition) {
         test::runWholeProgram(fresh);
         EXPECT_EQ(menu.currentMenu, c.menuIndex);
         EXPECT_EQ(menu.currentItem, c.menuIndex);
-        EXPECT_EQ(fresh.presented().cell(kMenus[c.menuIndex].highlightColumn + 1, 2).attribute,
-                  kHighlightedTitle)
+        const int column = kShopMenus[c.menuIndex].highlightColumn;
+        EXPECT_EQ(fresh.presented().cell(column + 1, 2).attribute, kHighlightedTitle)
             << "menu " << c.menuIndex;
     }
 }

@@ -5,14 +5,16 @@
 #include "console/screen.h"
 #include "shell/menu_drawing.h"
 #include "shell/menu_state.h"
-#include "shell/menu_table.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 #include "support/scripted_terminal.h"
+#include "support/shop_menus.h"
 #include "support/test_folder.h"
 
 namespace merlanto {
 namespace {
 
+using test::consoleScreen;
 using test::Key;
 using test::rowText;
 using test::ScriptedTerminal;
@@ -35,12 +37,11 @@ Screen openedScreen(char menuKey, int downs = 0) {
 }
 
 TEST(PullDowns, EachBoxHasItsFrameInsideShadowAndItems) {
-    const char keys[] = {'n', 's', 'l', 'c', 'a'};
-    for (int index = 0; index < kMenuCount; ++index) {
-        const Screen screen = openedScreen(keys[index]);
-        const MenuLayout& layout = kMenus[index];
-        const int x1 = layout.boxLeft;
-        const int x2 = layout.boxRight;
+    for (int index = 0; index < static_cast<int>(test::kShopMenus.size()); ++index) {
+        const test::ShopMenu& shown = test::kShopMenus[index];
+        const Screen screen = openedScreen(shown.altLetter);
+        const int x1 = shown.boxLeft;
+        const int x2 = shown.boxRight;
         SCOPED_TRACE(index);
         EXPECT_EQ(screen.cell(x1, 3), (Cell{201, kFrame}));
         EXPECT_EQ(screen.cell(x1 + 1, 3), (Cell{205, kFrame}));
@@ -59,18 +60,19 @@ TEST(PullDowns, EachBoxHasItsFrameInsideShadowAndItems) {
         }
         EXPECT_EQ(screen.cell(x1, 16).character, 176);  // the shadow starts one column right
         EXPECT_EQ(screen.cell(x2 + 1, 3).character, 176);
-        for (int position = 0; position < kItemCount; ++position) {
-            const std::string_view text = layout.items[position].text;
-            const int row = itemRow(position);
-            for (int i = 0; i < static_cast<int>(text.size()); ++i) {
-                const Cell& cell = screen.cell(layout.itemColumn + i, row);
-                EXPECT_EQ(cell.character, static_cast<std::uint8_t>(text[i]));
-                EXPECT_EQ(cell.attribute, position == index ? kHighlight : kItem);
+        for (int position = 0; position < static_cast<int>(shown.items.size()); ++position) {
+            const std::string_view text = shown.items[position];
+            const int row = test::itemRowOnScreen(position);
+            const int width = test::columnsOf(text);
+            EXPECT_EQ(rowText(screen, row, shown.itemColumn, shown.itemColumn + width - 1), text);
+            for (int i = 0; i < width; ++i) {
+                EXPECT_EQ(screen.cell(shown.itemColumn + i, row).attribute,
+                          position == index ? kHighlight : kItem);
             }
         }
         // The title stands highlighted with one empty cell after it, framed by blue blanks.
-        const int h = layout.highlightColumn;
-        const int width = static_cast<int>(layout.highlight.size());
+        const int h = shown.highlightColumn;
+        const int width = 1 + static_cast<int>(shown.title.size());
         EXPECT_EQ(screen.cell(h, 2), (Cell{' ', attributeOf(2, 4)}));
         EXPECT_EQ(screen.cell(h + width, 2), (Cell{0, attributeOf(2, 4)}));
         EXPECT_EQ(screen.cell(h - 1, 2), (Cell{' ', attributeOf(14, 1)}));

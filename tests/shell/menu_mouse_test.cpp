@@ -11,7 +11,9 @@
 #include "shell/menu_mouse.h"
 #include "shell/menu_state.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 #include "support/scripted_terminal.h"
+#include "support/shop_menus.h"
 #include "support/test_folder.h"
 
 namespace merlanto {
@@ -45,10 +47,11 @@ TEST(MenuMouse, TitleAreasAreTheLettersOfEachTitle) {
             ScriptedTerminal terminal;
             test::startFresh(terminal);
             pointerAt(terminal, column, 1, true);
-            menu.mouseHit = 0;
+            menu.mouseHit = hit::nothing;
             hitTestMenuTitles();
             const bool inside = column >= areas[index].first && column <= areas[index].last;
-            EXPECT_EQ(menu.mouseHit, inside ? 1 : 0) << index << " at " << column;
+            EXPECT_EQ(menu.mouseHit, inside ? hit::title : hit::nothing)
+                << index << " at " << column;
             if (inside) {
                 EXPECT_EQ(menu.currentMenu, index);
                 EXPECT_EQ(menu.currentItem, index);
@@ -62,9 +65,9 @@ TEST(MenuMouse, TitlesNeedTheMenuBarRowAndTheLeftButton) {
     test::startFresh(terminal);
     for (auto [row, down] : {std::pair{0, true}, {2, true}, {1, false}}) {
         pointerAt(terminal, 6, row, down);
-        menu.mouseHit = 0;
+        menu.mouseHit = hit::nothing;
         hitTestMenuTitles();
-        EXPECT_EQ(menu.mouseHit, 0) << row << down;
+        EXPECT_EQ(menu.mouseHit, hit::nothing) << row << down;
     }
 }
 
@@ -89,10 +92,10 @@ TEST(MenuMouse, ItemAreasFollowTheShopsTableNotTheTexts) {
                 selectMenu(index);
                 menu.currentItem = static_cast<std::uint8_t>((position + 1) % kItemCount);
                 pointerAt(terminal, column, row, true);
-                menu.mouseHit = 0;
+                menu.mouseHit = hit::nothing;
                 hitTestMenuItems();
                 const bool inside = column >= area.first && column <= area.last;
-                EXPECT_EQ(menu.mouseHit, inside ? 2 : 0)
+                EXPECT_EQ(menu.mouseHit, inside ? hit::item : hit::nothing)
                     << "menu " << index << " position " << position << " column " << column;
                 EXPECT_EQ(menu.currentItem, inside ? position : (position + 1) % kItemCount);
                 EXPECT_EQ(menu.currentMenu, index);
@@ -107,9 +110,9 @@ TEST(MenuMouse, ItemsBetweenRowsAreNotPressed) {
     selectMenu(0);
     for (int row : {3, 5, 7, 9, 11, 13}) {
         pointerAt(terminal, 10, row, true);
-        menu.mouseHit = 0;
+        menu.mouseHit = hit::nothing;
         hitTestMenuItems();
-        EXPECT_EQ(menu.mouseHit, 0) << row;
+        EXPECT_EQ(menu.mouseHit, hit::nothing) << row;
     }
 }
 
@@ -191,7 +194,6 @@ TEST_F(MenuMouseLoop, APressThatHitsNothingIsForgotten) {
          },
          3},
     };
-    const int boxLeft[] = {1, 12, 28, 40, 55};
     for (const Case& c : cases) {
         test::TestFolder caseFolder;
         ScriptedTerminal fresh;
@@ -202,7 +204,8 @@ TEST_F(MenuMouseLoop, APressThatHitsNothingIsForgotten) {
         EXPECT_EQ(menu.currentMenu, c.openMenu) << c.name;
         EXPECT_EQ(menu.currentItem, c.openMenu) << c.name;
         // The pull-down's frame, not a command's panel with its dotted corner.
-        EXPECT_EQ(fresh.presented().cell(boxLeft[c.openMenu], 3).character, 201) << c.name;
+        const int boxLeft = test::kShopMenus[c.openMenu].boxLeft;
+        EXPECT_EQ(fresh.presented().cell(boxLeft, 3).character, 201) << c.name;
         EXPECT_EQ(fresh.presented().cell(1, 3).character, c.openMenu == 0 ? 201 : 176) << c.name;
     }
 }

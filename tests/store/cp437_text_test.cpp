@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace merlanto {
@@ -21,6 +22,10 @@ struct Letter {
     unsigned char byte;
 };
 
+void PrintTo(const Letter& letter, std::ostream* out) {
+    *out << "byte " << static_cast<int>(letter.byte);
+}
+
 class Cp437Letters : public testing::TestWithParam<Letter> {};
 
 TEST_P(Cp437Letters, ConvertBothWays) {
@@ -36,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(Shop, Cp437Letters,
                          testing::Values(Letter{"ñ", 0xA4}, Letter{"Ñ", 0xA5}, Letter{"¿", 0xA8},
                                          Letter{"°", 0xF8}, Letter{"º", 0xA7}, Letter{"é", 0x82},
                                          Letter{"═", 0xCD}, Letter{"\u00A0", 0xFF},
-                                         Letter{"A", 'A'}, Letter{"\x7F", 0x7F}));
+                                         Letter{"A", 'A'}, Letter{"\x7F", 0x7F}),
+                         [](const testing::TestParamInfo<Letter>& testCase) {
+                             return "byte_" + std::to_string(testCase.param.byte);
+                         });
 
 TEST(Cp437Text, TheGlyphOfByte7FIsTakenForIt) {
     EXPECT_EQ(cp437FromUtf8("⌂").bytes, "\x7F");
@@ -47,6 +55,10 @@ struct BadText {
     std::string utf8;
     const char* problem;
 };
+
+void PrintTo(const BadText& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Cp437BadText : public testing::TestWithParam<BadText> {};
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ struct CsvCase {
     std::string text;
     std::vector<std::string> rows;
 };
+
+void PrintTo(const CsvCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CsvReading : public testing::TestWithParam<CsvCase> {};
 

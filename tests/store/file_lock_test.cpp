@@ -23,6 +23,7 @@
 #include "store/file_descriptor.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
+#include "support/buffer_reset.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
 
@@ -84,7 +85,7 @@ class FileLocks : public testing::Test {
         test::writeFileBytes("socios.mto",
                              test::joined({test::memberFixture(1), test::memberFixture(2)}));
     }
-    void TearDown() override { resetRecordBuffers(); }
+    void TearDown() override { test::resetRecordBuffers(); }
 
     test::TestFolder folder;
 };

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "store/record_buffers.h"
+#include "support/buffer_reset.h"
 #include "support/isolated_run.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
@@ -19,7 +20,7 @@ using test::Bytes;
 
 class FileSteps : public testing::Test {
   protected:
-    void TearDown() override { resetRecordBuffers(); }
+    void TearDown() override { test::resetRecordBuffers(); }
 
     test::TestFolder folder;
 };

@@ -13,6 +13,7 @@
 #include "base/program_end.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
+#include "support/buffer_reset.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
 
@@ -22,11 +23,7 @@ namespace {
 using Json = nlohmann::json;
 
 std::vector<std::string> historyLines() {
-    std::ifstream file{std::string(HISTORY_FILE)};
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
+    return test::fileLines(HISTORY_FILE);
 }
 
 class History : public testing::Test {
@@ -35,7 +32,7 @@ class History : public testing::Test {
         test::writeFileBytes(MOVIES_FILE,
                              test::joined({test::movieFixture(7), test::movieFixture(8)}));
     }
-    void TearDown() override { resetRecordBuffers(); }
+    void TearDown() override { test::resetRecordBuffers(); }
 
     // Rents the movie with the code to member 15 as the rental does: a scan and a rewrite.
     void rent(std::int32_t code) {

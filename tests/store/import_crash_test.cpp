@@ -18,6 +18,7 @@
 #include "store/record_batch.h"
 #include "store/record_buffers.h"
 #include "store/record_repair.h"
+#include "support/buffer_reset.h"
 #include "support/record_files.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
@@ -93,7 +94,7 @@ void PrintTo(const KillPoint& c, std::ostream* out) {
 
 class ImportKilled : public testing::TestWithParam<KillPoint> {
   protected:
-    void TearDown() override { resetRecordBuffers(); }
+    void TearDown() override { test::resetRecordBuffers(); }
     test::TestFolder folder;
 };
 
@@ -150,7 +151,7 @@ TEST(ImportFinished, IsAllThereAndNoNoteStays) {
     for (int i = 0; i <= 3 * block; ++i)
         ASSERT_EQ(codes[static_cast<std::size_t>(i) + 1], 100 + i);
     EXPECT_FALSE(fs::exists(importNoteName(GAMES_FILE)));
-    resetRecordBuffers();
+    test::resetRecordBuffers();
 }
 
 // A pipe the import waits on half-way, and one it tells on that it got there.
@@ -232,7 +233,7 @@ TEST(ImportRunning, ACounterAppendAndASecondImportWaitAndGoAfterIt) {
     importFirst.push_back(9);
     EXPECT_TRUE(after == counterFirst || after == importFirst);
     EXPECT_FALSE(fs::exists(importNoteName(GAMES_FILE)));
-    resetRecordBuffers();
+    test::resetRecordBuffers();
 }
 
 TEST(ImportRunning, ARepairWaitsForItAndFindsNothingToCut) {
@@ -258,7 +259,7 @@ TEST(ImportRunning, ARepairWaitsForItAndFindsNothingToCut) {
     }
     EXPECT_EQ(gameCodes().size(), 1u + block + 10);
     EXPECT_FALSE(fs::exists("juegos.mto.bak"));
-    resetRecordBuffers();
+    test::resetRecordBuffers();
 }
 
 }  // namespace

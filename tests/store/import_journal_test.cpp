@@ -18,6 +18,7 @@
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 #include "store/record_reading.h"
+#include "support/buffer_reset.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
 #include "unfinished_import.h"
@@ -85,7 +86,7 @@ TEST(ImportNote, DamagedOrForeignTextsAreNoNotes) {
 
 class Journal : public testing::Test {
   protected:
-    void TearDown() override { resetRecordBuffers(); }
+    void TearDown() override { test::resetRecordBuffers(); }
     test::TestFolder folder;
 };
 
@@ -181,7 +182,7 @@ void PrintTo(const WriterCase& c, std::ostream* out) {
 
 class EveryWrite : public testing::TestWithParam<WriterCase> {
   protected:
-    void TearDown() override { resetRecordBuffers(); }
+    void TearDown() override { test::resetRecordBuffers(); }
     test::TestFolder folder;
 };
 

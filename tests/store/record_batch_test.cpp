@@ -8,18 +8,16 @@
 #include "base/program_end.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
+#include "support/buffer_reset.h"
+#include "support/record_builders.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
 
 namespace merlanto {
 namespace {
 
-GameRecord game(std::int16_t code) {
-    GameRecord record{};
-    record.code = code;
-    record.name.assign("Juego " + std::to_string(code));
-    record.status.assign(GAME_AVAILABLE);
-    return record;
+GameRecord numberedGame(std::int16_t code) {
+    return test::game({.name = "Juego " + std::to_string(code), .code = code});
 }
 
 std::vector<std::int16_t> gameCodesInFile() {
@@ -36,14 +34,14 @@ std::vector<std::int16_t> gameCodesInFile() {
 auto gamesFrom100(int count) {
     return [count, next = 0](GameRecord& record) mutable {
         if (next == count) return false;
-        record = game(static_cast<std::int16_t>(100 + next++));
+        record = numberedGame(static_cast<std::int16_t>(100 + next++));
         return true;
     };
 }
 
 class Batch : public testing::Test {
   protected:
-    void TearDown() override { resetRecordBuffers(); }
+    void TearDown() override { test::resetRecordBuffers(); }
     test::TestFolder folder;
 };
 
@@ -79,7 +77,7 @@ TEST_F(Batch, AFailureHalfWayCutsTheFileBackToWhatItHad) {
                                              if (++given > 12000) {
                                                  throw RuntimeError{162, "read games.csv"};
                                              }
-                                             record = game(7);
+                                             record = numberedGame(7);
                                              return true;
                                          }),
                  RuntimeError);
@@ -98,7 +96,7 @@ TEST_F(Batch, ABatchCutShortByACrashLeavesOnlyWholeRecordsToTheCounter) {
         expected.push_back(static_cast<std::int16_t>(100 + i));
     EXPECT_EQ(gameCodesInFile(), expected);
     // ... and the counter's next new game goes over the torn part.
-    currentGame = game(9);
+    currentGame = numberedGame(9);
     appendRecord(GAMES_FILE, currentGame);
     EXPECT_EQ(std::filesystem::file_size(GAMES_FILE), 22u * GameRecord::size);
     EXPECT_EQ(gameCodesInFile().back(), 9);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "support/buffer_reset.h"
+
 namespace merlanto {
 namespace {
 
@@ -17,7 +19,7 @@ bool allZero(const Record& record) {
 // Tests in one process share the buffers; each leaves them as at start.
 class RecordBuffers : public testing::Test {
   protected:
-    void TearDown() override { resetRecordBuffers(); }
+    void TearDown() override { test::resetRecordBuffers(); }
 };
 
 TEST_F(RecordBuffers, StartZeroFilled) {
@@ -36,7 +38,7 @@ TEST_F(RecordBuffers, ResetZeroFillsWhatCommandsLeft) {
     updateRatingText(2);
     chosenRenterCode = 9;
 
-    resetRecordBuffers();
+    test::resetRecordBuffers();
 
     EXPECT_TRUE(allZero(currentMovie));
     EXPECT_TRUE(allZero(currentGame));
@@ -60,7 +62,7 @@ TEST_F(RecordBuffers, RatingTextComesFromTheTableForOneToFour) {
 
 TEST_F(RecordBuffers, RatingOutsideTheTableKeepsTheTextShownLast) {
     for (const std::int32_t rating : {0, 5, -1, std::numeric_limits<std::int32_t>::min()}) {
-        resetRecordBuffers();
+        test::resetRecordBuffers();
         updateRatingText(rating);
         EXPECT_TRUE(ratingText.empty()) << "rating " << rating;
 

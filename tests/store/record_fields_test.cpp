@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -87,6 +88,16 @@ struct CellCase {
     std::string problem;  // empty: accepted
     std::string stored;   // the field's value afterwards, as a CSV cell
 };
+
+// The cell as it is when short, else how long it is.
+void PrintTo(const CellCase& c, std::ostream* out) {
+    *out << c.kind << ' ' << c.column << ' ';
+    if (c.cell.size() <= 24) {
+        *out << '"' << c.cell << '"';
+    } else {
+        *out << c.cell.size() << " bytes";
+    }
+}
 
 std::string fieldAfter(const std::string& kind, const std::string& column, const std::string& cell,
                        std::string& problem) {

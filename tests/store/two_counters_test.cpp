@@ -21,7 +21,9 @@
 #include "store/file_lock.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
+#include "support/buffer_reset.h"
 #include "support/isolated_run.h"
+#include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
@@ -37,10 +39,6 @@ Bytes withPhone(Bytes member, std::int32_t phone) {
     return member;
 }
 
-Bytes concat(std::initializer_list<Bytes> parts) {
-    return test::joined(std::vector<Bytes>(parts));
-}
-
 // What the other counter does to the members file with a second open of its own.
 void otherCounterWrites(std::int64_t k, const Bytes& record) {
     RecordFile other = openRecordFile(MEMBERS_FILE, MemberRecord::size);
@@ -51,7 +49,7 @@ void otherCounterWrites(std::int64_t k, const Bytes& record) {
 
 class TwoCounters : public testing::Test {
   protected:
-    void TearDown() override { resetRecordBuffers(); }
+    void TearDown() override { test::resetRecordBuffers(); }
 
     test::TestFolder folder;
 };
@@ -75,15 +73,15 @@ void PrintTo(const RewriteCase& c, std::ostream* out) {
 }
 
 const RewriteCase rewriteCases[] = {
-    {"NothingHappened", [] {}, true, concat({ana, luisHere, eva})},
+    {"NothingHappened", [] {}, true, test::joined({ana, luisHere, eva})},
     {"ThatRecordChanged", [] { otherCounterWrites(1, luisThere); }, false,
-     concat({ana, luisThere, eva})},
+     test::joined({ana, luisThere, eva})},
     {"ANeighbourChanged", [] { otherCounterWrites(0, anaThere); }, true,
-     concat({anaThere, luisHere, eva})},
+     test::joined({anaThere, luisHere, eva})},
     {"ThatRecordWrittenWithTheSameBytes", [] { otherCounterWrites(1, luis); }, true,
-     concat({ana, luisHere, eva})},
+     test::joined({ana, luisHere, eva})},
     {"ARecordAppended", [] { appendRecord(MEMBERS_FILE, MemberRecord{}); }, true,
-     concat({ana, luisHere, eva, Bytes(MemberRecord::size, 0)})},
+     test::joined({ana, luisHere, eva, Bytes(MemberRecord::size, 0)})},
     {"EveryRecordDeleted",
      [] { ASSERT_TRUE(emptyRecordFile(MEMBERS_FILE, MemberRecord::size)); },
      false,
@@ -93,7 +91,7 @@ const RewriteCase rewriteCases[] = {
 class CheckedRewrite : public TwoCounters, public testing::WithParamInterface<RewriteCase> {};
 
 TEST_P(CheckedRewrite, WritesOnlyOverTheBytesItRead) {
-    test::writeFileBytes("socios.mto", concat({ana, luis, eva}));
+    test::writeFileBytes("socios.mto", test::joined({ana, luis, eva}));
     std::vector<std::int32_t> seen;
     scanRecords(MEMBERS_FILE, currentMember, [&](MemberScan& scan) {
         seen.push_back(currentMember.code);
@@ -127,7 +125,7 @@ TEST_F(TwoCounters, AnAppendGoesAfterWhatTheOtherCounterAppendedSinceTheOpen) {
     mine.append(std::span<const std::uint8_t>(eva));
     mine.close();
 
-    EXPECT_EQ(test::readFileBytes("socios.mto"), concat({ana, luis, eva}));
+    EXPECT_EQ(test::readFileBytes("socios.mto"), test::joined({ana, luis, eva}));
 }
 
 // More records than one read block holds: the rest of the scan meets an empty file.
@@ -154,7 +152,7 @@ TEST_F(TwoCounters, AScanEndsQuietlyWhenTheOtherCounterEmptiesTheFile) {
 }
 
 TEST_F(TwoCounters, EmptyingKeepsTheFileItselfAndItsPermissions) {
-    test::writeFileBytes("socios.mto", concat({ana, luis}));
+    test::writeFileBytes("socios.mto", test::joined({ana, luis}));
     ASSERT_EQ(::chmod("socios.mto", 0640), 0);
     struct stat before {};
     ASSERT_EQ(::stat("socios.mto", &before), 0);
@@ -191,7 +189,7 @@ void PrintTo(const EmptyingCase& c, std::ostream* out) {
 }
 
 void writeTwoMembers() {
-    test::writeFileBytes("socios.mto", concat({ana, luis}));
+    test::writeFileBytes("socios.mto", test::joined({ana, luis}));
 }
 
 const EmptyingCase emptyingCases[] = {
@@ -226,7 +224,7 @@ TEST_P(Emptying, EmptiesInPlaceOrSaysItCouldNot) {
         GetParam().arrange(where);
         const bool emptied = emptyRecordFile(MEMBERS_FILE, MemberRecord::size);
         if (emptied != GetParam().emptied) throw std::runtime_error("wrong answer");
-        const Bytes expected = emptied ? Bytes{} : concat({ana, luis});
+        const Bytes expected = emptied ? Bytes{} : test::joined({ana, luis});
         if (test::readFileBytes("socios.mto") != expected) throw std::runtime_error("file");
     });
     if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome;
@@ -307,10 +305,7 @@ std::vector<std::string> runTogether(const std::vector<std::function<void()>>& s
 }
 
 MemberRecord memberNumbered(std::int32_t code) {
-    MemberRecord member;
-    member.code = code;
-    member.name.assign("Socio " + std::to_string(code));
-    return member;
+    return test::member({.name = "Socio " + std::to_string(code), .code = code});
 }
 
 TEST_F(TwoCounters, TwoProcessesAppendingAtFullSpeedKeepEveryRecord) {

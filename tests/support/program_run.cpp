@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "shell/menu_state.h"
 #include "shell/program.h"
-#include "store/record_buffers.h"
+#include "support/buffer_reset.h"
 
 namespace merlanto::test {
 

@@ -1,11 +1,14 @@
-// Record files for behaviour tests: write a list of records as a file holds them, and read a
-// file back as records, through the record codecs.
+// Record files for behaviour tests: the bytes a list of records makes in a file, a list of
+// records written as a file holds them, a file read back as records, through the record codecs;
+// and where two versions of a file differ.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <span>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "support/test_folder.h"
@@ -13,13 +16,23 @@
 namespace merlanto::test {
 
 template <class Record>
-void writeRecords(const std::filesystem::path& file, const std::vector<Record>& records) {
+std::vector<std::uint8_t> bytesOf(const std::vector<Record>& records) {
     std::vector<std::uint8_t> bytes;
     for (const Record& record : records) {
         const auto encoded = record.encode();
         bytes.insert(bytes.end(), encoded.begin(), encoded.end());
     }
-    writeFileBytes(file, bytes);
+    return bytes;
+}
+
+template <class Record>
+std::vector<std::uint8_t> bytesOf(std::initializer_list<Record> records) {
+    return bytesOf(std::vector<Record>(records));
+}
+
+template <class Record>
+void writeRecords(const std::filesystem::path& file, const std::vector<Record>& records) {
+    writeFileBytes(file, bytesOf(records));
 }
 
 template <class Record>
@@ -33,5 +46,9 @@ std::vector<Record> readRecords(const std::filesystem::path& file) {
     }
     return records;
 }
+
+// Byte offsets in which two versions of a file differ, as [first, last) ranges.
+std::vector<std::pair<std::size_t, std::size_t>> differingRanges(
+    const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after);
 
 }  // namespace merlanto::test

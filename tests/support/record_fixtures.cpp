@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/cp437.h"
+#include "support/record_builders.h"
 
 namespace merlanto::test {
 
@@ -32,42 +33,39 @@ void putText(Bytes& bytes, std::size_t offset, std::size_t capacity, std::string
 }
 
 Bytes movieFixture(std::int32_t code, std::uint8_t remnant) {
-    Bytes bytes(1431, 0);
-    putInt32(bytes, 0, 3);
-    putInt32(bytes, 4, code);
-    putInt32(bytes, 8, 1994);
-    putInt32(bytes, 12, -70000);
-    putInt32(bytes, 16, 0x01020304);
-    putInt32(bytes, 20, 20240131);
-    putText(bytes, 24, 200, "Actor Uno, Actriz Dos", remnant);
-    putText(bytes, 225, 200, "Directora", remnant);
-    putText(bytes, 426, 200, "98 min", remnant);
-    putText(bytes, 627, 200, "3", remnant);
-    putText(bytes, 828, 200, "El título"_cp, remnant);
-    putText(bytes, 1029, 200, "Drama", remnant);
-    putText(bytes, 1230, 200, "Disponible", remnant);
-    return bytes;
+    return movieBytes({.rating = 3,
+                       .code = code,
+                       .year = 1994,
+                       .renterCode = -70000,
+                       .price = 0x01020304,
+                       .returnDate = 20240131,
+                       .cast = "Actor Uno, Actriz Dos",
+                       .director = "Directora",
+                       .duration = "98 min",
+                       .quantity = "3",
+                       .title = "El título"_cp,
+                       .genre = "Drama",
+                       .status = "Disponible"},
+                      remnant);
 }
 
 Bytes gameFixture(std::int16_t code, std::uint8_t remnant) {
-    Bytes bytes(221, 0);
-    putText(bytes, 0, 100, "Juego de carreras", remnant);
-    putText(bytes, 101, 100, "Consola 16 bits", remnant);
-    putInt16(bytes, 202, code);
-    putInt16(bytes, 204, -2);
-    putInt16(bytes, 206, 0x0102);
-    putText(bytes, 208, 12, "Alquilado", remnant);
-    return bytes;
+    return gameBytes({.name = "Juego de carreras",
+                      .console = "Consola 16 bits",
+                      .code = code,
+                      .price = -2,
+                      .quantity = 0x0102,
+                      .status = "Alquilado"},
+                     remnant);
 }
 
 Bytes memberFixture(std::int32_t code, std::uint8_t remnant) {
-    Bytes bytes(214, 0);
-    putText(bytes, 0, 100, "Ana María Pérez"_cp, remnant);
-    putInt32(bytes, 101, 12345678);
-    putText(bytes, 105, 100, "Calle Mayor 1", remnant);
-    putInt32(bytes, 206, -915550000);
-    putInt32(bytes, 210, code);
-    return bytes;
+    return memberBytes({.name = "Ana María Pérez"_cp,
+                        .dni = 12345678,
+                        .address = "Calle Mayor 1",
+                        .phone = -915550000,
+                        .code = code},
+                       remnant);
 }
 
 Bytes joined(const std::vector<Bytes>& records) {

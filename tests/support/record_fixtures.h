@@ -1,5 +1,7 @@
-// Hand-built record bytes for the store tests, written field by field at the offsets of the
-// file layouts without the record codecs, so a codec fault cannot hide in its own fixture.
+// Record bytes written field by field at the offsets of the file layouts without the record
+// codecs, so a codec fault cannot hide in its own fixture: the fields themselves, one record of
+// each kind with a distinct value in every field for the store tests, and file byte helpers.
+// The records of the command tests are built by record_builders.h.
 #pragma once
 
 #include <cstddef>

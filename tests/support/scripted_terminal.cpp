@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "base/cp437.h"
+#include "console/console.h"
 #include "console/pc_keys.h"
+#include "support/shop_menus.h"
 
 namespace merlanto::test {
 
@@ -43,21 +45,6 @@ std::uint8_t scanCodeOf(Key key) {
     if (key >= Key::F1 && key <= Key::F10)
         return scan::function(1 + static_cast<int>(key) - static_cast<int>(Key::F1));
     throw std::invalid_argument("no scan code for this key");
-}
-
-std::string utf8Of(char32_t codePoint) {
-    std::string out;
-    if (codePoint < 0x80) {
-        out.push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    }
-    return out;
 }
 
 }  // namespace
@@ -158,6 +145,17 @@ ScriptedTerminal& ScriptedTerminal::run(std::function<void()> action) {
     return push({Kind::action, static_cast<int>(actions_.size() - 1)});
 }
 
+ScriptedTerminal& ScriptedTerminal::choose(std::string_view menu, std::string_view item) {
+    const MenuChoice choice = menuChoice(menu, item);
+    alt(choice.shown().altLetter);
+    const int steps = choice.steps();
+    for (int i = 0; i < steps; ++i)
+        key(Key::Down);
+    for (int i = 0; i > steps; --i)
+        key(Key::Up);
+    return key(Key::Enter);
+}
+
 void ScriptedTerminal::setClock(int year, int month, int day, int hour, int minute, int second) {
     std::tm tm{};
     tm.tm_year = year - 1900;
@@ -170,8 +168,8 @@ void ScriptedTerminal::setClock(int year, int month, int day, int hour, int minu
     elapsed_ = std::chrono::milliseconds{0};
 }
 
+// The window and the cursor may change without any cell: the whole screen is kept each time.
 void ScriptedTerminal::present(const Screen& screen) {
-    if (screen.version() == presentedVersion_) return;
     presented_ = screen;
     presentedVersion_ = screen.version();
 }
@@ -260,12 +258,11 @@ void ScriptedTerminal::applyMouseStep(const Event& event) {
     ++mouse_.serial;
 }
 
-std::string rowText(const Screen& screen, int row, int from, int to) {
-    std::string text;
-    for (int column = from; column <= to; ++column) {
-        text += utf8Of(cp437Glyphs[screen.cell(column, row).character]);
-    }
-    return text;
+const Screen& consoleScreen() {
+    presentScreen();
+    const auto* scripted = dynamic_cast<const ScriptedTerminal*>(&consoleTerminal());
+    if (scripted == nullptr) throw std::logic_error("the console is not bound to a test terminal");
+    return scripted->presented();
 }
 
 }  // namespace merlanto::test

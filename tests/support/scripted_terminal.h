@@ -72,6 +72,9 @@ class ScriptedTerminal : public Terminal {
     // Something that happens outside the program when it reaches this step, such as another
     // counter writing the shop's files; then the script goes on.
     ScriptedTerminal& run(std::function<void()> action);
+    // Opens a menu with its Alt key and chooses an item of it by its text, with the arrows and
+    // Enter: choose("Cambios", " Alquilar pelicula"). "" names a menu's position without text.
+    ScriptedTerminal& choose(std::string_view menu, std::string_view item);
 
     void setClock(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
     void setMouseButtons(int buttons) { mouseButtons_ = buttons; }
@@ -123,7 +126,7 @@ class ScriptedTerminal : public Terminal {
     std::vector<std::function<void()>> actions_;  // Event::a of an action step indexes them
     std::vector<Screen> snapshots_;
     Screen presented_;
-    std::uint64_t presentedVersion_ = ~std::uint64_t{0};
+    std::uint64_t presentedVersion_ = ~std::uint64_t{0};  // of the cells, for the snapshots
     std::uint64_t snapshotVersion_ = ~std::uint64_t{0};
     MouseReport mouse_;
     int mouseButtons_ = 2;
@@ -136,7 +139,8 @@ class ScriptedTerminal : public Terminal {
     std::optional<ChildOutcome> childOutcome_;
 };
 
-// Screen text for assertions, as UTF-8: row `row` from column `from` to `to` (counted from 1).
-std::string rowText(const Screen& screen, int row, int from = 1, int to = Screen::columns);
+// The console's screen as it stands now, also what the program wrote after its last wait: it is
+// presented first. The console must be bound to a scripted terminal.
+const Screen& consoleScreen();
 
 }  // namespace merlanto::test

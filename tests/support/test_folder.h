@@ -26,5 +26,7 @@ class TestFolder {
 // Whole-file helpers for fixtures and byte checks.
 std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& file);
 void writeFileBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+// The file's lines without their line breaks; none when the file is missing.
+std::vector<std::string> fileLines(const std::filesystem::path& file);
 
 }  // namespace merlanto::test

@@ -10,14 +10,14 @@
 #include "console/screen.h"
 #include "screens/drawing.h"
 #include "shell/menu_state.h"
-#include "support/program_run.h"
-#include "support/scripted_terminal.h"
-#include "support/test_folder.h"
+#include "support/command_test.h"
+#include "support/screen_text.h"
 #include "tools/calculator.h"
 
 namespace merlanto {
 namespace {
 
+using test::consoleScreen;
 using test::Ending;
 using test::Key;
 using test::rowText;
@@ -28,15 +28,9 @@ constexpr std::uint8_t kOnGreen = attributeOf(10, 2);
 const std::string kInstruction =
     " Introduzca un cero en cada apartado(operando1,operacion,oper.2) para salir";
 
-std::string trimmedRight(std::string text) {
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
-
 // Window row (1..13) of the calculator, as text of its 75 columns without trailing blanks.
 std::string windowRow(const Screen& screen, int row) {
-    return trimmedRight(rowText(screen, 4 + row, 2, 76));
+    return test::rows(screen, 4 + row, 4 + row, 2, 76).front();
 }
 
 // As the main loop calls it: after the work panel with an empty title.
@@ -71,17 +65,14 @@ std::vector<std::string> results(const ScriptedTerminal& terminal) {
     return lines;
 }
 
-class Calculator : public ::testing::Test {
+class Calculator : public test::CommandTest {
   protected:
-    void SetUp() override { test::startFresh(terminal); }
-    test::RunOutcome run() { return test::runCommand(calculatorInItsPanel); }
+    test::RunOutcome run() { return CommandTest::run(calculatorInItsPanel); }
 
     ScriptedTerminal& calculation(const std::string& first, const std::string& operation,
                                   const std::string& second) {
         return terminal.line(first).line(operation).line(second).byte(' ');
     }
-
-    ScriptedTerminal terminal;
 };
 
 TEST_F(Calculator, OneCalculationGivesItsResult) {
@@ -171,8 +162,8 @@ TEST_F(Calculator, EndsAfterACalculationWithBothOperandsZero) {
                       (std::vector<int>{1, 1, 80, 25}))
                 << label;
             // The calculator's window is left cleared inside the panel's frame.
-            for (int row = 5; row <= 17; ++row)
-                EXPECT_EQ(trimmedRight(rowText(consoleScreen(), row, 2, 76)), "") << label;
+            for (int row = 1; row <= 13; ++row)
+                EXPECT_EQ(windowRow(consoleScreen(), row), "") << label;
             EXPECT_EQ(consoleScreen().cell(1, 10).character, 186) << label;
         } else {
             // Still running: the next calculation waits for its first operand.
@@ -278,13 +269,13 @@ TEST_F(Calculator, AnArrowAtTheKeyWaitIsNotTypedIntoTheNextOperand) {
 TEST(CalculatorFromTheMenu, RunsInItsPanelAndReturnsToTheMenuBar) {
     test::TestFolder folder;
     ScriptedTerminal terminal;
-    terminal.alt('n').key(Key::Down).key(Key::Down).key(Key::Enter);
+    terminal.choose("Nuevo", " Calculadora");
     terminal.line("6").line("x").line("7").byte(' ');
     terminal.line("0").line("+").line("0").byte(' ');
     EXPECT_EQ(test::runWholeProgram(terminal).ending, Ending::scriptEnded);
     bool sawResult = false;
     for (const Screen& screen : terminal.snapshots()) {
-        if (trimmedRight(rowText(screen, 14, 2, 76)) == "Resultado: 42") sawResult = true;
+        if (windowRow(screen, 10) == "Resultado: 42") sawResult = true;
     }
     EXPECT_TRUE(sawResult);
     // Back on the menu bar: the pull-down closed, the backdrop repainted.

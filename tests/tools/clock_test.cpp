@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "shell/menu_state.h"
 #include "support/program_run.h"
+#include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 #include "support/test_folder.h"
 #include "tools/clock.h"
@@ -47,11 +48,7 @@ TEST(Clock, ShowsHourAndMinuteUnpaddedInTheSmallPanel) {
         EXPECT_EQ(rowText(shown, 7, 3, 33), " Pulse una tecla para continuar");
         EXPECT_EQ(shown.cell(3, 6).attribute, attributeOf(10, 0));
         EXPECT_TRUE(terminal.scriptDone());
-        const Window window = consoleScreen().window();
-        EXPECT_EQ(window.right, 80);
-        EXPECT_EQ(window.bottom, 25);
-        EXPECT_EQ(window.left, 1);
-        EXPECT_EQ(window.top, 1);
+        EXPECT_TRUE(test::wholeScreenWindow(test::consoleScreen()));
     }
 }
 
@@ -59,9 +56,8 @@ TEST(Clock, AnExtendedKeyLeavesItsScanCodeForTheMenuBar) {
     test::TestFolder folder;
     test::ScriptedTerminal program;
     program.setClock(2024, 3, 15, 9, 5);
-    // "Socio" opens on position 1; Down three times is " Hora ". Alt+N at the clock.
-    program.alt('s').key(test::Key::Down).key(test::Key::Down).key(test::Key::Down);
-    program.key(test::Key::Enter).alt('n');
+    // Alt+N at the clock.
+    program.choose("Socio", " Hora ").alt('n');
     EXPECT_EQ(test::runWholeProgram(program).ending, Ending::scriptEnded);
     bool clockShown = false;
     for (const Screen& screen : program.snapshots())

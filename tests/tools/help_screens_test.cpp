@@ -11,11 +11,10 @@
 #include "console/console.h"
 #include "console/mouse.h"
 #include "console/screen.h"
-#include "screens/menu_layout.h"
 #include "shell/menu_state.h"
-#include "support/program_run.h"
-#include "support/scripted_terminal.h"
-#include "support/test_folder.h"
+#include "support/command_test.h"
+#include "support/screen_text.h"
+#include "support/shop_menus.h"
 #include "tools/calculator.h"
 #include "tools/help_screens.h"
 
@@ -24,7 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Ending;
-using test::Key;
 using test::rowText;
 using test::ScriptedTerminal;
 
@@ -49,8 +47,7 @@ void expectRows(const Screen& screen, int firstRow, int column,
 }
 
 bool windowIsWholeScreen() {
-    const Window& window = consoleScreen().window();
-    return window.left == 1 && window.top == 1 && window.right == 80 && window.bottom == 25;
+    return test::wholeScreenWindow(test::consoleScreen());
 }
 
 enum class Page { index, menus, problems, about, other };
@@ -65,15 +62,13 @@ Page pageShown(const Screen& screen) {
     return Page::other;
 }
 
-class HelpScreens : public ::testing::Test {
+class HelpScreens : public test::CommandTest {
   protected:
     void SetUp() override {
-        test::startFresh(terminal);
         // As on the menu bar: the pointer shown.
         mouseReset();
         mouseShow();
     }
-    ScriptedTerminal terminal;
 };
 
 TEST_F(HelpScreens, IndexShowsItsChoicesInItsPanel) {
@@ -271,39 +266,24 @@ TEST_F(HelpScreens, AboutScreenRedrawsTheFrameWithTodaysDateUnderItsPanel) {
     EXPECT_TRUE(windowIsWholeScreen());
 }
 
-// Through the whole program: Alt+A opens "Ayuda" on " Sobre..." (position 4), and Down wraps
-// round to the position asked for.
-ScriptedTerminal& chooseFromAyuda(ScriptedTerminal& terminal, int position) {
-    terminal.alt('a');
-    for (int step = 4; step != position; step = (step + 1) % 5)
-        terminal.key(Key::Down);
-    return terminal.key(Key::Enter);
-}
-
-std::string shadedRow() {
-    std::string shade;
-    for (int i = 0; i < 80; ++i)
-        shade += "░";
-    return shade;
-}
+using test::shadedRow;
 
 TEST(HelpFromTheMenu, AltNLeavingTheProblemsPageOrTheAboutScreenOpensNuevo) {
     test::TestFolder folder;
-    for (int position : {3, 4}) {
+    for (const char* page : {" Problemas", " Sobre..."}) {
         ScriptedTerminal terminal;
-        chooseFromAyuda(terminal, position).alt('n');
+        terminal.choose("Ayuda", page).alt('n');
         EXPECT_EQ(test::runWholeProgram(terminal).ending, Ending::scriptEnded);
-        EXPECT_EQ(menu.currentMenu, 0) << position;
-        EXPECT_EQ(menu.currentItem, 0) << position;
-        EXPECT_EQ(rowText(terminal.presented(), 5, 3, 29), " Nueva pelicula de alquiler")
-            << position;
+        EXPECT_EQ(menu.currentMenu, 0) << page;
+        EXPECT_EQ(menu.currentItem, 0) << page;
+        EXPECT_EQ(rowText(terminal.presented(), 5, 3, 29), " Nueva pelicula de alquiler") << page;
     }
 }
 
 TEST(HelpFromTheMenu, AClickLeavesTheAboutScreenForTheMenuBar) {
     test::TestFolder folder;
     ScriptedTerminal terminal;
-    chooseFromAyuda(terminal, 4).click(70, 20);
+    terminal.choose("Ayuda", " Sobre...").click(70, 20);
     EXPECT_EQ(test::runWholeProgram(terminal).ending, Ending::scriptEnded);
     bool aboutShown = false;
     for (const Screen& screen : terminal.snapshots()) {
@@ -326,9 +306,9 @@ TEST(HelpFromTheMenu, ThePressThatChoseAPageDoesNotTakeItAway) {
         // The button goes down on the item, moves a little while held, and comes up: the page
         // stays until a new press or a key.
         terminal.alt('a')
-            .mouseMove(60, itemRow(position) - 1)
+            .mouseMove(60, test::itemRowOnScreen(position) - 1)
             .mousePress()
-            .mouseMove(61, itemRow(position) - 1)
+            .mouseMove(61, test::itemRowOnScreen(position) - 1)
             .mouseRelease();
         EXPECT_EQ(test::runWholeProgram(terminal).ending, Ending::scriptEnded);
         EXPECT_TRUE(terminal.scriptDone());
@@ -340,10 +320,10 @@ TEST(HelpFromTheMenu, ThePressThatChoseAPageDoesNotTakeItAway) {
 TEST(HelpFromTheMenu, MenusPageFromTheIndexLooksAsFromTheMenu) {
     test::TestFolder folder;
     ScriptedTerminal fromIndex;
-    chooseFromAyuda(fromIndex, 0).line("1");
+    fromIndex.choose("Ayuda", " Indice").line("1");
     EXPECT_EQ(test::runWholeProgram(fromIndex).ending, Ending::scriptEnded);
     ScriptedTerminal fromMenu;
-    chooseFromAyuda(fromMenu, 2);
+    fromMenu.choose("Ayuda", " Uso de los Menus");
     EXPECT_EQ(test::runWholeProgram(fromMenu).ending, Ending::scriptEnded);
 
     EXPECT_EQ(pageShown(fromIndex.presented()), Page::menus);
@@ -362,7 +342,7 @@ TEST(HelpFromTheMenu, IndexLeadsToEachPageAndBackToTheMenuBar) {
         {"1", Page::menus}, {"2", Page::problems}, {"3", Page::about}};
     for (auto [typed, page] : choices) {
         ScriptedTerminal terminal;
-        chooseFromAyuda(terminal, 0).line(typed).byte('x');
+        terminal.choose("Ayuda", " Indice").line(typed).byte('x');
         EXPECT_EQ(test::runWholeProgram(terminal).ending, Ending::scriptEnded);
         bool shown = false;
         for (const Screen& screen : terminal.snapshots()) {

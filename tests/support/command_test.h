@@ -1,0 +1,27 @@
+// The fixture of the command tests: a temporary shop folder as the current folder and a
+// scripted terminal bound to fresh program state (console, menu state, record buffers). A test
+// writes its files and its script, sets any buffer it needs, then runs one command.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "console/screen.h"
+#include "support/program_run.h"
+#include "support/scripted_terminal.h"
+#include "support/test_folder.h"
+
+namespace merlanto::test {
+
+class CommandTest : public ::testing::Test {
+  protected:
+    CommandTest() { startFresh(terminal); }
+
+    RunOutcome run(void (*command)()) { return runCommand(command); }
+    // What the program presented last, at its last wait for input or after it.
+    const Screen& screen() const { return terminal.presented(); }
+
+    TestFolder folder;
+    ScriptedTerminal terminal;
+};
+
+}  // namespace merlanto::test
