@@ -33,6 +33,7 @@ CliRun runMerlanto(const std::filesystem::path& folder, const std::vector<std::s
     std::vector<std::string> argv{MERLANTO_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
     for (std::string& argument : argv)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);

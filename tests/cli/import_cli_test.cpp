@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"unbalanced_quotes", "members", "code,name\r\n1,Ana\r\n2,\"Luis\r\n3,Eva\r\n",
                 oneProblem("3: a quoted field opened on this row is never closed")},
         BadFile{"line_of_a_megabyte", "members",
-                "code,name\r\n1," + std::string(1024 * 1024, 'x') + "\r\n2,Eva\r\n",
+                "code,name\r\n1," + std::string(std::size_t{1024} * 1024, 'x') + "\r\n2,Eva\r\n",
                 oneProblem("2: the row is longer than 65536 bytes")},
         BadFile{"invalid_utf8", "members", "code,name\r\n1,Mu\xF1oz\r\n",
                 oneProblem("2: column name: not valid UTF-8 at character 3")},

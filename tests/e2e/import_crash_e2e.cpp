@@ -35,6 +35,7 @@ ProgramRun runProgram(const std::vector<std::string>& arguments,
     std::vector<std::string> argv{MERLANTO_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
     for (std::string& argument : argv)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
@@ -132,7 +133,7 @@ TEST_P(ImportCrash, LeavesNoneOfItsRecords) {
         EXPECT_EQ(again.status, 0);
         EXPECT_EQ(again.out, "nuevas.mto: 2 records appended (records 3 to 4)\n");
         const Bytes after = test::readFileBytes("nuevas.mto");
-        ASSERT_EQ(after.size(), before.size() + 2 * 1431);
+        ASSERT_EQ(after.size(), before.size() + std::size_t{2} * 1431);
         EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
     }
     EXPECT_FALSE(fs::exists("nuevas.mto.import"));

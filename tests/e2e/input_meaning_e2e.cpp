@@ -100,7 +100,7 @@ TEST(InputMeaningOnTerminal, AnArrowAtTheCalculatorsKeyWaitIsNotTypedIntoTheNext
     session.keys("Down");
     session.text("0");
     ASSERT_TRUE(session.waitForRow(8, "Operando 1: 0"));
-    EXPECT_EQ(session.row(8).find("P"), std::string::npos) << session.screen();
+    EXPECT_EQ(session.row(8).find('P'), std::string::npos) << session.screen();
     session.keys("Enter");
     session.line("+");
     session.line("0");

@@ -55,7 +55,7 @@ std::string shellQuote(const std::string& text) {
     return quoted + "'";
 }
 
-TmuxSession::TmuxSession(const std::filesystem::path& folder, SessionOptions options) {
+TmuxSession::TmuxSession(const std::filesystem::path& folder, const SessionOptions& options) {
     const auto where = folder.empty() ? std::filesystem::current_path() : folder;
     socket_ = "merlanto-e2e-" + std::to_string(getpid()) + "-" + std::to_string(sessionCounter++);
     statusFile_ = where / ("." + socket_ + ".status");
@@ -81,7 +81,12 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder, SessionOptions opt
 }
 
 TmuxSession::~TmuxSession() {
-    tmux("kill-server");
+    // A destructor may not throw: a tmux that cannot be run is reported as the test's failure.
+    try {
+        tmux("kill-server");
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "cannot end the tmux session: " << error.what();
+    }
     std::error_code ignored;  // leftovers in a test folder are removed with the folder
     std::filesystem::remove(statusFile_, ignored);
     std::filesystem::remove(configFile_, ignored);

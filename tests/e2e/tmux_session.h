@@ -31,7 +31,7 @@ enum class By { keyboard, mouse };
 class TmuxSession {
   public:
     // Starts the program in `folder` (the current folder when empty).
-    explicit TmuxSession(const std::filesystem::path& folder, SessionOptions options = {});
+    explicit TmuxSession(const std::filesystem::path& folder, const SessionOptions& options = {});
     ~TmuxSession();
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;

@@ -51,7 +51,7 @@ TEST_F(MemberDeletion, WarnsInAPanelOf67Columns) {
 }
 
 TEST_F(MemberDeletion, YesLeavesTheFilePresentAndEmpty) {
-    const std::vector<std::uint8_t> movies(1431 * 2, 0x5A);
+    const std::vector<std::uint8_t> movies(std::size_t{1431} * 2, 0x5A);
     struct Case {
         std::uint8_t key;
         bool fileThere;

@@ -38,7 +38,7 @@ TEST_F(MovieReturn, TakesBackARentedMovieAndKeepsItsLastRenter) {
     expected.status.assign("Disponible");
     EXPECT_EQ(moviesFileBytes(), bytesOf({titanic, expected, alienCopy, lost}));
     for (const auto& [first, last] : differingRanges(before, moviesFileBytes())) {
-        EXPECT_TRUE(first >= 1431 + 1230 && last <= 2 * 1431) << first << ".." << last;
+        EXPECT_TRUE(first >= 1431 + 1230 && last <= std::size_t{2} * 1431) << first << ".." << last;
     }
     // The result stands below the card and the question, in the 39-column window.
     EXPECT_EQ(rows(screen(), 12, 17, 2, 40), (std::vector<std::string>{

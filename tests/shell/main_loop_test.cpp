@@ -95,7 +95,7 @@ TEST_F(MainLoop, OtherBytesOnTheMenuBarDoNothing) {
 }
 
 TEST_F(MainLoop, AltEAndCtrlREndRightAfterStartUpInWhiteOnBlack) {
-    for (std::vector<std::uint8_t> bytes : {std::vector<std::uint8_t>{0, 18}, {18}}) {
+    for (const std::vector<std::uint8_t>& bytes : {std::vector<std::uint8_t>{0, 18}, {18}}) {
         ScriptedTerminal fresh;
         for (std::uint8_t b : bytes)
             fresh.byte(b);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,12 +13,12 @@ namespace {
 // The rows of a text handed to the reader `piece` bytes at a time, as a pipe or a slow disk
 // may give them; each row as its line, then its cells or its problem.
 std::vector<std::string> rowsOf(const std::string& text, std::size_t piece,
-                                std::size_t rowLimit = 64 * 1024) {
+                                std::size_t rowLimit = std::size_t{64} * 1024) {
     std::size_t at = 0;
     CsvReader reader(
         [&](char* buffer, std::size_t capacity) {
             const std::size_t count = std::min({piece, capacity, text.size() - at});
-            std::memcpy(buffer, text.data() + at, count);
+            std::copy_n(text.data() + at, count, buffer);
             at += count;
             return count;
         },
@@ -93,7 +92,7 @@ TEST(CsvReader, AnEmptySourceHasNoRows) {
 }
 
 TEST(CsvReader, ALineOfAMegabyteIsReportedAndTheNextRowStillRead) {
-    const std::string huge(1024 * 1024, 'x');
+    const std::string huge(std::size_t{1024} * 1024, 'x');
     EXPECT_EQ(rowsOf("a\r\n" + huge + "\r\nb\r\n", 4096),
               (std::vector<std::string>{"1:[a]", "2: problem: the row is longer than 65536 bytes",
                                         "3:[b]"}));

@@ -97,6 +97,7 @@ class AppendRecord : public FileSteps, public testing::WithParamInterface<Append
 TEST_P(AppendRecord, NewRecordBecomesTheLastAndTheFileIsWholeRecords) {
     const auto [count, fragment] = GetParam();
     std::vector<Bytes> records;
+    records.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         records.push_back(test::gameFixture(static_cast<std::int16_t>(i), 0xEE));
     Bytes before = test::joined(records);
@@ -192,6 +193,7 @@ class RewriteInPlace : public FileSteps, public testing::WithParamInterface<int>
 TEST_P(RewriteInPlace, ChangesOnlyTheFieldsOfRecordK) {
     const int k = GetParam();
     std::vector<Bytes> records;
+    records.reserve(5);
     for (int i = 0; i < 5; ++i)
         records.push_back(test::movieFixture(100 + i, 0xEE));
     const Bytes before = test::joined(records);

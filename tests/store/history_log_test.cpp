@@ -88,11 +88,11 @@ TEST_F(History, ARentalWritesWhatTheRecordWasAndIsNow) {
 TEST_F(History, TheKindOfRewriteFollowsTheStatus) {
     rent(7);
     // Back again, then a plain data change.
-    for (const auto& [status, year] :
+    for (const auto& change :
          {std::pair{MOVIE_AVAILABLE, 1994}, std::pair{MOVIE_AVAILABLE, 2001}}) {
         scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
-            currentMovie.status.assign(status);
-            currentMovie.year = year;
+            currentMovie.status.assign(change.first);
+            currentMovie.year = change.second;
             EXPECT_TRUE(scan.rewriteInPlace());
             return ScanStep::stop;
         });
@@ -133,7 +133,7 @@ TEST_F(History, ReadingGivesEachEntryAndNamesEachBrokenLine) {
     rent(7);
     {
         std::ofstream file(std::string(HISTORY_FILE), std::ios::app);
-        file << "{not json\n\n[1,2]\n" << std::string(2 * 1024 * 1024, 'x') << "\n";
+        file << "{not json\n\n[1,2]\n" << std::string(std::size_t{2} * 1024 * 1024, 'x') << "\n";
     }
     rent(8);
     std::vector<std::string> seen;

@@ -31,6 +31,7 @@ void PrintTo(const FailureCase& failure, std::ostream* out) {
 
 void writeMovies(int count) {
     std::vector<Bytes> movies;
+    movies.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         movies.push_back(test::movieFixture(i));
     test::writeFileBytes("nuevas.mto", test::joined(movies));
@@ -178,7 +179,7 @@ class RecordFileFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(RecordFileFailure, EndsInTheIoErrorStopWithItsNumber) {
     test::TestFolder folder;
-    const fs::path where = folder.path();
+    const fs::path& where = folder.path();
     const std::string outcome = test::outcomeInChild([&] { GetParam().arrangeAndAct(where); });
     if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome;
     EXPECT_EQ(outcome, GetParam().expected);

@@ -131,6 +131,7 @@ TEST_F(TwoCounters, AnAppendGoesAfterWhatTheOtherCounterAppendedSinceTheOpen) {
 // More records than one read block holds: the rest of the scan meets an empty file.
 TEST_F(TwoCounters, AScanEndsQuietlyWhenTheOtherCounterEmptiesTheFile) {
     std::vector<Bytes> movies;
+    movies.reserve(1000);
     for (int i = 0; i < 1000; ++i)
         movies.push_back(test::movieFixture(i));
     test::writeFileBytes("nuevas.mto", test::joined(movies));
