@@ -1,50 +1,7 @@
-// Merlanto: owns the terminal, runs the program, and turns every way the program ends into what
-// the shop keeper sees afterwards and the exit status.
-#include <cstdio>
-#include <exception>
-#include <optional>
-#include <stdexcept>
-#include <string>
-
-#include "app/command_line.h"
-#include "base/program_end.h"
-#include "console/console.h"
-#include "console/curses_terminal.h"
-#include "shell/program.h"
+// Merlanto. The program lives in the app layer; this file only hands it the command line, so
+// the executable's own unit compiles in no time.
+#include "app/program_main.h"
 
 int main(int argc, char** argv) {
-    using namespace merlanto;
-    if (const std::optional<int> status = runCommandLine(argc, argv)) return *status;
-
-    std::optional<CursesTerminal> terminal;
-    try {
-        terminal.emplace();
-    } catch (const std::runtime_error& error) {
-        std::fprintf(stderr, "merlanto: %s\n", error.what());
-        return 1;
-    }
-    startConsole(*terminal);
-
-    int status = 0;
-    std::string message;
-    try {
-        runProgram();
-    } catch (const ProgramExit& exit) {
-        status = exit.status;
-    } catch (const RuntimeError& error) {
-        status = error.number;
-        message = runtimeErrorMessage(error);
-    } catch (const Break&) {
-        status = 255;
-        message = "^C\n";
-    } catch (const Terminated& terminated) {
-        status = 128 + terminated.signal;
-    } catch (const std::exception& error) {
-        terminal->restore();
-        std::fprintf(stderr, "merlanto: %s\n", error.what());
-        return 1;
-    }
-    terminal->restore();
-    std::fputs(message.c_str(), stdout);
-    return status;
+    return merlanto::merlantoMain(argc, argv);
 }
