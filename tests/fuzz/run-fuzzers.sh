@@ -4,8 +4,9 @@
 # input that caused it in the build folder.
 #   run-fuzzers.sh SOURCE_DIR BUILD_DIR CLANGXX SECONDS_PER_TARGET
 set -euo pipefail
-source_dir=$1
-build_dir=$2
+source_dir=$(realpath "$1")
+# Absolute, since each target runs from inside the build folder.
+build_dir=$(realpath -m "$2")
 clangxx=$3
 seconds=${4:-10}
 
