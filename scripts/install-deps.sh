@@ -17,7 +17,7 @@ test_packages=(
     tmux ncurses-term         # end-to-end tests in a real terminal, with its terminal descriptions
     clang libclang-rt-dev     # fuzz targets and the sanitizer runtime
     clang-format clang-tidy   # format and static checks
-    mandoc                    # the manual page's lint
+    mandoc groff-base         # the manual page's lint, with both formatters
     libbenchmark-dev          # benchmarks
 )
 
