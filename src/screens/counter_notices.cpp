@@ -1,5 +1,7 @@
 #include "screens/counter_notices.h"
 
+#include <string_view>
+
 #include "console/console.h"
 #include "screens/drawing.h"
 
@@ -18,18 +20,33 @@ void showMembersNotDeleted() {
     waitWholeKey();
 }
 
-void showWorkingWithoutLocks() {
+namespace {
+
+// A notice of two lines in a panel over the first screen, read before the work begins.
+void showStartNotice(std::string_view first, std::string_view second) {
     drawPanel(1, 3, 67, 10, "");
     setWindow(3, 5, 65, 9);
     writeText(" ");
     endLine();
-    writeText(" Este disco no admite bloqueos de registros:");
+    writeText(first);
     endLine();
-    writeText(" trabaje en un solo mostrador a la vez");
+    writeText(second);
     endLine();
     writeText(" PULSE UNA TECLA PARA CONTINUAR");
     waitWholeKey();
     setWindow(1, 1, 80, 25);
+}
+
+}  // namespace
+
+void showWorkingWithoutLocks() {
+    showStartNotice(" Este disco no admite bloqueos de registros:",
+                    " trabaje en un solo mostrador a la vez");
+}
+
+void showHistoryNotKept() {
+    showStartNotice(" No se puede crear el historial merlanto.log:",
+                    " los cambios no quedaran anotados");
 }
 
 }  // namespace merlanto

@@ -1,6 +1,7 @@
-// What the shop keeper is told when another counter working on the same folder got in the way:
-// a record changed there since it was shown here, members that could not be deleted, and a disk
-// that takes no record locks.
+// What the shop keeper is told when another counter working on the same folder got in the way
+// or the folder itself limits the work: a record changed there since it was shown here, members
+// that could not be deleted, a disk that takes no record locks, a folder where no history file
+// can be made.
 #pragma once
 
 namespace merlanto {
@@ -16,5 +17,9 @@ void showMembersNotDeleted();
 // A panel over the first screen: the disk of the shop's folder takes no record locks, so only
 // one counter may work on it at a time. Waits for a key; the window is the whole screen after.
 void showWorkingWithoutLocks();
+
+// The same panel: the shop's folder lets this user make no history file, so changes are made but
+// not written down in it.
+void showHistoryNotKept();
 
 }  // namespace merlanto

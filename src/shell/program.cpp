@@ -14,6 +14,7 @@
 #include "shell/menu_table.h"
 #include "shell/pull_down.h"
 #include "store/file_steps.h"
+#include "store/history_log.h"
 
 namespace merlanto {
 
@@ -120,6 +121,10 @@ void runProgram() {
     drawFirstScreen();
     if (!recordLocksWork()) {
         showWorkingWithoutLocks();
+        drawFirstScreen();
+    }
+    if (!historyIsKept()) {
+        showHistoryNotKept();
         drawFirstScreen();
     }
     mouseReset();

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
@@ -33,6 +35,7 @@ std::string localTimeNow() {
 
 // Adds the time to the entry and appends it as one line.
 void appendHistoryEntry(nlohmann::ordered_json entry) {
+    if (!historyIsKept()) return;
     nlohmann::ordered_json line;
     line["time"] = localTimeNow();
     for (auto& [key, value] : entry.items())
@@ -76,6 +79,13 @@ void logRewritten(std::string_view action, std::string_view fileName, std::int64
 }
 
 }  // namespace
+
+bool historyIsKept() {
+    struct stat status {};
+    if (::stat(std::string(HISTORY_FILE).c_str(), &status) == 0 || errno != ENOENT) return true;
+    // The effective rights, as the open that would create the file has them.
+    return ::faccessat(AT_FDCWD, ".", W_OK, AT_EACCESS) == 0;
+}
 
 void logNewRecord(std::string_view fileName, std::int64_t number, const MovieRecord& record) {
     logAppended("new_movie", fileName, number, record);

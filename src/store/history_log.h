@@ -15,6 +15,12 @@ namespace merlanto {
 
 inline constexpr std::string_view HISTORY_FILE = "merlanto.log";
 
+// Whether the history can be kept here: its file is there, or the folder lets this user make it.
+// A shop whose folder is read-only to the user while its record files are writable works on
+// without a history (the counter says so at start); every other failure to write a line is a
+// file failure like any other.
+bool historyIsKept();
+
 // A new record appended at the counter ("new_movie", "new_game", "new_member").
 void logNewRecord(std::string_view fileName, std::int64_t number, const MovieRecord& record);
 void logNewRecord(std::string_view fileName, std::int64_t number, const GameRecord& record);

@@ -130,6 +130,28 @@ TEST_F(MemberDeletion, InAReadOnlyFolderTheMembersAreStillDeleted) {
               std::string::npos);
 }
 
+// The same folder without a history file: none can be made there, so the members are deleted and
+// nothing is written down (the counter said so at start), rather than a file failure after the
+// deletion.
+TEST_F(MemberDeletion, InAReadOnlyFolderWithoutAHistoryTheMembersAreDeletedAndNoneIsMade) {
+    test::writeFileBytes("socios.mto", kThreeMembers);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+    const std::string outcome = test::outcomeInChild([] {
+        test::obeyFilePermissions();
+        test::ScriptedTerminal child;
+        test::startFresh(child);
+        child.byte('s');
+        if (test::runCommand(deleteAllMembers).ending != Ending::returned)
+            throw std::runtime_error("the command did not return");
+        if (child.snapshots().size() != 1) throw std::runtime_error("something was shown");
+    });
+    ::chmod(folder.path().c_str(), 0755);
+    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome;
+    EXPECT_EQ(outcome, "done");
+    EXPECT_EQ(std::filesystem::file_size("socios.mto"), 0u);
+    EXPECT_FALSE(std::filesystem::exists("merlanto.log"));
+}
+
 // A members file this user may only read: a confirmed deletion says it could not delete them,
 // waits for a key, and every member is still there.
 TEST_F(MemberDeletion, MembersThatCannotBeDeletedAreReportedAndKept) {

@@ -2,11 +2,16 @@
 // closing and the three ways out.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include "console/console.h"
 #include "console/screen.h"
 #include "shell/menu_state.h"
+#include "support/isolated_run.h"
 #include "support/program_run.h"
 #include "support/screen_text.h"
 #include "support/scripted_terminal.h"
@@ -63,6 +68,53 @@ TEST_F(MainLoop, ExistingFilesAreLeftByteForByte) {
     EXPECT_EQ(test::readFileBytes("nuevas.mto"), std::vector<std::uint8_t>(1431 * 2 + 7, 0xAB));
     EXPECT_EQ(test::readFileBytes("socios.mto"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(std::filesystem::file_size("juegos.mto"), 0u);
+}
+
+// A folder this user may not add a file to, its record files writable: the counter says at
+// start that no history can be made, and works on without one.
+TEST_F(MainLoop, AFolderThatTakesNoHistoryFileIsToldAtStart) {
+    for (const char* name : {"juegos.mto", "nuevas.mto", "socios.mto"})
+        test::writeFileBytes(name, {});
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+    const std::string outcome = test::outcomeInChild([] {
+        test::obeyFilePermissions();
+        ScriptedTerminal child;
+        child.byte('\r');
+        if (test::runWholeProgram(child).ending != Ending::scriptEnded)
+            throw std::runtime_error("the program ended");
+        bool told = false;
+        for (const Screen& shown : child.snapshots()) {
+            told = told ||
+                   (rowText(shown, 6, 3, 47) == " No se puede crear el historial merlanto.log:" &&
+                    rowText(shown, 7, 3, 35) == " los cambios no quedaran anotados");
+        }
+        if (!told) throw std::runtime_error("no notice");
+        if (rowText(child.presented(), 14, 24, 41) != "* MERLANTO  v1.0 *")
+            throw std::runtime_error("the first screen is not back");
+    });
+    ::chmod(folder.path().c_str(), 0755);
+    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome;
+    EXPECT_EQ(outcome, "done");
+    EXPECT_FALSE(std::filesystem::exists("merlanto.log"));
+}
+
+// With the history file there, the same folder gets no notice: the history is kept.
+TEST_F(MainLoop, AFolderWithItsHistoryFileGetsNoNotice) {
+    for (const char* name : {"juegos.mto", "nuevas.mto", "socios.mto", "merlanto.log"})
+        test::writeFileBytes(name, {});
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+    const std::string outcome = test::outcomeInChild([] {
+        test::obeyFilePermissions();
+        ScriptedTerminal child;
+        test::runWholeProgram(child);
+        for (const Screen& shown : child.snapshots()) {
+            if (rowText(shown, 6, 3, 47) == " No se puede crear el historial merlanto.log:")
+                throw std::runtime_error("a notice");
+        }
+    });
+    ::chmod(folder.path().c_str(), 0755);
+    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome;
+    EXPECT_EQ(outcome, "done");
 }
 
 TEST_F(MainLoop, MenuBarBytesOpenTheirMenusOnTheirOwnPosition) {
