@@ -132,11 +132,11 @@ int importKind(const std::string& csvFile) {
     // First every row is checked; nothing is written while one problem remains.
     {
         CsvReader reader = readerOf(input);
-        const std::optional<Header> header = readHeader<Record>(reader, report);
-        if (!header) return 1;
-        Record record{};
-        while (const std::optional<CsvRow> row = reader.next()) {
-            rowToRecord(*row, *header, report, record);
+        if (const std::optional<Header> header = readHeader<Record>(reader, report)) {
+            Record record{};
+            while (const std::optional<CsvRow> row = reader.next()) {
+                rowToRecord(*row, *header, report, record);
+            }
         }
     }
     if (report.problems() > 0) {

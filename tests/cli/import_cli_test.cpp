@@ -154,24 +154,26 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ImportOfABadFile,
     testing::Values(
         BadFile{"empty_file", "movies", "",
-                "shelf/bad.csv:1: the file is empty; its first row must name the columns\n"},
+                oneProblem("1: the file is empty; its first row must name the columns")},
         BadFile{"only_a_bom", "movies", "\xEF\xBB\xBF",
-                "shelf/bad.csv:1: the file is empty; its first row must name the columns\n"},
+                oneProblem("1: the file is empty; its first row must name the columns")},
         BadFile{"wrong_header", "movies", "code,titel,rating\r\n1,A,1\r\n",
                 "shelf/bad.csv:1: column titel: not a column of movies (the columns are "
                 "code,title,year,genre,duration,director,cast,rating,quantity,price,status,"
-                "renterCode,returnDate)\n"},
+                "renterCode,returnDate)\n" +
+                    nothing},
         BadFile{"header_of_another_kind", "games", "code,title,rating\r\n",
                 "shelf/bad.csv:1: column title: not a column of games (the columns are "
                 "code,name,console,price,quantity,status)\n"
                 "shelf/bad.csv:1: column rating: not a column of games (the columns are "
-                "code,name,console,price,quantity,status)\n"},
+                "code,name,console,price,quantity,status)\n"
+                "shelf/bad.csv: 2 problems; nothing was imported\n"},
         BadFile{"required_column_missing", "movies", "code,title\r\n1,A\r\n",
-                "shelf/bad.csv:1: column rating: missing, and every record needs one\n"},
+                oneProblem("1: column rating: missing, and every record needs one")},
         BadFile{"column_named_twice", "members", "code,name,name\r\n",
-                "shelf/bad.csv:1: column name: named twice\n"},
+                oneProblem("1: column name: named twice")},
         BadFile{"header_with_a_bad_quote", "members", "code,\"name\r\n",
-                "shelf/bad.csv:1: a quoted field opened on this row is never closed\n"},
+                oneProblem("1: a quoted field opened on this row is never closed")},
         BadFile{"unbalanced_quotes", "members", "code,name\r\n1,Ana\r\n2,\"Luis\r\n3,Eva\r\n",
                 oneProblem("3: a quoted field opened on this row is never closed")},
         BadFile{"line_of_a_megabyte", "members",
