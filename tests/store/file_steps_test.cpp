@@ -115,7 +115,11 @@ TEST_P(AppendRecord, NewRecordBecomesTheLastAndTheFileIsWholeRecords) {
 
 INSTANTIATE_TEST_SUITE_P(Files, AppendRecord,
                          testing::Values(AppendCase{0, 0}, AppendCase{3, 0}, AppendCase{0, 100},
-                                         AppendCase{3, 1}, AppendCase{3, GameRecord::size - 1}));
+                                         AppendCase{3, 1}, AppendCase{3, GameRecord::size - 1}),
+                         [](const testing::TestParamInfo<AppendCase>& testCase) {
+                             return std::to_string(testCase.param.records) + "_records_" +
+                                    std::to_string(testCase.param.fragment) + "_torn_bytes";
+                         });
 
 TEST_F(FileSteps, AppendToAMissingFileIsTheStop) {
     EXPECT_EQ(test::outcomeOf([] { appendRecord(MEMBERS_FILE, MemberRecord{}); }),
@@ -215,7 +219,10 @@ TEST_P(RewriteInPlace, ChangesOnlyTheFieldsOfRecordK) {
     EXPECT_EQ(test::readFileBytes("nuevas.mto"), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, RewriteInPlace, testing::Values(0, 2, 4));
+INSTANTIATE_TEST_SUITE_P(Records, RewriteInPlace, testing::Values(0, 2, 4),
+                         [](const testing::TestParamInfo<int>& testCase) {
+                             return "record_" + std::to_string(testCase.param);
+                         });
 
 TEST_F(FileSteps, ScanGoesOnAfterARewrite) {
     test::writeFileBytes("socios.mto", members({1, 2, 3, 4}));

@@ -41,7 +41,18 @@ INSTANTIATE_TEST_SUITE_P(Texts, ShortStringAssign,
                                          AssignCase{"Disponible", "Disponible"},
                                          AssignCase{"exactly12chr", "exactly12chr"},
                                          AssignCase{"thirteen char", "thirteen cha"},
-                                         AssignCase{"Año ñoño"_cp, "Año ñoño"_cp}));
+                                         AssignCase{"Año ñoño"_cp, "Año ñoño"_cp}),
+                         [](const testing::TestParamInfo<AssignCase>& testCase) {
+                             // Letters and digits only, as test names must be; the rest as _.
+                             std::string name = "text_" + std::to_string(testCase.index) + "_";
+                             for (const char c : testCase.param.text) {
+                                 const bool plain = (c >= 'a' && c <= 'z') ||
+                                                    (c >= 'A' && c <= 'Z') ||
+                                                    (c >= '0' && c <= '9');
+                                 name += plain ? c : '_';
+                             }
+                             return name;
+                         });
 
 TEST(ShortString, LengthByteAboveCapacityIsReadAsTheCapacity) {
     for (const unsigned char length : {13, 100, 255}) {
