@@ -23,7 +23,8 @@ std::string contents(const std::filesystem::path& file) {
 
 }  // namespace
 
-CliRun runMerlanto(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+CliRun runMerlanto(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment) {
     const std::filesystem::path outputs =
         std::filesystem::temp_directory_path() / ("merlanto-cli-" + std::to_string(::getpid()));
     std::filesystem::create_directories(outputs);
@@ -41,6 +42,8 @@ CliRun runMerlanto(const std::filesystem::path& folder, const std::vector<std::s
     const pid_t child = ::fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
+        for (const std::string& setting : environment)
+            ::putenv(const_cast<char*>(setting.c_str()));
         const int in = ::open("/dev/null", O_RDONLY);
         const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

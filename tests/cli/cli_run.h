@@ -14,8 +14,10 @@ struct CliRun {
     std::string err;
 };
 
-// Without a terminal: standard input is /dev/null.
-CliRun runMerlanto(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
+// Without a terminal: standard input is /dev/null. `environment` holds NAME=value settings added
+// to the program's environment.
+CliRun runMerlanto(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment = {});
 
 // Every file of the folder (names only, sorted), to see that nothing was created.
 std::vector<std::string> filesIn(const std::filesystem::path& folder);

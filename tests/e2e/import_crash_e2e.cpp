@@ -1,16 +1,14 @@
 // merlanto import killed for real (the shim kills the process at a chosen write, or just before
 // its note is removed): check names what it left, export leaves it out, and the next import or
 // check --repair gives back the file as it was, with nothing of the killed import in it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "cli/cli_run.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
 
@@ -24,42 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::Bytes;
 
-struct ProgramRun {
-    int status = -1;  // the exit status, or 128 + the signal
-    std::string out;
-};
-
-// The program in the current folder, standard error discarded, with `environment` added.
-ProgramRun runProgram(const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment = {}) {
-    std::vector<std::string> argv{MERLANTO_BINARY};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> pointers;
-    pointers.reserve(argv.size() + 1);
-    for (std::string& argument : argv)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        for (const std::string& setting : environment)
-            ::putenv(const_cast<char*>(setting.c_str()));
-        const int out = ::open("run.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const int none = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (out < 0 || none < 0) ::_exit(126);
-        ::dup2(none, 0);
-        ::dup2(out, 1);
-        ::dup2(none, 2);
-        ::execv(pointers[0], pointers.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ProgramRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream out("run.out");
-    run.out.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());
-    fs::remove("run.out");
-    return run;
+// The program in the current folder, with `environment` added.
+test::CliRun runProgram(const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment = {}) {
+    return test::runMerlanto(fs::current_path(), arguments, environment);
 }
 
 // A shop with no games and no members yet.
@@ -106,19 +72,20 @@ TEST_P(ImportCrash, LeavesNoneOfItsRecords) {
     writeOtherFilesEmpty();
     writeMoviesCsv("big.csv", 1000, 2000);
 
-    const ProgramRun killed = runProgram({"import", "movies", "big.csv"}, withShim(c.shimSetting));
+    const test::CliRun killed =
+        runProgram({"import", "movies", "big.csv"}, withShim(c.shimSetting));
     ASSERT_EQ(killed.status, 128 + SIGKILL);
     ASSERT_GT(fs::file_size("nuevas.mto"), before.size());
     ASSERT_TRUE(fs::exists("nuevas.mto.import"));
     const std::uintmax_t left = fs::file_size("nuevas.mto") - before.size();
 
-    const ProgramRun check = runProgram({"check"});
+    const test::CliRun check = runProgram({"check"});
     EXPECT_EQ(check.status, 1);
     EXPECT_NE(check.out.find("nuevas.mto: 3 whole records\nnuevas.mto: " + std::to_string(left) +
                              " bytes of an import that did not finish"),
               std::string::npos)
         << check.out;
-    const ProgramRun exported = runProgram({"export", "--output", "."});
+    const test::CliRun exported = runProgram({"export", "--output", "."});
     EXPECT_EQ(exported.status, 0);
     EXPECT_NE(exported.out.find("nuevas.mto: 3 records"), std::string::npos) << exported.out;
     EXPECT_EQ(fs::file_size("nuevas.mto"), before.size() + left) << "reading changed the file";
@@ -129,7 +96,7 @@ TEST_P(ImportCrash, LeavesNoneOfItsRecords) {
         EXPECT_EQ(test::readFileBytes("nuevas.mto.bak").size(), before.size() + left);
     } else {
         writeMoviesCsv("two.csv", 50, 2);
-        const ProgramRun again = runProgram({"import", "movies", "two.csv"});
+        const test::CliRun again = runProgram({"import", "movies", "two.csv"});
         EXPECT_EQ(again.status, 0);
         EXPECT_EQ(again.out, "nuevas.mto: 2 records appended (records 3 to 4)\n");
         const Bytes after = test::readFileBytes("nuevas.mto");
@@ -154,7 +121,7 @@ TEST(ImportNotKilled, IsAllThere) {
     test::writeFileBytes("nuevas.mto", test::movieFixture(1));
     writeOtherFilesEmpty();
     writeMoviesCsv("big.csv", 1000, 2000);
-    const ProgramRun run =
+    const test::CliRun run =
         runProgram({"import", "movies", "big.csv"}, withShim("MERLANTO_SHIM_NOTHING=1"));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(fs::file_size("nuevas.mto"), 2001u * 1431);

@@ -106,11 +106,16 @@ TEST_F(MemberDeletion, AnExtendedKeyIsANoAndLeavesNothingForTheMenus) {
 }
 
 // The file is emptied in place: a folder the user cannot write is no obstacle, and nothing
-// more is shown than the question.
-TEST_F(MemberDeletion, InAReadOnlyFolderTheMembersAreStillDeleted) {
+// more is shown than the question. A history file already there (writable like the members
+// file) gets the deletion; without one, none can be made there, so nothing is written down (the
+// counter said so at start) rather than a file failure after the deletion.
+class MemberDeletionInAReadOnlyFolder : public MemberDeletion,
+                                        public testing::WithParamInterface<bool> {};
+
+TEST_P(MemberDeletionInAReadOnlyFolder, StillDeletesTheMembers) {
+    const bool historyThere = GetParam();
     test::writeFileBytes("socios.mto", kThreeMembers);
-    // The history is there already, writable like the members file: the folder is what is not.
-    test::writeFileBytes("merlanto.log", {});
+    if (historyThere) test::writeFileBytes("merlanto.log", {});
     ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
     const std::string outcome = test::outcomeInChild([] {
         test::obeyFilePermissions();
@@ -125,32 +130,20 @@ TEST_F(MemberDeletion, InAReadOnlyFolderTheMembersAreStillDeleted) {
     if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome;
     EXPECT_EQ(outcome, "done");
     EXPECT_EQ(std::filesystem::file_size("socios.mto"), 0u);
-    const std::vector<std::uint8_t> history = test::readFileBytes("merlanto.log");
-    EXPECT_NE(std::string(history.begin(), history.end()).find("\"delete_members\""),
-              std::string::npos);
+    if (historyThere) {
+        const std::vector<std::uint8_t> history = test::readFileBytes("merlanto.log");
+        EXPECT_NE(std::string(history.begin(), history.end()).find("\"delete_members\""),
+                  std::string::npos);
+    } else {
+        EXPECT_FALSE(std::filesystem::exists("merlanto.log"));
+    }
 }
 
-// The same folder without a history file: none can be made there, so the members are deleted and
-// nothing is written down (the counter said so at start), rather than a file failure after the
-// deletion.
-TEST_F(MemberDeletion, InAReadOnlyFolderWithoutAHistoryTheMembersAreDeletedAndNoneIsMade) {
-    test::writeFileBytes("socios.mto", kThreeMembers);
-    ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
-    const std::string outcome = test::outcomeInChild([] {
-        test::obeyFilePermissions();
-        test::ScriptedTerminal child;
-        test::startFresh(child);
-        child.byte('s');
-        if (test::runCommand(deleteAllMembers).ending != Ending::returned)
-            throw std::runtime_error("the command did not return");
-        if (child.snapshots().size() != 1) throw std::runtime_error("something was shown");
-    });
-    ::chmod(folder.path().c_str(), 0755);
-    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome;
-    EXPECT_EQ(outcome, "done");
-    EXPECT_EQ(std::filesystem::file_size("socios.mto"), 0u);
-    EXPECT_FALSE(std::filesystem::exists("merlanto.log"));
-}
+INSTANTIATE_TEST_SUITE_P(History, MemberDeletionInAReadOnlyFolder, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& testCase) {
+                             return testCase.param ? std::string("with_its_history_file")
+                                                   : std::string("without_a_history_file");
+                         });
 
 // A members file this user may only read: a confirmed deletion says it could not delete them,
 // waits for a key, and every member is still there.
