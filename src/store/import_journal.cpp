@@ -13,6 +13,7 @@
 
 #include "store/error_numbers.h"
 #include "store/file_descriptor.h"
+#include "store/text_files.h"
 
 namespace merlanto {
 
@@ -306,9 +307,7 @@ std::int64_t undoUnfinishedImport(int fd, std::string_view fileName, bool lockHe
         if (count <= 0) stopWithSystemError(count < 0 ? errno : ENOSPC, "write", fileName);
         done += static_cast<std::size_t>(count);
     }
-    while (::fdatasync(fd) != 0) {
-        if (errno != EINTR) stopWithSystemError(errno, "write", fileName);
-    }
+    flushToDisk(fd, fileName);
     // Only once the file is back on the disk: a crash before this undoes the batch again, to
     // the same bytes.
     removeImportNote(fileName);

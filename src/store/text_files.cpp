@@ -27,13 +27,13 @@ void writeAll(int fd, std::string_view bytes, const std::string& path) {
     }
 }
 
-void flushToDisk(int fd, const std::string& path) {
+}  // namespace
+
+void flushToDisk(int fd, std::string_view path) {
     while (::fdatasync(fd) != 0) {
         if (errno != EINTR) stopWithSystemError(errno, "write", path);
     }
 }
-
-}  // namespace
 
 InputFile::InputFile(std::string path) : path_(std::move(path)) {
     fd_ = FileDescriptor(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));

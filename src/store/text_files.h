@@ -11,6 +11,10 @@
 
 namespace merlanto {
 
+// Until what was written to the descriptor is on the disk (fdatasync, again after a signal);
+// a failure is the stop of a failed write of `path`.
+void flushToDisk(int fd, std::string_view path);
+
 class InputFile {
   public:
     // Opens the file for reading only; a missing one is error 2, a folder in its place 5.
