@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "store/file_lock.h"
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
+#include "support/lock_refusal.h"
 
 extern char** environ;
 
@@ -119,7 +119,7 @@ BENCHMARK(BM_ScanForTheLastMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ScanForTheLastMovieWithoutLocks(benchmark::State& state) {
     const std::string& file = moviesFile();
     runCat(file);
-    const SimulatedLockRefusal noLocks;
+    const test::LockRefusal noLocks;
     for (auto _ : state) {
         benchmark::DoNotOptimize(scanForCode(file, movieCount));
     }

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "store/error_numbers.h"
@@ -10,9 +9,6 @@
 namespace merlanto {
 
 namespace {
-
-// Only the tests set this, through SimulatedLockRefusal.
-std::atomic<int> simulatedRefusals{0};
 
 // What a disk without record locks answers: an old or network file system that does not know
 // these locks, or a lock service that is not running.
@@ -46,9 +42,7 @@ int setLock(int fd, short type) {
 
 FileLock::FileLock(int fd, LockKind kind, std::string_view operation, std::string_view fileName)
     : fd_(fd) {
-    const int failure = simulatedRefusals.load() > 0
-                            ? ENOLCK
-                            : setLock(fd, kind == LockKind::shared ? F_RDLCK : F_WRLCK);
+    const int failure = setLock(fd, kind == LockKind::shared ? F_RDLCK : F_WRLCK);
     if (failure == 0) {
         held_ = true;
     } else if (!isLockRefusal(failure)) {
@@ -60,14 +54,6 @@ FileLock::~FileLock() {
     // Unlocking a lock this open file holds cannot fail for a reason worth a stop, and the lock
     // ends with the file's close in any case.
     if (held_) setLock(fd_, F_UNLCK);
-}
-
-SimulatedLockRefusal::SimulatedLockRefusal() {
-    ++simulatedRefusals;
-}
-
-SimulatedLockRefusal::~SimulatedLockRefusal() {
-    --simulatedRefusals;
 }
 
 }  // namespace merlanto

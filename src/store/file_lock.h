@@ -33,14 +33,4 @@ class FileLock {
     bool held_ = false;
 };
 
-// For tests: while one of these lives, every lock request is refused as a disk without locks
-// refuses it, so the program's way of working without locks can be checked on any disk.
-class SimulatedLockRefusal {
-  public:
-    SimulatedLockRefusal();
-    ~SimulatedLockRefusal();
-    SimulatedLockRefusal(const SimulatedLockRefusal&) = delete;
-    SimulatedLockRefusal& operator=(const SimulatedLockRefusal&) = delete;
-};
-
 }  // namespace merlanto

@@ -24,6 +24,7 @@
 #include "store/file_steps.h"
 #include "store/record_buffers.h"
 #include "support/buffer_reset.h"
+#include "support/lock_refusal.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
 
@@ -206,7 +207,7 @@ TEST_F(FileLocks, LocksWorkOnTheTestDisk) {
 // counter alone.
 TEST_F(FileLocks, WithoutLocksEveryStepStillWorks) {
     ensureRecordFiles();
-    const SimulatedLockRefusal noLocks;
+    const test::LockRefusal noLocks;
     EXPECT_FALSE(recordLocksWork());
     {
         HeldLock refused("socios.mto", LockKind::exclusive);
@@ -229,7 +230,7 @@ TEST_F(FileLocks, WithoutLocksEveryStepStillWorks) {
 
 TEST_F(FileLocks, TheRefusalEndsWithItsScope) {
     ensureRecordFiles();
-    { const SimulatedLockRefusal noLocks; }
+    { const test::LockRefusal noLocks; }
     EXPECT_TRUE(recordLocksWork());
 }
 

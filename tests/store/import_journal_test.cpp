@@ -19,6 +19,7 @@
 #include "store/record_buffers.h"
 #include "store/record_reading.h"
 #include "support/buffer_reset.h"
+#include "support/lock_refusal.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
 #include "unfinished_import.h"
@@ -289,7 +290,7 @@ TEST_F(Journal, WithoutLocksOnlyTheNoteOfAnEndedImportIsUndone) {
         {"ended here", ended, false, true},
         {"on another machine", ended, true, false},
     };
-    const SimulatedLockRefusal noLocks;
+    const test::LockRefusal noLocks;
     for (const Owner& owner : owners) {
         test::writeFileBytes(members, concat({ana}));
         FileDescriptor fd(::open(members.c_str(), O_RDWR | O_CLOEXEC));
