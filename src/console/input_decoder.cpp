@@ -304,12 +304,7 @@ void InputDecoder::inControlSequence(std::uint8_t byte, InputTime at) {
         return;
     }
     if (isParameterByte(byte) || isIntermediateByte(byte)) {
-        if (held_.size() >= kLongestSequence) {
-            broken_ = true;  // kept short; the rest is dropped up to its end
-            deadline_ = at + kSequenceWait;
-        } else {
-            hold(byte, State::controlSequence, at + kSequenceWait);
-        }
+        holdInside(byte, State::controlSequence, at);
         return;
     }
     if (isFinalByte(byte)) {
@@ -326,12 +321,7 @@ void InputDecoder::inControlSequence(std::uint8_t byte, InputTime at) {
 
 void InputDecoder::inSingleShift(std::uint8_t byte, InputTime at) {
     if (isParameterByte(byte)) {
-        if (held_.size() >= kLongestSequence) {
-            broken_ = true;
-            deadline_ = at + kSequenceWait;
-        } else {
-            hold(byte, State::singleShift, at + kSequenceWait);
-        }
+        holdInside(byte, State::singleShift, at);
         return;
     }
     if (isFinalByte(byte)) {
@@ -392,6 +382,15 @@ void InputDecoder::hold(std::uint8_t byte, State state, InputTime deadline) {
     held_.push_back(static_cast<char>(byte));
     state_ = state;
     deadline_ = deadline;
+}
+
+void InputDecoder::holdInside(std::uint8_t byte, State state, InputTime at) {
+    if (held_.size() >= kLongestSequence) {
+        broken_ = true;  // kept short; the rest is dropped up to its end
+        deadline_ = at + kSequenceWait;
+    } else {
+        hold(byte, state, at + kSequenceWait);
+    }
 }
 
 void InputDecoder::dropHeld() {

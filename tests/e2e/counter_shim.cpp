@@ -14,17 +14,21 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#include "support/lock_refusal.h"
 
 namespace {
 
-bool isRecordLock(int command) {
-    return command == F_OFD_SETLK || command == F_OFD_SETLKW || command == F_OFD_GETLK;
-}
+// The copy's disk refuses record locks for its whole life; the refusal's fcntl stands in for the
+// C library's in the copy.
+const std::unique_ptr<merlanto::test::LockRefusal> refusedLocks =
+    std::getenv("MERLANTO_SHIM_REFUSE_LOCKS") != nullptr
+        ? std::make_unique<merlanto::test::LockRefusal>()
+        : nullptr;
 
 ssize_t stallOrWrite(int fd, const void* bytes, size_t count, off_t offset) {
     static bool stalled = false;
@@ -49,26 +53,6 @@ ssize_t stallOrWrite(int fd, const void* bytes, size_t count, off_t offset) {
 }  // namespace
 
 extern "C" {
-
-int fcntl(int fd, int command, ...) {
-    va_list arguments;
-    va_start(arguments, command);
-    void* argument = va_arg(arguments, void*);
-    va_end(arguments);
-    if (isRecordLock(command) && std::getenv("MERLANTO_SHIM_REFUSE_LOCKS") != nullptr) {
-        errno = ENOLCK;
-        return -1;
-    }
-    return static_cast<int>(::syscall(SYS_fcntl, fd, command, argument));
-}
-
-int fcntl64(int fd, int command, ...) {
-    va_list arguments;
-    va_start(arguments, command);
-    void* argument = va_arg(arguments, void*);
-    va_end(arguments);
-    return fcntl(fd, command, argument);
-}
 
 ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset) {
     return stallOrWrite(fd, bytes, count, offset);

@@ -46,7 +46,7 @@ int fcntl64(int fd, int command, ...) {
     va_start(arguments, command);
     void* argument = va_arg(arguments, void*);
     va_end(arguments);
-    return refuseOrPass(fd, command, argument);
+    return fcntl(fd, command, argument);
 }
 
 }  // extern "C"

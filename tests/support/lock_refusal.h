@@ -3,8 +3,9 @@
 // answers it, so the program's way of working without locks can be checked on any disk.
 //
 // The refusal is made by fcntl itself: linking this library puts its fcntl in place of the C
-// library's for the whole test program, which passes every other request on unchanged. The
-// program's own code knows nothing of it.
+// library's for the whole test program (or, through the end-to-end tests' preloaded shim, for a
+// copy of the program), which passes every other request on unchanged. The program's own code
+// knows nothing of it.
 #pragma once
 
 namespace merlanto::test {
