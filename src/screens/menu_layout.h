@@ -1,5 +1,6 @@
 // The menu bar as every screen shows it: the five titles with their hot letters and where they
-// stand, and the rows of the pull-downs' five item positions. What each position holds is the
+// stand, in their normal look and highlighted, and the rows of the pull-downs' five item
+// positions. What each position holds is the
 // menus' own table (shell/menu_table.h).
 #pragma once
 

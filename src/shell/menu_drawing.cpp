@@ -2,6 +2,7 @@
 
 #include "console/colours.h"
 #include "console/console.h"
+#include "screens/drawing.h"
 #include "screens/menu_layout.h"
 #include "screens/screen_frame.h"
 #include "shell/menu_state.h"
@@ -27,11 +28,6 @@ void writeCharAt(int column, int row, std::uint8_t character) {
     writeChar(character);
 }
 
-void repeat(std::uint8_t character, int times) {
-    for (int i = 0; i < times; ++i)
-        writeChar(character);
-}
-
 }  // namespace
 
 void drawMenuBar() {
@@ -42,23 +38,25 @@ void drawMenuBar() {
 }
 
 void highlightMenuTitle() {
+    // One blank before the title, over the second of the two the menu bar shows before it.
+    const MenuTitle& title = kMenuTitles[menu.currentMenu];
     setTextColor(GREEN);
     setBackground(RED);
-    writeAt(openMenu().highlightColumn, kMenuBarRow, openMenu().highlight);
+    moveCursor(title.column + 1, kMenuBarRow);
+    writeText(" ");
+    writeText(title.hotLetter);
+    writeText(title.rest);
 }
 
 void drawMenuBox(int x1, int y1, int x2, int y2) {
     drawMenuBar();
-
-    setTextColor(GREEN);
-    setBackground(RED);
-    writeAt(openMenu().highlightColumn, kMenuBarRow, openMenu().highlight);
+    highlightMenuTitle();
     writeChar(kEmptyCell);
 
     setTextColor(LIGHT_GREEN);
     setBackground(RED);
     writeCharAt(x1, y1, 201);
-    repeat(205, x2 - x1 - 1);
+    writeRepeated(205, x2 - x1 - 1);
     writeChar(187);
     for (int row = y1 + 1; row <= y2 - 1; ++row)
         writeCharAt(x1, row, 186);
@@ -67,17 +65,17 @@ void drawMenuBox(int x1, int y1, int x2, int y2) {
     writeCharAt(x2, y2, 188);
     writeCharAt(x1, y2, 200);
     moveCursor(x1 + 1, y2);
-    repeat(205, x2 - x1 - 1);
+    writeRepeated(205, x2 - x1 - 1);
 
     setTextColor(BLACK);
     for (int row = y1 + 1; row <= y2 - 1; ++row) {
         moveCursor(x1 + 1, row);
-        repeat(kEmptyCell, x2 - x1 - 1);
+        writeRepeated(kEmptyCell, x2 - x1 - 1);
     }
 
     setBackground(BLACK);
     moveCursor(x1 + 1, y2 + 1);
-    repeat(kEmptyCell, x2 - x1 + 1);
+    writeRepeated(kEmptyCell, x2 - x1 + 1);
     for (int row = y1 + 1; row <= y2; ++row)
         writeCharAt(x2 + 1, row, kEmptyCell);
 

@@ -16,10 +16,10 @@
 
 namespace merlanto {
 
+// In the order of kMenuTitles: box left and right, item column, items.
 const std::array<MenuLayout, kMenuCount> kMenus = {{
-    {" Nuevo",
-     4,
-     1,
+    // Nuevo
+    {1,
      33,
      3,
      {{
@@ -29,9 +29,8 @@ const std::array<MenuLayout, kMenuCount> kMenus = {{
          {" Ms Dos Shell", {3, 14}, Before::nothing, "", runCommandShell},
          {" Salir al Dos", {3, 14}, Before::leave, "", nullptr},
      }}},
-    {" Socio",
-     19,
-     12,
+    // Socio
+    {12,
      36,
      14,
      {{
@@ -41,9 +40,8 @@ const std::array<MenuLayout, kMenuCount> kMenus = {{
          {" Borrar todos socios", {14, 26}, Before::nothing, "", deleteAllMembers},
          {" Hora ", {14, 23}, Before::nothing, "", showTime},
      }}},
-    {" Listar",
-     36,
-     28,
+    // Listar
+    {28,
      52,
      30,
      {{
@@ -53,9 +51,8 @@ const std::array<MenuLayout, kMenuCount> kMenus = {{
          {" Listar peliculas", {30, 44}, Before::hiddenPanel, "Vale", listAllMovies},
          {" Buscar pelicula", {30, 43}, Before::nothing, "", searchMovieByCode},
      }}},
-    {" Cambios",
-     49,
-     40,
+    // Cambios
+    {40,
      65,
      42,
      {{
@@ -65,9 +62,8 @@ const std::array<MenuLayout, kMenuCount> kMenus = {{
          {" Alquilar juego", {41, 55}, Before::nothing, "", rentGame},
          {" Devolver juego", {41, 55}, Before::nothing, "", returnGame},
      }}},
-    {" Ayuda",
-     69,
-     55,
+    // Ayuda
+    {55,
      79,
      58,
      {{

@@ -1,7 +1,7 @@
 // The five menus as the shop uses them, one row per item position: the text the pull-down shows,
 // the area a press chooses it by, what the main loop prepares before the command, the title of
-// that panel and the command itself. Each menu also has its highlighted title, its box and the
-// column of its items; the titles on the menu bar are screens/menu_layout.h.
+// that panel and the command itself. Each menu also has its box and the column of its items; its
+// title, on the menu bar and highlighted, is screens/menu_layout.h.
 #pragma once
 
 #include <array>
@@ -37,8 +37,6 @@ struct MenuItem {
 };
 
 struct MenuLayout {
-    std::string_view highlight;  // the title with one leading blank
-    int highlightColumn;
     int boxLeft;
     int boxRight;
     int itemColumn;
