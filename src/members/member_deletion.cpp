@@ -5,7 +5,6 @@
 #include "console/console.h"
 #include "members/member_commands.h"
 #include "screens/counter_notices.h"
-#include "screens/drawing.h"
 #include "screens/panels.h"
 #include "screens/questions.h"
 #include "store/file_steps.h"
@@ -16,10 +15,7 @@ namespace merlanto {
 
 void deleteAllMembers() {
     const WholeScreenOnReturn wholeScreenOnReturn;
-    drawPanel(1, 3, 67, 10, "");
-    setWindow(3, 5, 65, 9);
-    writeText(" ");
-    endLine();
+    openNoticePanel();
     // Two characters wider than the window: its end wraps onto the next row.
     writeText(" ¡¡ ATENCION !! Se van a borrar todos los registros de los socios"_cp);
     endLine();

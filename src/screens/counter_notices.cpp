@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "screens/drawing.h"
+#include "screens/panels.h"
 
 namespace merlanto {
 
@@ -24,17 +24,14 @@ namespace {
 
 // A notice of two lines in a panel over the first screen, read before the work begins.
 void showStartNotice(std::string_view first, std::string_view second) {
-    drawPanel(1, 3, 67, 10, "");
-    setWindow(3, 5, 65, 9);
-    writeText(" ");
-    endLine();
+    openNoticePanel();
     writeText(first);
     endLine();
     writeText(second);
     endLine();
     writeText(" PULSE UNA TECLA PARA CONTINUAR");
     waitWholeKey();
-    setWindow(1, 1, 80, 25);
+    useWholeScreen();
 }
 
 }  // namespace

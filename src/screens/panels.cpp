@@ -11,6 +11,13 @@ void openSmallPanel() {
     setWindow(3, 5, 49, 9);
 }
 
+void openNoticePanel() {
+    drawPanel(1, 3, 67, 10, "");
+    setWindow(3, 5, 65, 9);
+    writeText(" ");
+    endLine();
+}
+
 void openWorkPanel(int right, int bottom) {
     useWholeScreen();
     drawBackdrop();

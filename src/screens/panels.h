@@ -8,6 +8,10 @@ namespace merlanto {
 // window (3,5)-(49,9) inside it.
 void openSmallPanel();
 
+// The wider panel (1,3)-(67,10) for a notice or a warning, with the text window (3,5)-(65,9)
+// inside it and a first line holding one blank.
+void openNoticePanel();
+
 // The backdrop and the full work panel over it, then the text window (2,5)-(right,bottom) with
 // a first line holding one blank.
 void openWorkPanel(int right, int bottom);
