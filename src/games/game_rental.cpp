@@ -69,10 +69,7 @@ void changeGameStatus(const StatusChange& change) {
         // A declined game lets the shop keeper meet the next game that carries the same code.
         if (!yes) return ScanStep::next;
         currentGame.status.assign(change.newStatus);
-        if (!scan.rewriteInPlace()) {
-            showChangedAtOtherCounter();
-            return ScanStep::stop;
-        }
+        if (!rewrittenOrTold(scan)) return ScanStep::stop;
         writeText(change.doneText);
         endLine();
         waitKey();

@@ -79,7 +79,8 @@ void changeMovieData() {
         endLine();
         // The field number is kept in 16 bits; a number beyond them is refused and typed again.
         askField(readShortNumberAnswer());
-        if (!scan.rewriteInPlace()) showChangedAtOtherCounter();
+        // Nothing follows the write, whether it was made or refused.
+        static_cast<void>(rewrittenOrTold(scan));
         return ScanStep::stop;
     });
     if (!found) {

@@ -78,10 +78,7 @@ void rentMovie() {
         openWorkPanel(40, 17);
         currentMovie.status.assign(MOVIE_RENTED);
         currentMovie.renterCode = chosenRenterCode;
-        if (!scan.rewriteInPlace()) {
-            showChangedAtOtherCounter();
-            return ScanStep::stop;
-        }
+        if (!rewrittenOrTold(scan)) return ScanStep::stop;
         writeText(currentMovie.status.view());
         writeText(" Pelicula alquilada ");
         endLine();

@@ -31,10 +31,7 @@ void returnMovie() {
         endLine();
         if (!yes) return ScanStep::next;
         currentMovie.status.assign(MOVIE_AVAILABLE);
-        if (!scan.rewriteInPlace()) {
-            showChangedAtOtherCounter();
-            return ScanStep::stop;
-        }
+        if (!rewrittenOrTold(scan)) return ScanStep::stop;
         writeText(currentMovie.status.view());
         writeText(" Pelicula devuelta ");
         endLine();

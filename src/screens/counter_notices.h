@@ -4,11 +4,23 @@
 // can be made.
 #pragma once
 
+#include "store/file_steps.h"
+
 namespace merlanto {
 
 // At the cursor, in the command's window, where its result would stand: the record shown was
 // changed at another counter meanwhile and nothing was written. Waits for a key.
 void showChangedAtOtherCounter();
+
+// The scan's record written back in place, or, when another counter changed it meanwhile, the
+// notice above shown instead. True when written. Every command that rewrites a record in place
+// goes through here, so none can leave the shop keeper untold.
+template <class Record>
+[[nodiscard]] bool rewrittenOrTold(RecordScan<Record>& scan) {
+    if (scan.rewriteInPlace()) return true;
+    showChangedAtOtherCounter();
+    return false;
+}
 
 // At the cursor, in the deletion's window: the members file could not be emptied and every
 // member is still there. Waits for a key.
