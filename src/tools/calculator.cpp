@@ -54,7 +54,7 @@ Calculation calculate(std::int32_t first, std::uint8_t operation, std::int32_t s
 }
 
 // The answers are typed on green; prompts and results stand on black.
-std::int32_t askNumber(std::string_view prompt) {
+std::int32_t askOperand(std::string_view prompt) {
     writeText(prompt);
     setBackground(GREEN);
     const std::int32_t answer = readNumberAnswer();
@@ -87,9 +87,9 @@ void runCalculator() {
         writeText(kInstruction);
         endLine();
         endLine();
-        const std::int32_t first = askNumber("Operando 1: ");
+        const std::int32_t first = askOperand("Operando 1: ");
         const std::uint8_t operation = askOperation();
-        const std::int32_t second = askNumber("Operando 2: ");
+        const std::int32_t second = askOperand("Operando 2: ");
 
         const Calculation calculation = calculate(first, operation, second, result);
         result = calculation.result;
