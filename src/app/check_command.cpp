@@ -30,8 +30,12 @@ class CheckReport {
     void note(std::string_view fileName, const std::string& what) {
         std::cout << fileName << ": " << what << "\n";
     }
+    // A problem --repair removes: told either way, counted only when it stays.
+    void repairable(std::string_view fileName, const std::string& what, bool repairing) {
+        std::cout << fileName << ": " << what << "\n";
+        if (!repairing) ++problems_;
+    }
     int problems() const { return problems_; }
-    void solved() { --problems_; }
 
   private:
     int problems_ = 0;
@@ -62,11 +66,8 @@ bool checkFile(CheckReport& report, const CheckRequest& request, More&& more) {
     try {
         reading = readEveryRecord<Record>(fileName, [&](const Record& record, std::int64_t n) {
             for (const OverlongText& text : overlongTexts(record)) {
-                report.problem(fileName, "record " + std::to_string(n) + ": " +
-                                             std::string(text.column) + ": length byte " +
-                                             std::to_string(text.lengthByte) +
-                                             " is beyond the field's " +
-                                             std::to_string(text.capacity) + " characters");
+                report.problem(fileName,
+                               "record " + std::to_string(n) + ": " + overlongTextProblem(text));
             }
             if constexpr (!std::is_same_v<Record, MemberRecord>) {
                 if (!(record.status == statuses[0]) && !(record.status == statuses[1])) {
@@ -95,17 +96,18 @@ bool checkFile(CheckReport& report, const CheckRequest& request, More&& more) {
     }
     report.note(fileName, std::to_string(reading.records) + " whole records");
     if (reading.trailingBytes == 0 && reading.unfinishedImportBytes == 0) return true;
-    int found = 0;
     if (reading.unfinishedImportBytes > 0) {
-        report.problem(fileName, std::to_string(reading.unfinishedImportBytes) +
-                                     " bytes of an import that did not finish (the next change to"
-                                     " the file removes them)");
-        ++found;
+        report.repairable(fileName,
+                          std::to_string(reading.unfinishedImportBytes) +
+                              " bytes of an import that did not finish (the next change to"
+                              " the file removes them)",
+                          request.repair);
     }
     if (reading.trailingBytes > 0) {
-        report.problem(fileName, std::to_string(reading.trailingBytes) +
-                                     " bytes after the last whole record (a torn write)");
-        ++found;
+        report.repairable(fileName,
+                          std::to_string(reading.trailingBytes) +
+                              " bytes after the last whole record (a torn write)",
+                          request.repair);
     }
     if (!request.repair) return true;
     const std::string backup = std::string(fileName) + ".bak";
@@ -114,8 +116,6 @@ bool checkFile(CheckReport& report, const CheckRequest& request, More&& more) {
     if (repaired.changed()) logRepair(fileName, removed, backup);
     report.note(fileName, "repaired: " + std::to_string(removed) +
                               " bytes removed; the file as it was is in " + backup);
-    for (; found > 0; --found)
-        report.solved();
     return true;
 }
 

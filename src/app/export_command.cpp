@@ -18,9 +18,8 @@ namespace {
 template <class Record>
 void reportOddBytes(const Record& record, std::int64_t number) {
     for (const OverlongText& text : overlongTexts(record)) {
-        std::cerr << RecordKind<Record>::fileName << ": record " << number << ": " << text.column
-                  << ": length byte " << text.lengthByte << " is beyond the field's "
-                  << text.capacity << " characters; its " << text.capacity
+        std::cerr << RecordKind<Record>::fileName << ": record " << number << ": "
+                  << overlongTextProblem(text) << "; its " << text.capacity
                   << " characters are exported\n";
     }
 }
@@ -46,15 +45,7 @@ void exportAsCsv(const std::string& folder) {
     const FileReading reading =
         readEveryRecord<Record>(RecordKind<Record>::fileName, [&](const Record& record, auto n) {
             reportOddBytes(record, n);
-            std::string row;
-            bool first = true;
-            for (const NamedField& field : namedFields(record)) {
-                if (!first) row += ',';
-                first = false;
-                appendCsvField(row, cellText(field));
-            }
-            row += "\r\n";
-            output.write(row);
+            output.write(csvRow(namedFields(record)));
         });
     reportFileEnd<Record>(reading);
     output.commit();

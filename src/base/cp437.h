@@ -1,5 +1,6 @@
-// Code page 437: the glyph of every byte of the PC screen, and the conversion of the program's
-// UTF-8 text literals to screen bytes at compile time ("Listar por año"_cp is 0x61 0xA4 0x6F...).
+// Code page 437: the glyph of every byte of the PC screen, the one UTF-8 decoder, and with it the
+// conversion of the program's UTF-8 text literals to screen bytes at compile time ("Listar por
+// año"_cp is 0x61 0xA4 0x6F...).
 #pragma once
 
 #include <array>
@@ -55,6 +56,46 @@ constexpr int cp437FromUnicode(char32_t codePoint) {
     return -1;
 }
 
+// One character of a UTF-8 text, or 0 bytes used when the text is broken there: a stray or
+// missing continuation byte, a cut-off sequence, an over-long form, a surrogate or a value past
+// Unicode. The text literals below are decoded with it at compile time.
+struct Utf8Char {
+    char32_t codePoint = 0;
+    std::size_t used = 0;
+};
+
+constexpr Utf8Char decodeUtf8At(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return {lead, 1};
+    std::size_t extra = 0;
+    char32_t codePoint = 0;
+    char32_t smallest = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        codePoint = lead & 0x1F;
+        smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        codePoint = lead & 0x0F;
+        smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        codePoint = lead & 0x07;
+        smallest = 0x10000;
+    } else {
+        return {};
+    }
+    if (at + extra >= text.size()) return {};
+    for (std::size_t k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) return {};
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    if (codePoint < smallest || codePoint > 0x10FFFF) return {};
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return {};
+    return {codePoint, extra + 1};
+}
+
 namespace detail {
 
 template <std::size_t N>
@@ -77,36 +118,15 @@ struct Cp437Literal {
 template <std::size_t N>
 consteval Cp437Literal<N> toCp437(const Utf8Literal<N>& text) {
     Cp437Literal<N> out{};
-    std::size_t i = 0;
-    const std::size_t length = N - 1;  // without the terminating zero
-    while (i < length) {
-        const auto lead = static_cast<unsigned char>(text.bytes[i]);
-        char32_t codePoint = 0;
-        std::size_t extra = 0;
-        if (lead < 0x80) {
-            codePoint = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            codePoint = lead & 0x1F;
-            extra = 1;
-        } else if ((lead & 0xF0) == 0xE0) {
-            codePoint = lead & 0x0F;
-            extra = 2;
-        } else if ((lead & 0xF8) == 0xF0) {
-            codePoint = lead & 0x07;
-            extra = 3;
-        } else {
-            throw "broken UTF-8 in a text literal";
-        }
-        if (i + extra >= length) throw "truncated UTF-8 in a text literal";
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text.bytes[i + k]);
-            if ((next & 0xC0) != 0x80) throw "broken UTF-8 in a text literal";
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        const int byte = cp437FromUnicode(codePoint);
+    const std::string_view utf8(text.bytes, N - 1);  // without the terminating zero
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const Utf8Char decoded = decodeUtf8At(utf8, at);
+        if (decoded.used == 0) throw "broken UTF-8 in a text literal";
+        const int byte = cp437FromUnicode(decoded.codePoint);
         if (byte < 0) throw "a character of a text literal has no code page 437 byte";
         out.bytes[out.size++] = static_cast<char>(byte);
-        i += extra + 1;
+        at += decoded.used;
     }
     return out;
 }

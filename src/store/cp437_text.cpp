@@ -23,45 +23,6 @@ void appendUtf8(std::string& out, char32_t codePoint) {
     }
 }
 
-// One decoded character of a UTF-8 text, or 0 bytes used when the text is broken there.
-struct Decoded {
-    char32_t codePoint = 0;
-    std::size_t used = 0;
-};
-
-Decoded decodeAt(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t extra = 0;
-    char32_t codePoint = 0;
-    char32_t smallest = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        codePoint = lead & 0x1F;
-        smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        codePoint = lead & 0x0F;
-        smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        codePoint = lead & 0x07;
-        smallest = 0x10000;
-    } else {
-        return {};
-    }
-    if (at + extra >= text.size()) return {};
-    for (std::size_t k = 1; k <= extra; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80) return {};
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    // Over-long forms, surrogates and values past Unicode are not UTF-8.
-    if (codePoint < smallest || codePoint > 0x10FFFF) return {};
-    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return {};
-    return {codePoint, extra + 1};
-}
-
 }  // namespace
 
 std::string utf8FromCp437(std::string_view cp437) {
@@ -79,7 +40,7 @@ std::string printableUtf8(std::string_view utf8) {
     out.reserve(utf8.size());
     std::size_t at = 0;
     while (at < utf8.size()) {
-        const Decoded decoded = decodeAt(utf8, at);
+        const Utf8Char decoded = decodeUtf8At(utf8, at);
         if (decoded.used == 0) {
             appendUtf8(out, 0xFFFD);
             ++at;
@@ -104,7 +65,7 @@ Cp437Conversion cp437FromUtf8(std::string_view utf8) {
     std::size_t at = 0;
     std::size_t character = 1;
     while (at < utf8.size()) {
-        const Decoded decoded = decodeAt(utf8, at);
+        const Utf8Char decoded = decodeUtf8At(utf8, at);
         if (decoded.used == 0) {
             result.problem = "not valid UTF-8 at character " + std::to_string(character);
             return result;

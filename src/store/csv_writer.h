@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/record_fields.h"
+
 namespace merlanto {
 
 // Appends one field as it stands in the file, quoted when it has to be.
@@ -13,5 +15,7 @@ void appendCsvField(std::string& row, std::string_view field);
 
 // The whole row, its line end included.
 std::string csvRow(const std::vector<std::string>& fields);
+// A record's row: its texts, and its numbers in decimal.
+std::string csvRow(const NamedFields& fields);
 
 }  // namespace merlanto

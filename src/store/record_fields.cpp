@@ -28,6 +28,11 @@ std::string fieldsJsonText(const NamedFields& fields) {
                                    nlohmann::ordered_json::error_handler_t::replace);
 }
 
+std::string overlongTextProblem(const OverlongText& text) {
+    return std::string(text.column) + ": length byte " + std::to_string(text.lengthByte) +
+           " is beyond the field's " + std::to_string(text.capacity) + " characters";
+}
+
 std::string numberProblem(std::string_view cell, std::int64_t min, std::int64_t max,
                           std::int32_t& value) {
     const std::string shown = "\"" + std::string(cell) + "\"";

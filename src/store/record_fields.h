@@ -140,6 +140,9 @@ std::vector<OverlongText> overlongTexts(const Record& record) {
     return found;
 }
 
+// "title: length byte 200 is beyond the field's 40 characters"
+std::string overlongTextProblem(const OverlongText& text);
+
 // The record a new entry at the counter starts from in a fresh program: zeros, empty texts,
 // and the status of a new record.
 template <class Record>
