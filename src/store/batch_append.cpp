@@ -9,10 +9,9 @@ BatchAppend::BatchAppend(RecordFile& file)
     : file_(file), lock_(file.fd_.get(), LockKind::exclusive, "write", file.fileName_) {
     file_.bufferLength_ = 0;
     file_.undoUnfinishedImport(lock_.held());
-    // The length under the lock: another counter may have appended since the open.
-    note_ =
-        importNoteFor(file_.fd_.get(), file_.fileName_,
-                      static_cast<std::int64_t>(file_.recordSize_), file_.currentLength("write"));
+    // Taken under the lock: another counter may have appended since the open.
+    note_ = importNoteFor(file_.fd_.get(), file_.fileName_,
+                          static_cast<std::int64_t>(file_.recordSize_));
     end_ = note_.batchStart();
 }
 
@@ -25,7 +24,6 @@ BatchAppend::~BatchAppend() {
         // stays hidden behind the note, and the next write to the file undoes it.
     }
     file_.position_ = note_.batchStart();
-    file_.length_ = note_.batchStart();
 }
 
 std::int64_t BatchAppend::firstRecord() const {
@@ -41,7 +39,7 @@ void BatchAppend::write(std::span<const std::uint8_t> records) {
         noteWritten_ = true;
     }
     if (const int failure = file_.writeBytesAt(end_, records); failure != 0) {
-        stopWithError(failure, "write", file_.fileName_);
+        stopWithSystemError(failure, "write", file_.fileName_);
     }
     end_ += static_cast<std::int64_t>(records.size());
 }
@@ -49,13 +47,12 @@ void BatchAppend::write(std::span<const std::uint8_t> records) {
 void BatchAppend::finish() {
     if (noteWritten_) {
         if (const int failure = file_.flushToDisk(); failure != 0) {
-            stopWithError(failure, "write", file_.fileName_);
+            stopWithSystemError(failure, "write", file_.fileName_);
         }
         removeImportNote(file_.fileName_);
     }
     finished_ = true;
     file_.position_ = end_;
-    file_.length_ = end_;
 }
 
 }  // namespace merlanto

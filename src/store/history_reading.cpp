@@ -1,8 +1,6 @@
 #include "store/history_reading.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,10 +105,9 @@ HistoryEntry entryOf(const Json& entry) {
 
 void readHistory(const std::function<void(std::int64_t, const HistoryEntry&)>& entry,
                  const std::function<void(std::int64_t, const std::string&)>& problem) {
-    struct stat status {};
-    const std::string path(HISTORY_FILE);
-    if (::stat(path.c_str(), &status) != 0 && errno == ENOENT) return;
-    InputFile input(path);
+    // Opened in one step, so a history removed meanwhile is no history rather than error 2.
+    std::optional<InputFile> input = InputFile::openIfPresent(std::string(HISTORY_FILE));
+    if (!input) return;
     std::vector<char> block(std::size_t{64} * 1024);
     std::string line;
     bool tooLong = false;
@@ -131,7 +128,7 @@ void readHistory(const std::function<void(std::int64_t, const HistoryEntry&)>& e
         ++lineNumber;
     };
     for (;;) {
-        const std::size_t count = input.read(block.data(), block.size());
+        const std::size_t count = input->read(block.data(), block.size());
         if (count == 0) break;
         for (std::size_t i = 0; i < count; ++i) {
             if (block[i] == '\n') {

@@ -13,7 +13,6 @@
 
 #include "store/error_numbers.h"
 #include "store/file_descriptor.h"
-#include "store/text_files.h"
 
 namespace merlanto {
 
@@ -212,8 +211,7 @@ std::optional<ImportNote> importNoteFromText(std::string_view text) {
     return note;
 }
 
-ImportNote importNoteFor(int fd, std::string_view fileName, std::int64_t recordSize,
-                         std::int64_t length) {
+ImportNote importNoteFor(int fd, std::string_view fileName, std::int64_t recordSize) {
     const FileIdentity file = identityOf(fd, fileName);
     ImportNote note;
     note.fileName = std::string(baseName(fileName));
@@ -222,17 +220,10 @@ ImportNote importNoteFor(int fd, std::string_view fileName, std::int64_t recordS
     note.inode = file.inode;
     note.process = ::getpid();
     note.host = thisHost();
-    const std::int64_t start = length / recordSize * recordSize;
-    note.fragment.resize(static_cast<std::size_t>(length - start));
-    std::size_t done = 0;
-    while (done < note.fragment.size()) {
-        const ssize_t count = ::pread(fd, note.fragment.data() + done, note.fragment.size() - done,
-                                      static_cast<off_t>(start + static_cast<std::int64_t>(done)));
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) stopWithSystemError(errno, "read", fileName);
-        if (count == 0) break;  // cut meanwhile by a program that does not lock
-        done += static_cast<std::size_t>(count);
-    }
+    const std::int64_t start = file.length / recordSize * recordSize;
+    note.fragment.resize(static_cast<std::size_t>(file.length - start));
+    // Fewer bytes when a program that does not lock has cut the file meanwhile.
+    const std::size_t done = readAt(fd, start, note.fragment, fileName);
     note.fragment.resize(done);
     note.lengthBefore = start + static_cast<std::int64_t>(done);
     return note;
@@ -243,17 +234,8 @@ void writeImportNote(std::string_view fileName, const ImportNote& note) {
     const std::string text = importNoteText(note);
     FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd.isOpen()) stopWithSystemError(errno, "create", name);
-    std::size_t done = 0;
-    int failure = 0;
-    while (done < text.size() && failure == 0) {
-        const ssize_t count = ::write(fd.get(), text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) failure = count < 0 ? errno : ENOSPC;
-        if (count > 0) done += static_cast<std::size_t>(count);
-    }
-    while (failure == 0 && ::fsync(fd.get()) != 0) {
-        if (errno != EINTR) failure = errno;
-    }
+    int failure = writeAll(fd.get(), text);
+    if (failure == 0) failure = syncData(fd.get());
     if (failure == 0) failure = fd.close();
     if (failure != 0) {
         // No record of the batch is written yet, so a note half written only has to go.
@@ -298,16 +280,9 @@ std::int64_t undoUnfinishedImport(int fd, std::string_view fileName, bool lockHe
     if (::ftruncate(fd, static_cast<off_t>(start)) != 0) {
         stopWithSystemError(errno, "write", fileName);
     }
-    std::size_t done = 0;
-    while (done < note->fragment.size()) {
-        const ssize_t count =
-            ::pwrite(fd, note->fragment.data() + done, note->fragment.size() - done,
-                     static_cast<off_t>(start + static_cast<std::int64_t>(done)));
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) stopWithSystemError(count < 0 ? errno : ENOSPC, "write", fileName);
-        done += static_cast<std::size_t>(count);
-    }
-    flushToDisk(fd, fileName);
+    int failure = writeAt(fd, start, note->fragment);
+    if (failure == 0) failure = syncData(fd);
+    if (failure != 0) stopWithSystemError(failure, "write", fileName);
     // Only once the file is back on the disk: a crash before this undoes the batch again, to
     // the same bytes.
     removeImportNote(fileName);

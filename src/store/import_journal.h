@@ -44,9 +44,8 @@ std::string importNoteName(std::string_view fileName);
 std::string importNoteText(const ImportNote& note);
 std::optional<ImportNote> importNoteFromText(std::string_view text);
 
-// The note for a batch about to be appended to the open file `fd`, whose length is `length`.
-ImportNote importNoteFor(int fd, std::string_view fileName, std::int64_t recordSize,
-                         std::int64_t length);
+// The note for a batch about to be appended to the open file `fd` at its length now.
+ImportNote importNoteFor(int fd, std::string_view fileName, std::int64_t recordSize);
 
 // Writes the note beside the record file `fileName` and puts it and its name on the disk. An
 // existing note is never replaced: it can only be that of an import running on a disk without

@@ -36,9 +36,8 @@ int missingFileNumber(const std::string& path) {
 
 }  // namespace
 
-RecordFile::RecordFile(FileDescriptor fd, std::string fileName, std::size_t recordSize,
-                       std::int64_t length)
-    : fd_(std::move(fd)), fileName_(std::move(fileName)), recordSize_(recordSize), length_(length) {
+RecordFile::RecordFile(FileDescriptor fd, std::string fileName, std::size_t recordSize)
+    : fd_(std::move(fd)), fileName_(std::move(fileName)), recordSize_(recordSize) {
     if (recordSize_ == 0) throw std::invalid_argument("a record file needs a record size");
 }
 
@@ -53,9 +52,7 @@ std::variant<RecordFile, int> RecordFile::tryOpen(std::string_view fileName,
     std::string path(fileName);
     FileDescriptor fd(::open(path.c_str(), openFlags));
     if (!fd.isOpen()) return errno;
-    RecordFile file(std::move(fd), std::move(path), recordSize, 0);
-    file.length_ = file.readableLength(file.currentLength("open"));
-    return file;
+    return RecordFile(std::move(fd), std::move(path), recordSize);
 }
 
 RecordFile RecordFile::openForReading(std::string_view fileName, std::size_t recordSize) {
@@ -71,9 +68,7 @@ RecordFile RecordFile::openForReading(std::string_view fileName, std::size_t rec
     if (::fstat(fd.get(), &status) == 0 && S_ISDIR(status.st_mode)) {
         stopWithSystemError(EISDIR, "open", fileName);
     }
-    RecordFile file(std::move(fd), std::move(path), recordSize, 0);
-    file.length_ = file.readableLength(file.currentLength("open"));
-    return file;
+    return RecordFile(std::move(fd), std::move(path), recordSize);
 }
 
 std::optional<RecordFile> RecordFile::openIfPresent(std::string_view fileName,
@@ -102,7 +97,7 @@ std::optional<RecordFile> RecordFile::createIfAbsent(std::string_view fileName,
         if (errno == EEXIST) return std::nullopt;
         stopWithSystemError(errno, "create", fileName);
     }
-    return RecordFile(std::move(fd), std::move(path), recordSize, 0);
+    return RecordFile(std::move(fd), std::move(path), recordSize);
 }
 
 void RecordFile::close() {
@@ -116,12 +111,13 @@ void RecordFile::close() {
 
 bool RecordFile::atEnd() const {
     checkOpen("read");
-    return position_ >= length_;
+    return position_ >= readableLength(currentLength("read"));
 }
 
 bool RecordFile::wholeRecordAhead() const {
     checkOpen("read");
-    return position_ <= length_ - static_cast<std::int64_t>(recordSize_);
+    return position_ <=
+           readableLength(currentLength("read")) - static_cast<std::int64_t>(recordSize_);
 }
 
 std::span<const std::uint8_t> RecordFile::readNext() {
@@ -159,49 +155,19 @@ void RecordFile::fillBuffer() {
         bufferLength_ =
             static_cast<std::size_t>(std::max<std::int64_t>(0, readable - bufferStart_));
     }
-    const std::int64_t end = bufferStart_ + static_cast<std::int64_t>(bufferLength_);
-    length_ = bufferLength_ < buffer_.size() ? end : std::max(length_, end);
 }
 
 std::size_t RecordFile::readBytesAt(std::int64_t offset, std::span<std::uint8_t> bytes) const {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::pread(fd_.get(), bytes.data() + done, bytes.size() - done,
-                                      static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            stopWithSystemError(errno, "read", fileName_);
-        }
-        if (count == 0) break;  // end of the file
-        done += static_cast<std::size_t>(count);
-    }
-    return done;
+    return readAt(fd_.get(), offset, bytes, fileName_);
 }
 
 int RecordFile::writeBytesAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const {
-    // The whole record goes in one write; the loop only finishes a write the system cut short
-    // (then the rest fails with the real cause, such as a full disk).
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count =
-            ::pwrite(fd_.get(), bytes.data() + done, bytes.size() - done,
-                     static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return errorNumberFor(errno);
-        }
-        if (count == 0) return error_number::diskWriteError;
-        done += static_cast<std::size_t>(count);
-    }
-    return 0;
+    // The whole record goes in one write.
+    return writeAt(fd_.get(), offset, bytes);
 }
 
 int RecordFile::flushToDisk() const {
-    // A record reported as written must survive a power cut.
-    while (::fdatasync(fd_.get()) != 0) {
-        if (errno != EINTR) return errorNumberFor(errno);
-    }
-    return 0;
+    return syncData(fd_.get());
 }
 
 void RecordFile::undoUnfinishedImport(bool lockHeld) const {
@@ -223,8 +189,7 @@ std::int64_t RecordFile::currentLength(std::string_view operation) const {
 
 void RecordFile::writeRecord(std::span<const std::uint8_t> record) {
     checkOpen("write");
-    // One record, or a block of whole records for an import.
-    if (record.empty() || record.size() % recordSize_ != 0) checkRecordSize(record.size());
+    checkRecordSize(record.size());
     // What was read ahead may now be stale; the next read fetches it again.
     bufferLength_ = 0;
     {
@@ -232,10 +197,9 @@ void RecordFile::writeRecord(std::span<const std::uint8_t> record) {
         undoUnfinishedImport(lock.held());
         int failure = writeBytesAt(position_, record);
         if (failure == 0) failure = flushToDisk();
-        if (failure != 0) stopWithError(failure, "write", fileName_);
+        if (failure != 0) stopWithSystemError(failure, "write", fileName_);
     }
     position_ += static_cast<std::int64_t>(record.size());
-    length_ = std::max(length_, position_);
 }
 
 void RecordFile::append(std::span<const std::uint8_t> record) {
@@ -254,10 +218,9 @@ void RecordFile::append(std::span<const std::uint8_t> record) {
         // The write's error is the one to report. Should the cut fail as well, what stays is a
         // torn tail, which scans pass over and the next append replaces.
         [[maybe_unused]] const int cut = ::ftruncate(fd_.get(), static_cast<off_t>(lengthBefore));
-        stopWithError(failure, "write", fileName_);
+        stopWithSystemError(failure, "write", fileName_);
     }
     position_ = start + size;
-    length_ = position_;
 }
 
 bool RecordFile::rewriteIfUnchanged(std::int64_t k, std::span<const std::uint8_t> asRead,
@@ -278,11 +241,10 @@ bool RecordFile::rewriteIfUnchanged(std::int64_t k, std::span<const std::uint8_t
         if (unchanged) {
             int failure = writeBytesAt(position_, record);
             if (failure == 0) failure = flushToDisk();
-            if (failure != 0) stopWithError(failure, "write", fileName_);
+            if (failure != 0) stopWithSystemError(failure, "write", fileName_);
         }
     }
     position_ += static_cast<std::int64_t>(recordSize_);
-    if (unchanged) length_ = std::max(length_, position_);
     return unchanged;
 }
 
@@ -294,11 +256,10 @@ void RecordFile::removeAllRecords() {
         undoUnfinishedImport(lock.held());
         if (::ftruncate(fd_.get(), 0) != 0) stopWithSystemError(errno, "write", fileName_);
         if (const int failure = flushToDisk(); failure != 0) {
-            stopWithError(failure, "write", fileName_);
+            stopWithSystemError(failure, "write", fileName_);
         }
     }
     position_ = 0;
-    length_ = 0;
 }
 
 bool RecordFile::locksWork() {
@@ -344,7 +305,7 @@ std::int64_t RecordFile::recordPosition() const {
 
 std::int64_t RecordFile::sizeInRecords() const {
     checkOpen("size");
-    return length_ / static_cast<std::int64_t>(recordSize_);
+    return readableLength(currentLength("size")) / static_cast<std::int64_t>(recordSize_);
 }
 
 void RecordFile::checkOpen(std::string_view operation) const {

@@ -54,9 +54,9 @@ class RecordFile {
     void close();
     bool isOpen() const { return fd_.isOpen(); }
 
-    // True when the position is at or beyond the file's length, as this file last saw it.
+    // True when the position is at or beyond the length reads go by, as the file stands now.
     bool atEnd() const;
-    // True when one whole record lies at the position, as far as this file last saw the length.
+    // True when one whole record lies at the position, as the file stands now.
     bool wholeRecordAhead() const;
 
     // Reads the record at the position when one whole record lies there now and advances by one
@@ -74,8 +74,8 @@ class RecordFile {
         buffer.decode(readNext().template first<Record::size>());
     }
 
-    // Writes one record (or several whole ones) at the position, extending the file at its end,
-    // flushes it to the disk and advances past it.
+    // Writes one record at the position, extending the file at its end, flushes it to the disk
+    // and advances past it.
     void writeRecord(std::span<const std::uint8_t> record);
     template <class Record>
     void writeRecord(const Record& buffer) {
@@ -119,7 +119,8 @@ class RecordFile {
     void seekRecord(std::int64_t k);
     // The position in records, rounded down.
     std::int64_t recordPosition() const;
-    // The file's length in whole records, a trailing fragment not counted.
+    // The file's length in whole records as it stands now, a trailing fragment and what an
+    // import that died left not counted.
     std::int64_t sizeInRecords() const;
 
     std::size_t recordSize() const { return recordSize_; }
@@ -129,15 +130,14 @@ class RecordFile {
     friend class BatchAppend;
     friend RepairedEnd repairFileEnd(RecordFile& file, const std::string& copyName);
 
-    RecordFile(FileDescriptor fd, std::string fileName, std::size_t recordSize,
-               std::int64_t length);
+    RecordFile(FileDescriptor fd, std::string fileName, std::size_t recordSize);
     void checkOpen(std::string_view operation) const;
     void checkRecordSize(std::size_t size) const;
     void fillBuffer();
     std::int64_t currentLength(std::string_view operation) const;
     // Reads up to bytes.size() bytes at the offset, fewer only at the end of the file.
     std::size_t readBytesAt(std::int64_t offset, std::span<std::uint8_t> bytes) const;
-    // These give the error number of the I/O-error stop, or 0 when they succeeded.
+    // These give the errno value of a failure, or 0 when they succeeded (file_descriptor.h).
     int writeBytesAt(std::int64_t offset, std::span<const std::uint8_t> bytes) const;
     int flushToDisk() const;
     // Under the exclusive lock, before any write: puts back what an import that died left.
@@ -151,10 +151,6 @@ class RecordFile {
     FileDescriptor fd_;
     std::string fileName_;
     std::size_t recordSize_ = 0;
-    // The file's length as this file last saw it: at the open, at each block read and at its
-    // own writes. Another counter may change the real length at any time; what depends on it
-    // (an append) takes it again under the lock.
-    std::int64_t length_ = 0;
     std::int64_t position_ = 0;
     // Bytes of the file from bufferStart_ on, as read last; dropped by every write.
     std::vector<std::uint8_t> buffer_;

@@ -1,10 +1,9 @@
 #include "store/record_repair.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #include "store/error_numbers.h"
@@ -18,17 +17,13 @@ namespace {
 
 void copyOpenFile(int fd, const std::string& fileName, const std::string& copyName) {
     OutputFile copy(copyName);
-    std::vector<char> block(std::size_t{256} * 1024);
+    std::vector<std::uint8_t> block(std::size_t{256} * 1024);
     std::int64_t offset = 0;
     for (;;) {
-        const ssize_t count = ::pread(fd, block.data(), block.size(), static_cast<off_t>(offset));
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            stopWithSystemError(errno, "read", fileName);
-        }
+        const std::size_t count = readAt(fd, offset, block, fileName);
         if (count == 0) break;
-        copy.write(std::string_view(block.data(), static_cast<std::size_t>(count)));
-        offset += count;
+        copy.write(std::string_view(reinterpret_cast<const char*>(block.data()), count));
+        offset += static_cast<std::int64_t>(count);
     }
     copy.commit();
 }
@@ -57,10 +52,9 @@ RepairedEnd repairFileEnd(RecordFile& file, const std::string& copyName) {
             stopWithSystemError(errno, "write", file.fileName_);
         }
         if (const int failure = file.flushToDisk(); failure != 0) {
-            stopWithError(failure, "write", file.fileName_);
+            stopWithSystemError(failure, "write", file.fileName_);
         }
     }
-    file.length_ = length - repaired.fragmentBytes;
     return repaired;
 }
 

@@ -14,30 +14,29 @@ namespace {
 
 constexpr std::size_t outputBlockSize = std::size_t{256} * 1024;
 
-void writeAll(int fd, std::string_view bytes, const std::string& path) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            stopWithSystemError(errno, "write", path);
-        }
-        if (count == 0) stopWithError(error_number::diskWriteError, "write", path);
-        written += static_cast<std::size_t>(count);
-    }
+// A write or a flush that failed (its errno value, 0 when it succeeded) is the stop of a failed
+// write of `path`.
+void checkWrite(int failure, const std::string& path) {
+    if (failure != 0) stopWithSystemError(failure, "write", path);
 }
 
 }  // namespace
 
-void flushToDisk(int fd, std::string_view path) {
-    while (::fdatasync(fd) != 0) {
-        if (errno != EINTR) stopWithSystemError(errno, "write", path);
-    }
-}
-
 InputFile::InputFile(std::string path) : path_(std::move(path)) {
     fd_ = FileDescriptor(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd_.isOpen()) stopWithSystemError(errno, "open", path_);
+}
+
+InputFile::InputFile(FileDescriptor fd, std::string path)
+    : fd_(std::move(fd)), path_(std::move(path)) {}
+
+std::optional<InputFile> InputFile::openIfPresent(std::string path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.isOpen()) {
+        if (errno == ENOENT) return std::nullopt;
+        stopWithSystemError(errno, "open", path);
+    }
+    return InputFile(std::move(fd), std::move(path));
 }
 
 std::size_t InputFile::read(char* buffer, std::size_t capacity) {
@@ -72,13 +71,13 @@ void OutputFile::write(std::string_view bytes) {
 }
 
 void OutputFile::flushBuffer() {
-    writeAll(fd_.get(), buffer_, path_);
+    checkWrite(writeAll(fd_.get(), buffer_), path_);
     buffer_.clear();
 }
 
 void OutputFile::commit() {
     flushBuffer();
-    flushToDisk(fd_.get(), path_);
+    checkWrite(syncData(fd_.get()), path_);
     if (const int failure = fd_.close(); failure != 0) {
         ::unlink(temporaryPath_.c_str());
         stopWithSystemError(failure, "close", path_);
@@ -94,8 +93,8 @@ void OutputFile::commit() {
 void appendToFile(const std::string& path, std::string_view bytes) {
     FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
     if (!fd.isOpen()) stopWithSystemError(errno, "open", path);
-    writeAll(fd.get(), bytes, path);
-    flushToDisk(fd.get(), path);
+    checkWrite(writeAll(fd.get(), bytes), path);
+    checkWrite(syncData(fd.get()), path);
     if (const int failure = fd.close(); failure != 0) stopWithSystemError(failure, "close", path);
 }
 

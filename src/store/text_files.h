@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,14 +12,12 @@
 
 namespace merlanto {
 
-// Until what was written to the descriptor is on the disk (fdatasync, again after a signal);
-// a failure is the stop of a failed write of `path`.
-void flushToDisk(int fd, std::string_view path);
-
 class InputFile {
   public:
     // Opens the file for reading only; a missing one is error 2, a folder in its place 5.
     explicit InputFile(std::string path);
+    // As the constructor, but a missing file (and only that) gives nothing instead of the stop.
+    static std::optional<InputFile> openIfPresent(std::string path);
 
     // Up to `capacity` bytes into the buffer; 0 at the end of the file.
     std::size_t read(char* buffer, std::size_t capacity);
@@ -27,6 +26,8 @@ class InputFile {
     const std::string& path() const { return path_; }
 
   private:
+    InputFile(FileDescriptor fd, std::string path);
+
     FileDescriptor fd_;
     std::string path_;
 };

@@ -294,7 +294,7 @@ TEST_F(Journal, WithoutLocksOnlyTheNoteOfAnEndedImportIsUndone) {
     for (const Owner& owner : owners) {
         test::writeFileBytes(members, concat({ana}));
         FileDescriptor fd(::open(members.c_str(), O_RDWR | O_CLOEXEC));
-        ImportNote note = importNoteFor(fd.get(), members, MemberRecord::size, 214);
+        ImportNote note = importNoteFor(fd.get(), members, MemberRecord::size);
         note.process = owner.process;
         if (owner.otherHost) note.host += "-otra";
         writeImportNote(members, note);
@@ -311,7 +311,7 @@ TEST_F(Journal, ASecondNoteIsNeverWrittenOverTheFirst) {
     test::leaveUnfinishedImport(members, MemberRecord::size, luis);
     const Bytes first = test::readFileBytes(noteName);
     FileDescriptor fd(::open(members.c_str(), O_RDWR | O_CLOEXEC));
-    const ImportNote second = importNoteFor(fd.get(), members, MemberRecord::size, 428);
+    const ImportNote second = importNoteFor(fd.get(), members, MemberRecord::size);
     EXPECT_THROW(writeImportNote(members, second), RuntimeError);
     EXPECT_EQ(test::readFileBytes(noteName), first);
 }

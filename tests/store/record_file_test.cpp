@@ -11,6 +11,7 @@
 #include "support/isolated_run.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
+#include "unfinished_import.h"
 
 namespace merlanto {
 namespace {
@@ -237,6 +238,26 @@ TEST(RecordFile, TrailingFragmentCountsInNoRecordNumber) {
     file.seekRecord(3);
     EXPECT_EQ(file.recordPosition(), 3);
     EXPECT_FALSE(file.atEnd());  // the fragment's bytes are still ahead
+    EXPECT_FALSE(file.wholeRecordAhead());
+    file.close();
+}
+
+// Another counter's append after the open counts; what an import that died left does not.
+TEST(RecordFile, ItsSizeIsTheFileAsItStandsWhenAsked) {
+    test::TestFolder folder;
+    test::writeFileBytes("socios.mto", test::memberFixture(1));
+    RecordFile file = openRecordFile(MEMBERS_FILE, MemberRecord::size);
+
+    RecordFile other = openRecordFile(MEMBERS_FILE, MemberRecord::size);
+    other.append(std::span<const std::uint8_t>(test::memberFixture(2)));
+    other.close();
+    test::leaveUnfinishedImport("socios.mto", MemberRecord::size, test::memberFixture(3));
+
+    EXPECT_EQ(file.sizeInRecords(), 2);
+    file.seekRecord(1);
+    EXPECT_TRUE(file.wholeRecordAhead());
+    file.seekRecord(2);
+    EXPECT_TRUE(file.atEnd());
     EXPECT_FALSE(file.wholeRecordAhead());
     file.close();
 }

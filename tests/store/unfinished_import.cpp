@@ -14,9 +14,8 @@ void leaveUnfinishedImport(const std::string& fileName, std::size_t recordSize,
                            const Bytes& batchBytes) {
     FileDescriptor fd(::open(fileName.c_str(), O_RDWR | O_CLOEXEC));
     if (!fd.isOpen()) throw std::runtime_error("cannot open " + fileName);
-    const off_t length = ::lseek(fd.get(), 0, SEEK_END);
     const ImportNote note =
-        importNoteFor(fd.get(), fileName, static_cast<std::int64_t>(recordSize), length);
+        importNoteFor(fd.get(), fileName, static_cast<std::int64_t>(recordSize));
     writeImportNote(fileName, note);
     if (::pwrite(fd.get(), batchBytes.data(), batchBytes.size(), note.batchStart()) !=
         static_cast<ssize_t>(batchBytes.size())) {
