@@ -103,7 +103,7 @@ using MemberScan = RecordScan<MemberRecord>;
 //   scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
 //       if (currentMovie.code != wanted) return ScanStep::next;
 //       currentMovie.status.assign(MOVIE_RENTED);
-//       if (!scan.rewriteInPlace()) showChangedAtOtherCounter();
+//       written = scan.rewriteInPlace();  // false: changed at another counter, nothing written
 //       return ScanStep::stop;
 //   });
 template <class Action, class Record>
