@@ -33,7 +33,7 @@ class Console {
 
     void write(std::uint8_t byte) {
         checkInterrupt();
-        if (byte == 7) terminal_.bell();
+        if (byte == keys::bell) terminal_.bell();
         screen.write(byte);
     }
 
@@ -196,7 +196,7 @@ std::int32_t readNumber(std::int32_t min, std::int32_t max) {
         const auto value = token.size() <= kLongestToken ? parseNumberToken(token) : std::nullopt;
         if (value && *value >= min && *value <= max) return *value;
         // Not a number the field can hold: refuse it and let the user type the line again.
-        c.write(7);
+        c.write(keys::bell);
         skipLine();
     }
 }

@@ -205,6 +205,9 @@ bool terminalReportsMouse() {
     return false;
 }
 
+// An empty cell (byte 0) shows as a blank, straight from the table.
+static_assert(cp437Glyphs[0] == U' ');
+
 }  // namespace
 
 // How PC attributes become terminal colours, decided once from what the terminal offers.
@@ -368,8 +371,7 @@ void CursesTerminal::drawCell(int column, int row, const Cell& cell) {
     short pair = 0;
     palette_->resolve(cell.attribute, attributes, pair);
     if (unicode_) {
-        const char32_t glyph = cell.character == 0 ? U' ' : cp437Glyphs[cell.character];
-        const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
+        const wchar_t text[2] = {static_cast<wchar_t>(cp437Glyphs[cell.character]), L'\0'};
         cchar_t cc;
         setcchar(&cc, text, attributes, pair, nullptr);
         // The bottom-right cell reports an error because the cursor cannot move past it, yet the
@@ -405,13 +407,14 @@ void CursesTerminal::paint() {
         return;
     }
     noticeShown_ = false;
-    const bool changed = !haveShown_ || fullRepaint_ || latest_.version() != shown_.version();
+    // Nothing shown yet means a full repaint is due: fullRepaint_ starts set.
+    const bool changed = fullRepaint_ || latest_.version() != shown_.version();
     if (changed) {
         if (fullRepaint_) clearok(curscr, TRUE);
         for (int row = 1; row <= Screen::rows; ++row) {
             for (int column = 1; column <= Screen::columns; ++column) {
                 const Cell& cell = latest_.cell(column, row);
-                if (fullRepaint_ || !haveShown_ || !(cell == shown_.cell(column, row))) {
+                if (fullRepaint_ || !(cell == shown_.cell(column, row))) {
                     drawCell(column, row, cell);
                 }
             }
@@ -446,8 +449,9 @@ void CursesTerminal::waitForInput(std::chrono::milliseconds maxWait) {
     const bool limited = maxWait != untilInput;
     const InputTime until = limited ? InputClock::now() + maxWait : InputTime::max();
     const std::uint64_t serial = mouse_.serial;
+    bool inputReadable = false;
     for (;;) {
-        lookAtInput();
+        lookAtInput(inputReadable);
         const Interrupt interrupt = pendingInterrupt();
         if (!keys_.empty() || mouse_.serial != serial || interrupt.breakKey ||
             interrupt.terminateSignal != 0 || hungUp_) {
@@ -458,30 +462,33 @@ void CursesTerminal::waitForInput(std::chrono::milliseconds maxWait) {
         if (limited) wakeAt = until;
         const auto deadline = decoder_.deadline();
         if (deadline && (!wakeAt || *deadline < *wakeAt)) wakeAt = deadline;
-        sleepUntilReadable(wakeAt);
+        inputReadable = sleepUntilReadable(wakeAt);
     }
 }
 
 // Reads what has arrived, without waiting. When nothing has, the terminal was silent up to now
-// and a held sequence whose time is up is settled.
-void CursesTerminal::lookAtInput() {
+// and a held sequence whose time is up is settled. `readable`: the sleep just said the terminal
+// has input, so the first read needs no poll to ask.
+void CursesTerminal::lookAtInput(bool readable) {
     if (hungUp_ || !active_) return;
-    signals::drainWake();
     constexpr int kMostReadsAtOnce = 16;
     std::uint8_t buffer[4096];
     for (int reads = 0; reads < kMostReadsAtOnce; ++reads) {
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready = poll(&input, 1, 0);
+        if (!readable) {
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            const int ready = poll(&input, 1, 0);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) {
+                decoder_.settle(InputClock::now());
+                break;
+            }
+            if (ready < 0 || (input.revents & POLLIN) == 0) {
+                hangUp();
+                break;
+            }
+        }
+        readable = false;
         const InputTime now = InputClock::now();
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
-            decoder_.settle(now);
-            break;
-        }
-        if (ready < 0 || (input.revents & POLLIN) == 0) {
-            hangUp();
-            break;
-        }
         const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
         if (count > 0) {
             decoder_.feed(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(count)),
@@ -500,8 +507,10 @@ void CursesTerminal::lookAtInput() {
     takeEvents();
 }
 
-// Sleeps until input is readable, a signal came or `wakeAt` passed.
-void CursesTerminal::sleepUntilReadable(std::optional<InputTime> wakeAt) {
+// Sleeps until input is readable, a signal came or `wakeAt` passed; says whether the terminal
+// has input. The wake pipe is emptied only when a signal wrote to it: one that lands before the
+// sleep leaves it readable, so the sleep ends at once and the signal is looked at.
+bool CursesTerminal::sleepUntilReadable(std::optional<InputTime> wakeAt) {
     pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::wakeDescriptor(), POLLIN, 0}};
     const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
     timespec timeout{};
@@ -514,7 +523,10 @@ void CursesTerminal::sleepUntilReadable(std::optional<InputTime> wakeAt) {
             std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count());
         limit = &timeout;
     }
-    ppoll(watched, count, limit, nullptr);  // a signal (EINTR) ends the sleep like input does
+    // A signal (EINTR) ends the sleep like input does; its handler wrote to the wake pipe.
+    const int ready = ppoll(watched, count, limit, nullptr);
+    if ((ready < 0 && errno == EINTR) || (watched[1].revents & POLLIN) != 0) signals::drainWake();
+    return ready > 0 && (watched[0].revents & POLLIN) != 0;
 }
 
 // A terminal that went away without a hang-up signal ends the program as a hang-up does.
@@ -553,12 +565,8 @@ void CursesTerminal::applyResize(const Resize& size) {
     paint();
 }
 
-// Reads what has already arrived (keys are kept for pollByte), at most once a millisecond: the
-// menus look at the mouse many times in one poll cycle.
+// Reads what has already arrived; keys are kept for pollByte.
 void CursesTerminal::takePendingInput() {
-    const auto now = InputClock::now();
-    if (now - lastLook_ < std::chrono::milliseconds(1)) return;
-    lastLook_ = now;
     lookAtInput();
 }
 
@@ -624,7 +632,7 @@ void CursesTerminal::showTextForChild(int cursorRow, int cursorColumn) {
         std::mbstate_t state{};
         for (int column = 1; column <= last; ++column) {
             const std::uint8_t byte = shown_.cell(column, row).character;
-            const wchar_t glyph = byte == 0 ? L' ' : static_cast<wchar_t>(cp437Glyphs[byte]);
+            const auto glyph = static_cast<wchar_t>(cp437Glyphs[byte]);
             char encoded[MB_LEN_MAX];
             const std::size_t length = std::wcrtomb(encoded, glyph, &state);
             if (length == static_cast<std::size_t>(-1)) {

@@ -52,8 +52,8 @@ class CursesTerminal : public Terminal {
     std::string programModesOff() const;
     void armCrashRestore();
     void waitForInput(std::chrono::milliseconds maxWait);
-    void lookAtInput();
-    void sleepUntilReadable(std::optional<InputTime> wakeAt);
+    void lookAtInput(bool readable = false);
+    bool sleepUntilReadable(std::optional<InputTime> wakeAt);
     void hangUp();
     void takeEvents();
     void applyResize(const Resize& size);
@@ -83,7 +83,6 @@ class CursesTerminal : public Terminal {
     bool askMetaMode_ = false;  // the terminal is of the xterm family, which can tell its mode
     int userMetaMode_ = 0;      // its answer about "meta sends escape", 0 until one came
     MouseReport mouse_;
-    InputTime lastLook_{};
     int mouseButtons_ = 0;
 };
 

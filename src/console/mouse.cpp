@@ -33,9 +33,8 @@ struct MouseState {
 
 MouseState state;
 
-// The latest report, as far as it is newer than the reset, with the press of this cycle.
+// The latest report read, as far as it is newer than the reset, with the press of this cycle.
 MouseReport query() {
-    state.terminal->takePendingInput();
     MouseReport report = state.terminal->mouse();
     if (report.serial != state.seenSerial) {
         state.seenSerial = report.serial;
@@ -79,8 +78,11 @@ void mouseReset() {
     state.press.reset();
 }
 
+// The input is read once here, not at each test: every test of one cycle sees the same reports,
+// so a press that arrives meanwhile is offered to the whole of the next cycle.
 void startMousePollCycle() {
     state.press.reset();
+    state.terminal->takePendingInput();
 }
 
 void mouseShow() {

@@ -13,12 +13,14 @@ class Terminal;
 void startMouse(Terminal& terminal);
 
 void mouseReset();
-// Starts one poll cycle of the menus. A press counts for the cycle that first looks at it (as
-// a press where it was made, even when the button went up again before that look); a press
-// that no test of that cycle hit is forgotten here. A button still held presses anew.
+// Starts one poll cycle of the menus and reads the input that has arrived. A press counts for
+// the cycle that first looks at it (as a press where it was made, even when the button went up
+// again before that look); a press that no test of that cycle hit is forgotten here. A button
+// still held presses anew.
 void startMousePollCycle();
 void mouseShow();
 void mouseHide();
+// The pointer as the input read so far left it: at the start of the cycle or in a key test.
 int mouseColumn();
 int mouseRow();
 int mouseLeftDown();

@@ -79,11 +79,12 @@ void writeLines(std::span<const std::string_view> lines) {
 // The key is not taken: it stays waiting and the menu bar acts on it. A press of the left
 // button ends the wait wherever the pointer is, but only once the button has been up: the
 // press that chose this screen from the pull-down may still hold it, and would otherwise take
-// the screen away before it is seen. keyWaiting waits a short slice in the terminal, so the
-// loop does not spin.
+// the screen away before it is seen. keyWaiting waits in the terminal and reads what arrived,
+// which the button test then looks at, so the loop does not spin.
 void waitForKeyOrClick() {
     mouseReset();
     mouseShow();
+    startMousePollCycle();
     bool buttonWasUp = mouseLeftDown() == 0;
     for (;;) {
         if (keyWaiting()) return;
