@@ -11,10 +11,12 @@ output=$(realpath "$2")
 work=$(mktemp -d)
 mkdir "$work/shop"
 
+# The terminal has usually ended with the program; the display server never ends by itself.
 cleanup() {
-    [ -n "${terminal:-}" ] && kill "$terminal" 2>/dev/null
-    [ -n "${server:-}" ] && kill "$server" 2>/dev/null
-    wait 2>/dev/null
+    for process in ${terminal:-} ${server:-}; do
+        kill "$process" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
