@@ -79,13 +79,12 @@ fuzz: deps-test
 install: deps-run
 	@scripts/quiet-build.sh $(RELEASE_DIR) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -j $(JOBS)
 	@scripts/as-root.sh --unless-writable "$(DESTDIR)$(PREFIX)" \
-	    env DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --strip >/dev/null
+	    $(if $(DESTDIR),env DESTDIR="$(DESTDIR)") cmake --install $(RELEASE_DIR) --strip >/dev/null
 	@echo "Installed (make uninstall removes them):" $$(cat $(RELEASE_DIR)/install_manifest.txt)
 
 # Removes every file the last make install put, as its install manifest lists them.
 uninstall:
-	@scripts/as-root.sh --unless-writable "$(DESTDIR)$(PREFIX)" \
-	    env DESTDIR="$(DESTDIR)" scripts/uninstall.sh $(RELEASE_DIR)/install_manifest.txt
+	@DESTDIR="$(DESTDIR)" scripts/uninstall.sh $(RELEASE_DIR)/install_manifest.txt "$(PREFIX)"
 
 # The Debian package, from a release build of its own: build-deb/merlanto_VERSION_ARCH.deb.
 deb: deps-run

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Removes the files that make install put, as the install manifest lists them (one path a
-# line), under $DESTDIR when that is set. Folders stay: they may hold other programs' files.
-#   uninstall.sh MANIFEST
+# line), under $DESTDIR when that is set; through sudo where the user may not write there.
+# Folders stay: they may hold other programs' files.
+#   uninstall.sh MANIFEST PREFIX
 set -euo pipefail
 manifest=$1
+prefix=$2
 destdir=${DESTDIR:-}
 
 if [ ! -r "$manifest" ]; then
@@ -12,13 +14,15 @@ if [ ! -r "$manifest" ]; then
     exit 1
 fi
 
-removed=0
+present=()
 while IFS= read -r path || [ -n "$path" ]; do
     [ -n "$path" ] || continue
-    path=$destdir$path
-    if [ -e "$path" ] || [ -L "$path" ]; then
-        rm -f -- "$path"
-        removed=$((removed + 1))
+    if [ -e "$destdir$path" ] || [ -L "$destdir$path" ]; then
+        present+=("$destdir$path")
     fi
 done <"$manifest"
-echo "merlanto uninstalled: $removed files removed"
+
+if [ ${#present[@]} -ne 0 ]; then
+    "$(dirname "$0")/as-root.sh" --unless-writable "$destdir$prefix" rm -f -- "${present[@]}"
+fi
+echo "merlanto uninstalled: ${#present[@]} files removed"
