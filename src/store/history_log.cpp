@@ -83,15 +83,20 @@ void logRewritten(HistoryLog& history, std::string_view action, std::string_view
 
 }  // namespace
 
-HistoryLog::HistoryLog() {
-    if (historyIsKept()) file_.emplace(std::string(HISTORY_FILE));
+HistoryLog::HistoryLog() : kept_(historyIsKept()) {
+    if (kept_) file_ = LineFile::openIfPresent(std::string(HISTORY_FILE));
 }
 
 void HistoryLog::append(std::string_view line) {
-    if (!file_) return;
+    if (!kept_) return;
+    if (!file_) file_.emplace(std::string(HISTORY_FILE));
     file_->append(line);
     file_->close();
     file_.reset();
+}
+
+void checkHistoryOpens() {
+    const HistoryLog history;
 }
 
 bool historyIsKept() {

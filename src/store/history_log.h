@@ -25,8 +25,8 @@ bool historyIsKept();
 
 // The history opened for the line of one change, before the change is made: a history that
 // cannot be opened (another user's link or a folder in its place) stops the program with the
-// record files untouched. Where the history is not kept (historyIsKept), nothing is opened and
-// nothing written.
+// record files untouched. A history not there yet is made with its first line. Where the
+// history is not kept (historyIsKept), nothing is opened and nothing written.
 class HistoryLog {
   public:
     HistoryLog();
@@ -35,6 +35,7 @@ class HistoryLog {
     void append(std::string_view line);
 
   private:
+    bool kept_ = false;
     std::optional<LineFile> file_;
 };
 
@@ -55,7 +56,10 @@ void logRewrite(HistoryLog& history, std::string_view fileName, std::int64_t num
 void logRewrite(HistoryLog& history, std::string_view fileName, std::int64_t number,
                 const MemberRecord& before, const MemberRecord& after);
 
-// The entries below open the history themselves, once their change is made.
+// The entries below open the history themselves, once their change is made. Before the change,
+// checkHistoryOpens() opens it and closes it again, so that a history that cannot be opened
+// stops the program with the record file untouched.
+void checkHistoryOpens();
 
 // "delete_members", once the members file has been emptied.
 void logMembersDeleted();

@@ -80,6 +80,18 @@ LineFile::LineFile(std::string path)
     : path_(std::move(path)),
       fd_(openedOrStop(openOrCreateShopFile(path_, FileAccess::append), "open", path_)) {}
 
+LineFile::LineFile(std::string path, FileDescriptor fd)
+    : path_(std::move(path)), fd_(std::move(fd)) {}
+
+std::optional<LineFile> LineFile::openIfPresent(std::string path) {
+    OpenedFile file = openShopFile(path, FileAccess::append);
+    if (const int* failure = std::get_if<int>(&file); failure && *failure == ENOENT) {
+        return std::nullopt;
+    }
+    FileDescriptor fd = openedOrStop(std::move(file), "open", path);
+    return LineFile(std::move(path), std::move(fd));
+}
+
 void LineFile::append(std::string_view line) {
     // Under the lock no other counter's line goes in between, so the length before is the one
     // to cut back to.

@@ -59,6 +59,9 @@ class OutputFile {
 class LineFile {
   public:
     explicit LineFile(std::string path);
+    // Opens the file only when it is there: nothing when it is missing, the stop as above when
+    // it is there but cannot be opened.
+    static std::optional<LineFile> openIfPresent(std::string path);
 
     // Adds the line (its line end included) at the end of the file, whole: under the file's
     // exclusive lock, after a line end when the file does not end in one (a line a crash cut
@@ -69,6 +72,8 @@ class LineFile {
     void close();
 
   private:
+    LineFile(std::string path, FileDescriptor fd);
+
     std::string path_;
     FileDescriptor fd_;
 };

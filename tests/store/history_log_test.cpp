@@ -120,6 +120,21 @@ TEST_F(History, AHistoryThatCannotBeOpenedIsTheStopBeforeTheRecordIsWritten) {
     EXPECT_EQ(test::readFileBytes(MOVIES_FILE), before);
 }
 
+TEST_F(History, ALineACrashCutShortIsEndedBeforeTheNextEntry) {
+    const std::string cut = R"({"time":"2026-01-01T10:00:00+01:00","action":"ren)";
+    {
+        std::ofstream file(std::string(HISTORY_FILE), std::ios::binary);
+        file << cut;
+    }
+    rent(7);
+    rent(8);
+    const std::vector<std::string> lines = historyLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], cut);
+    EXPECT_EQ(Json::parse(lines[1])["record"], 0);
+    EXPECT_EQ(Json::parse(lines[2])["record"], 1);
+}
+
 TEST_F(History, DeletingAllMembersIsOneLine) {
     openOrCreate(MEMBERS_FILE, MemberRecord::size);
     logMembersDeleted();
