@@ -204,6 +204,10 @@ TEST_F(SharedFolder, APipeInAFilesPlaceIsRefusedWithoutWaiting) {
     shopFile("socios.mto", {});
     ASSERT_EQ(::mkfifo((shop / "merlanto.log").c_str(), 0666), 0);
     ASSERT_EQ(::lchown((shop / "merlanto.log").c_str(), firstClerk, firstClerk), 0);
+    // Open to every writer, so only its kind can stop the second clerk.
+    fs::permissions(shop / "merlanto.log", fs::perms::owner_read | fs::perms::owner_write |
+                                               fs::perms::group_read | fs::perms::group_write |
+                                               fs::perms::others_read | fs::perms::others_write);
     EXPECT_EQ(asClerk(secondClerk, enterMember), "stop 5 at open merlanto.log");
     EXPECT_EQ(fs::file_size(shop / "socios.mto"), 0u);
 }
