@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 
 #include "store/error_numbers.h"
 
@@ -149,11 +148,11 @@ std::string randomSuffix() {
     std::array<std::uint8_t, 6> bytes{};
     // A name taken already is tried again, so a short read only makes a collision likelier.
     [[maybe_unused]] const ssize_t count = ::getrandom(bytes.data(), bytes.size(), 0);
+    static constexpr std::string_view digits = "0123456789abcdef";
     std::string text;
     for (const std::uint8_t byte : bytes) {
-        std::array<char, 3> digits{};
-        std::snprintf(digits.data(), digits.size(), "%02x", byte);
-        text += digits.data();
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
     }
     return text;
 }

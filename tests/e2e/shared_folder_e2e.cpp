@@ -72,7 +72,7 @@ TEST_F(SharedShopOnScreen, TheSecondClerkWorksOnTheFilesTheFirstClerkMade) {
     ASSERT_TRUE(second.waitForMenuBar());
     typeMember(second, "Luis Gil", 8);
     ASSERT_TRUE(second.waitForMenusClosed());
-    EXPECT_TRUE(fileLengthBecomes(shop / "socios.mto", 2 * 214));
+    EXPECT_TRUE(fileLengthBecomes(shop / "socios.mto", std::uintmax_t{2} * 214));
     EXPECT_EQ(fileLines(shop / "merlanto.log").size(), 2u);
 
     second.keys("M-e");

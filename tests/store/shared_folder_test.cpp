@@ -53,7 +53,7 @@ class SharedFolder : public testing::Test {
 
     // What the step ends in, run by the clerk in the shop.
     std::string asClerk(uid_t clerk, const std::function<void()>& step, mode_t umask = 022) {
-        const std::string outcome = test::outcomeInChild([&] {
+        std::string outcome = test::outcomeInChild([&] {
             test::becomeClerk(clerk, umask);
             fs::current_path(shop);
             step();

@@ -54,7 +54,7 @@ void makeShopFolder(const fs::path& folder, fs::perms permissions) {
 fs::path privateFileOf(uid_t clerk, const fs::path& where, const std::string& contents) {
     const fs::path home = where / ("home-" + std::to_string(clerk));
     fs::create_directory(home);
-    const fs::path file = home / "private";
+    fs::path file = home / "private";
     {
         std::ofstream out(file, std::ios::binary);
         out << contents;
