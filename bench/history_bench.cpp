@@ -86,8 +86,10 @@ void BM_HistoryLineAlone(benchmark::State& state) {
     rentalFolder();
     MovieRecord after = currentMovie;
     after.status.assign(MOVIE_RENTED);
-    for (auto _ : state)
-        logRewrite(MOVIES_FILE, 0, currentMovie, after);
+    for (auto _ : state) {
+        HistoryLog history;
+        logRewrite(history, MOVIES_FILE, 0, currentMovie, after);
+    }
 }
 BENCHMARK(BM_HistoryLineAlone)->Unit(benchmark::kMicrosecond);
 

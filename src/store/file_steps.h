@@ -45,8 +45,9 @@ bool emptyRecordFile(std::string_view fileName, std::size_t recordSize);
 template <class Record>
 void appendRecord(std::string_view fileName, const Record& record) {
     RecordFile file = openRecordFile(fileName, Record::size);
+    HistoryLog history;
     file.append(record);
-    logNewRecord(fileName, file.recordPosition() - 1, record);
+    logNewRecord(history, fileName, file.recordPosition() - 1, record);
     file.close();
 }
 
@@ -64,13 +65,14 @@ class RecordScan {
     // since it was read and shown: then nothing is written, the buffer holds the record as it
     // was read again, as after a decline, and the answer is false.
     [[nodiscard]] bool rewriteInPlace() {
+        HistoryLog history;
         if (!file_.rewriteIfUnchanged(recordNumber(), asRead_, buffer_.encode())) {
             buffer_.decode(asRead_);
             return false;
         }
         Record before;
         before.decode(asRead_);
-        logRewrite(file_.fileName(), recordNumber(), before, buffer_);
+        logRewrite(history, file_.fileName(), recordNumber(), before, buffer_);
         return true;
     }
 

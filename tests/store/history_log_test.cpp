@@ -106,8 +106,9 @@ TEST_F(History, TheKindOfRewriteFollowsTheStatus) {
     EXPECT_EQ(Json::parse(lines[2])["after"]["year"], 2001);
 }
 
-TEST_F(History, AHistoryThatCannotBeWrittenIsTheStopAfterTheRecordIsOnDisk) {
+TEST_F(History, AHistoryThatCannotBeOpenedIsTheStopBeforeTheRecordIsWritten) {
     std::filesystem::create_directory(std::string(HISTORY_FILE));
+    const test::Bytes before = test::readFileBytes(MOVIES_FILE);
     try {
         rent(7);
         FAIL() << "no stop";
@@ -115,9 +116,23 @@ TEST_F(History, AHistoryThatCannotBeWrittenIsTheStopAfterTheRecordIsOnDisk) {
         EXPECT_EQ(error.number, 5);
         EXPECT_EQ(error.place, "open merlanto.log");
     }
-    // The rental itself is on disk.
-    const test::Bytes bytes = test::readFileBytes(MOVIES_FILE);
-    EXPECT_EQ(bytes[1230], 9);  // "Alquilada"
+    // No rental the history does not tell of.
+    EXPECT_EQ(test::readFileBytes(MOVIES_FILE), before);
+}
+
+TEST_F(History, ALineACrashCutShortIsEndedBeforeTheNextEntry) {
+    const std::string cut = R"({"time":"2026-01-01T10:00:00+01:00","action":"ren)";
+    {
+        std::ofstream file(std::string(HISTORY_FILE), std::ios::binary);
+        file << cut;
+    }
+    rent(7);
+    rent(8);
+    const std::vector<std::string> lines = historyLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], cut);
+    EXPECT_EQ(Json::parse(lines[1])["record"], 0);
+    EXPECT_EQ(Json::parse(lines[2])["record"], 1);
 }
 
 TEST_F(History, DeletingAllMembersIsOneLine) {
