@@ -58,15 +58,16 @@ TEST_F(MovieChange, ReplacesTheOneFieldChosen) {
         writeMovies({titanic, alien, titanicCopy});
         ScriptedTerminal t;
         t.line("7").byte(' ').line(c.field).type(c.answer);
-        startFresh(t);
-        runCommand(changeMovieData);
+        FreshCounter session(t);
+        runCommand(session.counter, changeMovieData);
         // Below the four menu lines and the field number typed.
         EXPECT_EQ(rowText(t.presented(), 10, 2, 1 + columnsOf(c.prompt)), c.prompt) << c.field;
 
         ScriptedTerminal whole;
         whole.line("7").byte(' ').line(c.field).line(c.answer);
-        startFresh(whole);
-        EXPECT_EQ(runCommand(changeMovieData).ending, Ending::returned) << c.field;
+        FreshCounter wholeSession(whole);
+        EXPECT_EQ(runCommand(wholeSession.counter, changeMovieData).ending, Ending::returned)
+            << c.field;
         EXPECT_TRUE(whole.scriptDone()) << c.field;
         MovieRecord expected = titanic;
         c.change(expected);
@@ -78,8 +79,8 @@ TEST_F(MovieChange, AnyOtherFieldNumberWritesTheRecordBackUnchanged) {
     for (const char* field : {"0", "11", "-3", "32767", "-32768"}) {
         ScriptedTerminal t;
         t.line("7").byte(' ').line(field);
-        startFresh(t);
-        EXPECT_EQ(runCommand(changeMovieData).ending, Ending::returned) << field;
+        FreshCounter session(t);
+        EXPECT_EQ(runCommand(session.counter, changeMovieData).ending, Ending::returned) << field;
         EXPECT_TRUE(t.scriptDone()) << field;
         EXPECT_FALSE(anyScreenWith(t, "Escriba")) << field;
         EXPECT_EQ(moviesFileBytes(), before) << field;
@@ -165,8 +166,8 @@ TEST_F(MovieChange, ACodeNoMovieHasChangesNothing) {
         const auto files = moviesFileBytes();
         ScriptedTerminal t;
         t.line("99").byte(' ');
-        startFresh(t);
-        EXPECT_EQ(runCommand(changeMovieData).ending, Ending::returned);
+        FreshCounter session(t);
+        EXPECT_EQ(runCommand(session.counter, changeMovieData).ending, Ending::returned);
         EXPECT_TRUE(t.scriptDone());
         EXPECT_EQ(rows(t.presented(), 5, 6, 2, 60),
                   (std::vector<std::string>{

@@ -7,7 +7,7 @@
 #include "movie_fixtures.h"
 #include "movies/movie_commands.h"
 #include "shell/menu_state.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 #include "support/command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
@@ -84,9 +84,9 @@ TEST_F(MovieListings, AllMoviesOnePageEachWithTheHeadingOnTheFirstOnly) {
     EXPECT_EQ(rows(terminal.snapshots()[2], 15, 15, 2, 60),
               (std::vector<std::string>{" Cal.Moral   :  Todos los publicos"}));
     // The key after the last page only clears the window.
-    EXPECT_EQ(rows(consoleScreen(), 5, 22, 2, 60), std::vector<std::string>(18, ""));
-    EXPECT_EQ(ratingText.view(), " Todos los publicos");
-    EXPECT_EQ(consoleScreen().window().right, 80);
+    EXPECT_EQ(rows(console.screen(), 5, 22, 2, 60), std::vector<std::string>(18, ""));
+    EXPECT_EQ(counter.ratingText.view(), " Todos los publicos");
+    EXPECT_EQ(console.screen().window().right, 80);
 }
 
 TEST_F(MovieListings, EscapeEndsTheListing) {
@@ -110,12 +110,12 @@ TEST_F(MovieListings, AnEmptyFileShowsTheNoticeUnderTheHeading) {
 TEST_F(MovieListings, AllMoviesFromTheMenuUnderTheValePanelTakesExtendedKeysWhole) {
     writeMovies({titanic});
     terminal.choose("Listar", " Listar peliculas").alt('c');
-    runWholeProgram(terminal);
+    runWholeProgram(counter);
     const Screen& page = firstScreenWith(terminal, "Listado de las peliculas");
     EXPECT_EQ(rowText(page, 3, 26, 29), "Vale");
-    EXPECT_TRUE(mousePointerVisible());
+    EXPECT_TRUE(mouse.pointerVisible());
     // Alt+C on the page turned it; its scan code did not open "Cambios" afterwards.
-    EXPECT_EQ(menu.currentMenu, 2);
+    EXPECT_EQ(counter.menu.currentMenu, 2);
     EXPECT_FALSE(anyScreenWith(terminal, " Alquilar pelicula"));
 }
 
@@ -143,7 +143,7 @@ TEST_F(MovieListings, TheYearListingShowsTheFirstMovieOfThatYearOnly) {
                                                 " PULSE UNA TECLA PARA CONTINUAR",
                                             }));
     // The scan stopped at the first movie of the year.
-    EXPECT_EQ(currentMovie.title.view(), "Titanic");
+    EXPECT_EQ(counter.currentMovie.title.view(), "Titanic");
 }
 
 TEST_F(MovieListings, TheYearListingShowsARentedMoviesRenter) {
@@ -172,8 +172,9 @@ TEST_F(MovieListings, TheYearListingComparesAnyYearAndNamesAYearWithoutMovies) {
         writeMovies({m});
         ScriptedTerminal t;
         t.line(c.typed).byte(' ');
-        startFresh(t);
-        EXPECT_EQ(runCommand(listMoviesOfYear).ending, Ending::returned) << c.typed;
+        FreshCounter session(t);
+        EXPECT_EQ(runCommand(session.counter, listMoviesOfYear).ending, Ending::returned)
+            << c.typed;
         EXPECT_TRUE(t.scriptDone()) << c.typed;
         const std::string notice = std::string(" No hay peliculas en el año ") + c.typed;
         EXPECT_EQ(rowText(t.presented(), 5, 2, 1 + columnsOf(notice)) == notice, !c.found)
@@ -184,9 +185,9 @@ TEST_F(MovieListings, TheYearListingComparesAnyYearAndNamesAYearWithoutMovies) {
 
 TEST_F(MovieListings, TheYearListingsKeyLeavesAnExtendedKeysCodeForTheMenus) {
     terminal.choose("Listar", " Listar por año").line("1997").alt('c');
-    runWholeProgram(terminal);
+    runWholeProgram(counter);
     EXPECT_TRUE(anyScreenWith(terminal, " Fecha vuelta: 0"));
-    EXPECT_EQ(menu.currentMenu, 3);
+    EXPECT_EQ(counter.menu.currentMenu, 3);
     EXPECT_NE(screenText(screen()).find(" Alquilar pelicula"), std::string::npos);
 }
 

@@ -4,7 +4,7 @@
 
 #include "movie_fixtures.h"
 #include "movies/movie_commands.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 #include "support/command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
@@ -72,7 +72,7 @@ TEST_F(MovieSearch, ShowsEveryMovieWithTheCodeInFileOrder) {
                                             }));
     EXPECT_FALSE(anyScreenWith(terminal, "Alien"));
     // The search read to the end of the file.
-    EXPECT_EQ(currentMovie.title.view(), "Titanic II");
+    EXPECT_EQ(counter.currentMovie.title.view(), "Titanic II");
 }
 
 TEST_F(MovieSearch, ACodeNoMovieHasShowsTheNotice) {
@@ -80,8 +80,8 @@ TEST_F(MovieSearch, ACodeNoMovieHasShowsTheNotice) {
         if (empty) writeMovies({});
         ScriptedTerminal t;
         t.line("99").byte(' ');
-        startFresh(t);
-        EXPECT_EQ(runCommand(searchMovieByCode).ending, Ending::returned);
+        FreshCounter session(t);
+        EXPECT_EQ(runCommand(session.counter, searchMovieByCode).ending, Ending::returned);
         EXPECT_TRUE(t.scriptDone());
         EXPECT_EQ(rows(t.presented(), 4, 6, 2, 40),
                   (std::vector<std::string>{"", " Pelicula no encontrada", ""}));

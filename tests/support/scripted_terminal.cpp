@@ -258,11 +258,4 @@ void ScriptedTerminal::applyMouseStep(const Event& event) {
     ++mouse_.serial;
 }
 
-const Screen& consoleScreen() {
-    presentScreen();
-    const auto* scripted = dynamic_cast<const ScriptedTerminal*>(&consoleTerminal());
-    if (scripted == nullptr) throw std::logic_error("the console is not bound to a test terminal");
-    return scripted->presented();
-}
-
 }  // namespace merlanto::test
