@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "movie_fixtures.h"
 #include "movies/movie_commands.h"
 #include "support/command_test.h"
+#include "support/movie_command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/record_fixtures.h"
@@ -20,12 +20,7 @@ class MovieChange : public MovieCommandTest {
     void SetUp() override { writeShop({titanic, alien, titanicCopy}); }
 
     // A rented movie: its status and renter must go back as they were.
-    MovieRecord titanic = movie({.code = 7,
-                                 .renterCode = 3,
-                                 .returnDate = 19980110,
-                                 .title = "Titanic",
-                                 .status = "Alquilada"},
-                                kRemnant);
+    MovieRecord titanic = rentedTitanic();
     MovieRecord alien = movie({.code = 8, .title = "Alien"}, kRemnant);
     MovieRecord titanicCopy = movie({.code = 7, .title = "Titanic II"}, kRemnant);
 };
@@ -92,26 +87,8 @@ TEST_F(MovieChange, ShowsTheCardThenTheFieldMenu) {
     run(changeMovieData);
     const Screen& card = firstScreenWith(terminal, "PULSE");
     // The window reaches down to the panel's bottom edge, so the card fits without scrolling.
-    EXPECT_EQ(rows(card, 5, 22, 2, 60), (std::vector<std::string>{
-                                            "",
-                                            " Titulo      : Titanic",
-                                            " Año         : 1997",
-                                            " Genero      : Drama",
-                                            " Duracion    : 194 min",
-                                            " Director    : James Cameron",
-                                            " Interpretes : Leonardo DiCaprio, Kate Winslet",
-                                            " Codigo      : 7",
-                                            " Cantidad    : 3",
-                                            " Precio      : 300",
-                                            " Fecha vuelta: 19980110",
-                                            " Estado     : Alquilada",
-                                            "Alquilada a : 3",
-                                            "",
-                                            "",
-                                            " PULSE UNA TECLA PARA CONTINUAR",
-                                            "",
-                                            "",
-                                        }));
+    EXPECT_EQ(rows(card, 5, 22, 2, 60),
+              joinedLines({{""}, kDefaultCardHead, kRentedCardEnd, {"", ""}}));
     EXPECT_EQ(rowText(card, 23, 1, 3), "╚══");
     EXPECT_EQ(rows(screen(), 5, 9, 2, 60),
               (std::vector<std::string>{

@@ -4,11 +4,11 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "movie_fixtures.h"
 #include "movies/movie_commands.h"
 #include "store/file_steps.h"
 #include "store/records.h"
 #include "support/command_test.h"
+#include "support/movie_command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/screen_text.h"
@@ -40,8 +40,7 @@ class MovieEntry : public CommandTest {
 };
 
 TEST_F(MovieEntry, AppendsTheAnswersAsAnAvailableMovie) {
-    const MovieRecord first =
-        movie({.code = 7, .title = "Titanic", .status = "Disponible"}, kRemnant);
+    const MovieRecord first = availableTitanic();
     const MovieRecord second =
         movie({.code = 8, .title = "Alien", .status = "Alquilada"}, kRemnant);
     writeMovies({first, second});

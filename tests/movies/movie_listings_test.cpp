@@ -4,11 +4,11 @@
 
 #include "console/console.h"
 #include "console/mouse.h"
-#include "movie_fixtures.h"
 #include "movies/movie_commands.h"
 #include "shell/menu_state.h"
 #include "store/records.h"
 #include "support/command_test.h"
+#include "support/movie_command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/screen_text.h"
@@ -20,7 +20,7 @@ class MovieListings : public MovieCommandTest {
   protected:
     void SetUp() override { writeShop({titanic, alien, titanicCopy}); }
 
-    MovieRecord titanic = movie({.code = 7, .title = "Titanic", .status = "Disponible"}, kRemnant);
+    MovieRecord titanic = availableTitanic();
     MovieRecord alien = movie({.rating = 3,
                                .code = 8,
                                .year = 1979,
@@ -42,24 +42,15 @@ TEST_F(MovieListings, AllMoviesOnePageEachWithTheHeadingOnTheFirstOnly) {
     ASSERT_EQ(terminal.snapshots().size(), 3u);
 
     EXPECT_EQ(rows(terminal.snapshots()[0], 5, 20, 2, 60),
-              (std::vector<std::string>{
-                  " Listado de las peliculas",
-                  "",
-                  " Titulo      : Titanic",
-                  " Año         : 1997",
-                  " Genero      : Drama",
-                  " Duracion    : 194 min",
-                  " Director    : James Cameron",
-                  " Interpretes : Leonardo DiCaprio, Kate Winslet",
-                  " Codigo      : 7",
-                  " Cantidad    : 3",
-                  " Precio      : 300",
-                  " Estado      : Disponible",
-                  " Cal.Moral   :  No recomendada menores 13 a.",
-                  "",
-                  "",
-                  " PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR",
-              }));
+              joinedLines({{" Listado de las peliculas", ""},
+                           kDefaultCardHead,
+                           {
+                               " Estado      : Disponible",
+                               " Cal.Moral   :  No recomendada menores 13 a.",
+                               "",
+                               "",
+                               " PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR",
+                           }}));
     EXPECT_EQ(rowText(terminal.snapshots()[0], 5, 2, 27), " Listado de las peliculas ");
     // Later pages start at the top of the cleared window; a rented movie shows its renter.
     EXPECT_EQ(rows(terminal.snapshots()[1], 5, 20, 2, 60),
@@ -127,21 +118,7 @@ TEST_F(MovieListings, TheYearListingShowsTheFirstMovieOfThatYearOnly) {
     EXPECT_EQ(rows(terminal.snapshots().front(), 5, 7, 3, 49),
               (std::vector<std::string>{"", "Introduzca el año", ""}));
     // Sixteen rows in a window of thirteen: the first three have scrolled away.
-    EXPECT_EQ(rows(screen(), 5, 17, 2, 40), (std::vector<std::string>{
-                                                " Genero      : Drama",
-                                                " Duracion    : 194 min",
-                                                " Director    : James Cameron",
-                                                " Interpretes : Leonardo DiCaprio, Kate",
-                                                "Winslet",
-                                                " Codigo      : 7",
-                                                " Cantidad    : 3",
-                                                " Precio      : 300",
-                                                " Fecha vuelta: 0",
-                                                " Estado     : Disponible",
-                                                "",
-                                                "",
-                                                " PULSE UNA TECLA PARA CONTINUAR",
-                                            }));
+    EXPECT_EQ(rows(screen(), 5, 17, 2, 40), kDefaultCardInNarrowWindow);
     // The scan stopped at the first movie of the year.
     EXPECT_EQ(counter.currentMovie.title.view(), "Titanic");
 }
@@ -149,14 +126,7 @@ TEST_F(MovieListings, TheYearListingShowsTheFirstMovieOfThatYearOnly) {
 TEST_F(MovieListings, TheYearListingShowsARentedMoviesRenter) {
     terminal.line("1979").byte(' ');
     run(listMoviesOfYear);
-    EXPECT_EQ(rows(screen(), 12, 17, 2, 40), (std::vector<std::string>{
-                                                 " Fecha vuelta: 19980110",
-                                                 " Estado     : Alquilada",
-                                                 "Alquilada a : 3",
-                                                 "",
-                                                 "",
-                                                 " PULSE UNA TECLA PARA CONTINUAR",
-                                             }));
+    EXPECT_EQ(rows(screen(), 12, 17, 2, 40), kRentedCardEnd);
 }
 
 TEST_F(MovieListings, TheYearListingComparesAnyYearAndNamesAYearWithoutMovies) {

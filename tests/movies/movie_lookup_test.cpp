@@ -2,9 +2,9 @@
 // that looks a movie up: a code beyond 16 bits is found, and never taken for another.
 #include <gtest/gtest.h>
 
-#include "movie_fixtures.h"
 #include "movies/movie_commands.h"
 #include "support/command_test.h"
+#include "support/movie_command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/screen_text.h"

@@ -5,11 +5,11 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "movie_fixtures.h"
 #include "movies/movie_commands.h"
 #include "shell/menu_state.h"
 #include "store/records.h"
 #include "support/command_test.h"
+#include "support/movie_command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/record_fixtures.h"
@@ -76,21 +76,14 @@ TEST_F(MovieRental, AsksForTheCodeInTheSmallPanel) {
 TEST_F(MovieRental, ShowsTheCardAndAsksWithOneKey) {
     terminal.line("7");
     run(rentMovie);
-    EXPECT_EQ(rows(screen(), 5, 17, 2, 60), (std::vector<std::string>{
-                                                " Titulo      : Titanic",
-                                                " Año         : 1997",
-                                                " Genero      : Drama",
-                                                " Duracion    : 194 min",
-                                                " Director    : James Cameron",
-                                                " Interpretes : Leonardo DiCaprio, Kate Winslet",
-                                                " Codigo      : 7",
-                                                " Cantidad    : 3",
-                                                " Precio      : 300",
-                                                " Cal.Moral   :  No recomendada menores 13 a.",
-                                                " Estado      : Disponible",
-                                                "",
-                                                " ¿Alquilar? (S/N)",
-                                            }));
+    EXPECT_EQ(rows(screen(), 5, 17, 2, 60),
+              joinedLines({kDefaultCardHead,
+                           {
+                               " Cal.Moral   :  No recomendada menores 13 a.",
+                               " Estado      : Disponible",
+                               "",
+                               " ¿Alquilar? (S/N)",
+                           }}));
     // The question keeps its trailing blank; the key is read without echo.
     EXPECT_EQ(screen().cursorScreenColumn(), 2 + 18);
     EXPECT_EQ(rowText(screen(), 3, 1, 1), "∙");

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "movie_fixtures.h"
 #include "movies/movie_commands.h"
 #include "support/command_test.h"
+#include "support/movie_command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/record_fixtures.h"
@@ -18,7 +18,7 @@ class MovieReturn : public MovieCommandTest {
   protected:
     void SetUp() override { writeShop({titanic, alien, alienCopy, lost}); }
 
-    MovieRecord titanic = movie({.code = 7, .title = "Titanic", .status = "Disponible"}, kRemnant);
+    MovieRecord titanic = availableTitanic();
     MovieRecord alien = movie({.code = 8,
                                .renterCode = 3,
                                .returnDate = 19980110,
