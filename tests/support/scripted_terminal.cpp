@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "base/cp437.h"
-#include "console/console.h"
 #include "console/pc_keys.h"
 #include "support/shop_menus.h"
 
