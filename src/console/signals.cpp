@@ -36,6 +36,9 @@ struct SignalState {
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// A signal handler gets no argument to find the program's objects by: this is the one state of
+// the program outside them.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 SignalState state;
 
 void wake() {

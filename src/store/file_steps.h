@@ -102,9 +102,9 @@ using MemberScan = RecordScan<MemberRecord>;
 // read, so 0 means the file held none. The file is closed on every way out, an exception from
 // the action included.
 //
-//   scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
-//       if (currentMovie.code != wanted) return ScanStep::next;
-//       currentMovie.status.assign(MOVIE_RENTED);
+//   scanRecords(MOVIES_FILE, movie, [&](MovieScan& scan) {
+//       if (movie.code != wanted) return ScanStep::next;
+//       movie.status.assign(MOVIE_RENTED);
 //       written = scan.rewriteInPlace();  // false: changed at another counter, nothing written
 //       return ScanStep::stop;
 //   });

@@ -12,8 +12,8 @@
 
 #include "store/error_numbers.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 #include "store/record_fields.h"
+#include "store/records.h"
 #include "store/text_files.h"
 
 namespace merlanto {
