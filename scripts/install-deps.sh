@@ -19,6 +19,7 @@ test_packages=(
     clang-format clang-tidy   # format and static checks
     mandoc groff-base         # the manual page's lint, with both formatters
     libbenchmark-dev          # benchmarks
+    strace dialog             # the terminal output benchmark: its trace, and a peer to compare
 )
 
 case "${1:-test}" in
