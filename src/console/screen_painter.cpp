@@ -7,7 +7,7 @@ namespace merlanto {
 namespace {
 
 constexpr std::size_t indexOf(int row, int column) {
-    return static_cast<std::size_t>(row * Screen::columns + column);
+    return static_cast<std::size_t>(row) * Screen::columns + static_cast<std::size_t>(column);
 }
 
 bool isBlank(const Cell& cell) {

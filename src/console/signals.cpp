@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::size_t kLongestRestore = 1024;
 // The crash handler's own stack: room for the handler and the library calls it makes.
-constexpr std::size_t kCrashStackSize = 64 * 1024;
+constexpr std::size_t kCrashStackSize = std::size_t{64} * 1024;
 
 // What a crash puts back. Two of them, so one can be filled while the handler may read the other.
 struct CrashRestore {

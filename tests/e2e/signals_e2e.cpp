@@ -36,7 +36,7 @@ std::string signalName(int signal) {
 
 // A script in `folder` that runs `body` (in which PROGRAM names the program) with bash.
 std::filesystem::path script(const std::filesystem::path& folder, const std::string& body) {
-    const auto path = folder / "run.sh";
+    auto path = folder / "run.sh";
     std::ofstream out(path);
     out << "#!/bin/bash\nPROGRAM=" << shellQuote(MERLANTO_BINARY) << "\n" << body;
     out.close();
@@ -313,7 +313,8 @@ TEST(Signals, AWriteBeyondTheFileSizeLimitIsAFileErrorNotTheEnd) {
         session.line("2");
         ASSERT_TRUE(session.waitFor(" Escriba el codigo de socio"));
         session.line(std::to_string(member));
-        ASSERT_TRUE(fileLengthBecomes(members, 214u * static_cast<unsigned>(member)));
+        ASSERT_TRUE(
+            fileLengthBecomes(members, std::uintmax_t{214} * static_cast<unsigned>(member)));
         ASSERT_TRUE(session.waitForMenusClosed());
     }
     ASSERT_TRUE(session.choose("Socio", " Nuevo socio"));
