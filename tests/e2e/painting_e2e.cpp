@@ -18,6 +18,7 @@
 #include "console/terminal_description.h"
 #include "console/terminal_glyphs.h"
 #include "console/terminal_palette.h"
+#include "e2e/process_waits.h"
 #include "e2e/pty_session.h"
 #include "e2e/tmux_session.h"
 #include "support/test_folder.h"
@@ -266,6 +267,7 @@ TEST(Painting, ANewSizeIsPaintedOnceHoweverManySignalsAnnounceIt) {
     session.readFor(milliseconds(300));
     ASSERT_EQ(wholePaints(session.output()), 1u);
     ASSERT_EQ(kill(session.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(waitUntilStopped(session.pid()));
     for (int i = 0; i < 50; ++i) {
         session.resize(81 + i % 7, 26 + i % 5);
         kill(session.pid(), SIGWINCH);

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "e2e/file_waits.h"
+#include "e2e/process_waits.h"
 #include "e2e/pty_session.h"
 #include "e2e/tmux_session.h"
 #include "support/test_folder.h"
@@ -157,10 +158,11 @@ TEST(Signals, TheFirstOfTwoEndingSignalsDecidesTheStatus) {
     ASSERT_TRUE(fileAppears(folder.path() / "child.started"));
     const int program = session.programPid();
     ASSERT_GT(program, 0);
+    // Each signal taken by its handler before the next is sent, so they come in this order.
     ASSERT_EQ(kill(program, SIGTERM), 0);
-    std::this_thread::sleep_for(milliseconds(100));
+    ASSERT_TRUE(waitUntilTaken(program, SIGTERM));
     ASSERT_EQ(kill(program, SIGHUP), 0);
-    std::this_thread::sleep_for(milliseconds(100));
+    ASSERT_TRUE(waitUntilTaken(program, SIGHUP));
     std::ofstream(folder.path() / "child.go").close();
     EXPECT_EQ(session.waitForExit(), 128 + SIGTERM);
     expectPaneRestored(session);
@@ -265,6 +267,7 @@ TEST(Signals, AContinueAfterAStopFromOutsidePaintsTheWholeScreen) {
     const int program = session.programPid();
     ASSERT_GT(program, 0);
     ASSERT_EQ(kill(program, SIGSTOP), 0);
+    ASSERT_TRUE(waitUntilStopped(program));
     {
         std::ofstream tty(session.paneFormat("#{pane_tty}"));
         tty << "\033[H\033[2JSOMETHING ELSE WROTE HERE" << std::flush;
@@ -285,7 +288,7 @@ TEST(Signals, SigxfszIsIgnored) {
     const int program = session.programPid();
     ASSERT_GT(program, 0);
     ASSERT_EQ(kill(program, SIGXFSZ), 0);
-    std::this_thread::sleep_for(milliseconds(200));
+    ASSERT_TRUE(waitUntilTaken(program, SIGXFSZ));
     session.keys("M-e");
     EXPECT_EQ(session.waitForExit(), 0);
 }
