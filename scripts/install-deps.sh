@@ -33,6 +33,7 @@ tidy_packages=(
 # make bench
 bench_packages=(
     libbenchmark-dev          # the micro-benchmarks
+    strace dialog             # the terminal output benchmark: its trace, and a peer to compare
     tmux python3 time         # the whole-program figures: a real terminal, timings
 )
 # make deb
