@@ -57,7 +57,8 @@ description=$(field Description)
 depends=$(field Depends)
 # The package names of Depends, without their versions.
 printf '%s\n' "$depends" | tr ',' '\n' | awk '{ print $1 }' >"$work/depends"
-for library in libc6 libncursesw6 libstdc++6; do
+# The terminal is driven through the terminal descriptions alone (libtinfo), not ncurses' screens.
+for library in libc6 libtinfo6 libstdc++6; do
     grep -qxF "$library" "$work/depends" || fail "Depends lacks $library: '$depends'"
 done
 
