@@ -16,8 +16,7 @@ void searchMovieByCode() {
     openWorkPanel(40, 17);
     bool found = false;
     // Read to the end: codes are not unique, and the shop keeper sees every movie with one.
-    scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan&) {
-        if (currentMovie.code != lookupCode) return ScanStep::next;
+    scanRecordsWhere(MOVIES_FILE, currentMovie, movieCodeIs(lookupCode), [&](MovieScan&) {
         found = true;
         writeReturnDateCard(currentMovie);
         waitAfterCard();

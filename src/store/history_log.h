@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "store/code_runs.h"
 #include "store/records.h"
 
 namespace merlanto {
@@ -38,9 +40,16 @@ void logRewrite(std::string_view fileName, std::int64_t number, const MemberReco
 // "delete_members", once the members file has been emptied.
 void logMembersDeleted();
 
-// "import": records first .. first + count - 1 appended from a CSV file.
+// Whether a history line can be added now, asked before a change the history must follow (an
+// import): the I/O-error stop when the history is there and this user may not write it, false
+// when no history is kept here (see historyIsKept), true otherwise.
+bool checkHistoryWritable();
+
+// "import": records first .. first + count - 1 appended from a CSV file, with the codes they
+// hold (runs in file order). A large import with scattered codes takes several lines, each of
+// the records whose codes fit in it, all written in one go.
 void logImport(std::string_view fileName, std::int64_t first, std::int64_t count,
-               std::string_view source);
+               std::string_view source, const std::vector<CodeRun>& codes);
 
 // "repair": a torn fragment of `bytes` bytes removed, the file kept before as `backup`.
 void logRepair(std::string_view fileName, std::int64_t bytes, std::string_view backup);

@@ -164,14 +164,29 @@ std::string numberProblem(std::string_view cell, std::int64_t min, std::int64_t 
                           std::int32_t& value);
 std::string textProblem(std::string_view cell, std::size_t capacity, std::string& cp437);
 
-// Sets the record's field named `column` from a cell: empty when it went in, otherwise why
-// not. An empty cell leaves the field as it is (the value of a new entry) unless the column
-// is required.
+// The number of a column among the record's fields (0 for the first exported column), or -1
+// when the record has no field of that name.
 template <class Record>
-std::string setField(Record& record, std::string_view columnName, std::string_view cell) {
+int columnNumber(std::string_view columnName) {
+    int number = -1;
+    int at = 0;
+    const Record record{};
+    visitFields(record, [&](const Column& column, const auto&) {
+        if (column.name == columnName) number = at;
+        ++at;
+    });
+    return number;
+}
+
+// Sets the record's field of column number `columnAt` (see columnNumber) from a cell: empty when
+// it went in, otherwise why not. An empty cell leaves the field as it is (the value of a new
+// entry) unless the column is required.
+template <class Record>
+std::string setFieldAt(Record& record, int columnAt, std::string_view cell) {
     std::string problem;
+    int at = 0;
     visitFields(record, [&](const Column& column, auto& field) {
-        if (column.name != columnName) return;
+        if (at++ != columnAt) return;
         using Field = std::remove_cvref_t<decltype(field)>;
         if (cell.empty()) {
             if (column.required) problem = "empty, but every record needs one";
@@ -198,6 +213,12 @@ std::string setField(Record& record, std::string_view columnName, std::string_vi
         }
     });
     return problem;
+}
+
+// The same for the field named `columnName`.
+template <class Record>
+std::string setField(Record& record, std::string_view columnName, std::string_view cell) {
+    return setFieldAt(record, columnNumber<Record>(columnName), cell);
 }
 
 }  // namespace merlanto

@@ -1,10 +1,13 @@
 #include "store/text_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <random>
+#include <vector>
 
 #include "store/error_numbers.h"
 
@@ -37,6 +40,32 @@ std::optional<InputFile> InputFile::openIfPresent(std::string path) {
         stopWithSystemError(errno, "open", path);
     }
     return InputFile(std::move(fd), std::move(path));
+}
+
+InputFile InputFile::openToReadAgain(const std::string& path) {
+    const bool standardInput = path == "-";
+    std::optional<InputFile> given;
+    if (standardInput) {
+        const int copy = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0) stopWithSystemError(errno, "read", "<stdin>");
+        given.emplace(InputFile(FileDescriptor(copy), "<stdin>"));
+    } else {
+        given.emplace(path);
+    }
+    struct stat status {};
+    if (::fstat(given->fd_.get(), &status) != 0) stopWithSystemError(errno, "read", given->path_);
+    // A folder is told as the reading of it fails.
+    if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) return std::move(*given);
+    InputFile copy(createScratchFile("input"), given->path_);
+    std::vector<char> block(std::size_t{256} * 1024);
+    for (;;) {
+        const std::size_t count = given->read(block.data(), block.size());
+        if (count == 0) break;
+        checkWrite(writeAll(copy.fd_.get(), std::string_view(block.data(), count)),
+                   "a copy of " + copy.path_);
+    }
+    copy.rewind();
+    return copy;
 }
 
 std::size_t InputFile::read(char* buffer, std::size_t capacity) {
@@ -88,6 +117,21 @@ void OutputFile::commit() {
         stopWithSystemError(failure, "rename", path_);
     }
     committed_ = true;
+}
+
+FileDescriptor createScratchFile(std::string_view purpose) {
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+        const std::string name = ".merlanto-" + std::string(purpose) + "-" +
+                                 std::to_string(::getpid()) + "-" + std::to_string(random());
+        FileDescriptor fd(
+            ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.isOpen()) {
+            if (::unlink(name.c_str()) != 0) stopWithSystemError(errno, "create", name);
+            return fd;
+        }
+        if (errno != EEXIST || attempt == 100) stopWithSystemError(errno, "create", name);
+    }
 }
 
 void appendToFile(const std::string& path, std::string_view bytes) {
