@@ -21,18 +21,15 @@ std::string contents(const std::filesystem::path& file) {
     return text.str();
 }
 
-}  // namespace
-
-CliRun runMerlanto(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
-                   const std::vector<std::string>& environment) {
+// Runs argv[0] with its arguments in the folder, standard input from /dev/null.
+CliRun runProgram(const std::filesystem::path& folder, std::vector<std::string> argv,
+                  const std::vector<std::string>& environment) {
     const std::filesystem::path outputs =
         std::filesystem::temp_directory_path() / ("merlanto-cli-" + std::to_string(::getpid()));
     std::filesystem::create_directories(outputs);
     const std::filesystem::path out = outputs / "out";
     const std::filesystem::path err = outputs / "err";
 
-    std::vector<std::string> argv{MERLANTO_BINARY};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
     pointers.reserve(argv.size() + 1);
     for (std::string& argument : argv)
@@ -63,6 +60,21 @@ CliRun runMerlanto(const std::filesystem::path& folder, const std::vector<std::s
     run.err = contents(err);
     std::filesystem::remove_all(outputs);
     return run;
+}
+
+}  // namespace
+
+CliRun runMerlanto(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment) {
+    std::vector<std::string> argv{MERLANTO_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return runProgram(folder, argv, environment);
+}
+
+CliRun runScript(const std::filesystem::path& folder, const std::string& script) {
+    // runMerlanto's own runner, with bash as the program.
+    const std::string binary = MERLANTO_BINARY;
+    return runProgram(folder, {"/bin/bash", "-c", script}, {"MERLANTO=" + binary});
 }
 
 std::vector<std::string> filesIn(const std::filesystem::path& folder) {

@@ -19,6 +19,10 @@ struct CliRun {
 CliRun runMerlanto(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment = {});
 
+// A bash script run in the folder, for what a shell does around the program: pipes, FIFOs,
+// limits, another user. $MERLANTO is the built program. Standard input is /dev/null.
+CliRun runScript(const std::filesystem::path& folder, const std::string& script);
+
 // Every file of the folder (names only, sorted), to see that nothing was created.
 std::vector<std::string> filesIn(const std::filesystem::path& folder);
 
