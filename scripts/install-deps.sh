@@ -19,6 +19,7 @@ test_packages=(
     clang-format clang-tidy   # format and static checks
     mandoc groff-base         # the manual page's lint, with both formatters
     libbenchmark-dev          # benchmarks
+    sqlite3                   # the command line's peer in the benchmarks
 )
 
 case "${1:-test}" in

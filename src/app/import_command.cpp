@@ -22,10 +22,10 @@ namespace merlanto {
 
 namespace {
 
-// What each column of the file holds: a record field, by its number among the record's fields.
+// The file's columns by name, and for each record field the column that holds it (-1: none).
 struct Header {
     std::vector<std::string> names;
-    std::vector<int> fields;
+    std::vector<int> cellOfField;
 };
 
 class ImportReport {
@@ -79,9 +79,14 @@ std::optional<Header> readHeader(CsvReader& reader, ImportReport& report) {
         expected += column.name;
     }
     Header header;
+    header.cellOfField.assign(known.size(), -1);
     bool good = true;
     for (const std::string& name : row.cells) {
         const int field = columnNumber<Record>(name);
+        if (field >= 0) {
+            header.cellOfField[static_cast<std::size_t>(field)] =
+                static_cast<int>(header.names.size());
+        }
         const bool repeated =
             std::find(header.names.begin(), header.names.end(), name) != header.names.end();
         if (field < 0) {
@@ -95,7 +100,6 @@ std::optional<Header> readHeader(CsvReader& reader, ImportReport& report) {
             good = false;
         }
         header.names.push_back(name);
-        header.fields.push_back(field);
     }
     for (const Column& column : known) {
         if (!column.required) continue;
@@ -119,25 +123,24 @@ bool rowToRecord(CsvRow& row, const Header& header, bool guarded, const Record& 
         report.problem(row.line, row.problem);
         return false;
     }
-    if (row.cells.size() != header.fields.size()) {
+    if (row.cells.size() != header.names.size()) {
         report.problem(row.line, std::to_string(row.cells.size()) +
                                      " fields where the header has " +
-                                     std::to_string(header.fields.size()));
+                                     std::to_string(header.names.size()));
         return false;
     }
-    record = newRecord;
-    bool good = true;
-    for (std::size_t i = 0; i < row.cells.size(); ++i) {
-        std::string& cell = row.cells[i];
-        if (guarded) removeFormulaGuard(cell);
-        const std::string why = setFieldAt(record, header.fields[i], cell);
-        if (!why.empty()) {
-            report.column(row.line, header.names[i], why);
-            if (!isUtf8(cell)) report.notUtf8();
-            good = false;
-        }
+    if (guarded) {
+        for (std::string& cell : row.cells)
+            removeFormulaGuard(cell);
     }
-    return good;
+    record = newRecord;
+    std::vector<CellProblem> problems;
+    setFields(record, header.cellOfField, row.cells, problems);
+    for (const CellProblem& problem : problems) {
+        report.column(row.line, header.names[problem.cell], problem.why);
+        if (!isUtf8(row.cells[problem.cell])) report.notUtf8();
+    }
+    return problems.empty();
 }
 
 CsvReader readerOf(InputFile& input) {

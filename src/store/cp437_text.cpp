@@ -130,35 +130,37 @@ std::string printableUtf8(std::string_view utf8) {
 
 Cp437Conversion cp437FromUtf8(std::string_view utf8) {
     Cp437Conversion result;
-    // Most texts are plain ASCII, which stands for itself.
-    if (std::all_of(utf8.begin(), utf8.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        result.bytes = utf8;
-        return result;
-    }
-    result.bytes.reserve(utf8.size());
+    result.problem = convertToCp437(utf8, result.bytes);
+    return result;
+}
+
+std::string convertToCp437(std::string_view utf8, std::string& bytes) {
+    bytes.clear();
     std::size_t at = 0;
     std::size_t character = 1;
     while (at < utf8.size()) {
+        // A run of ASCII stands for itself.
+        std::size_t run = at;
+        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80)
+            ++run;
+        bytes.append(utf8, at, run - at);
+        character += run - at;
+        at = run;
+        if (at == utf8.size()) break;
         const Utf8Char decoded = decodeUtf8At(utf8, at);
-        if (decoded.used == 0) {
-            result.problem = "not valid UTF-8 at character " + std::to_string(character);
-            return result;
-        }
+        if (decoded.used == 0) return "not valid UTF-8 at character " + std::to_string(character);
         const int byte = byteOfGlyph(decoded.codePoint);
         if (byte < 0) {
             char name[16];
             std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(decoded.codePoint));
-            result.problem = "character " + std::to_string(character) + " (" + name + " \"" +
-                             std::string(utf8.substr(at, decoded.used)) +
-                             "\") has no code page 437 byte";
-            return result;
+            return "character " + std::to_string(character) + " (" + name + " \"" +
+                   std::string(utf8.substr(at, decoded.used)) + "\") has no code page 437 byte";
         }
-        result.bytes += static_cast<char>(byte);
+        bytes += static_cast<char>(byte);
         at += decoded.used;
         ++character;
     }
-    return result;
+    return {};
 }
 
 }  // namespace merlanto

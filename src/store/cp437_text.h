@@ -21,6 +21,8 @@ struct Cp437Conversion {
 // Broken UTF-8 and characters without a code page 437 byte are problems; the shown glyph of
 // byte 0x7F (⌂) is taken for that byte.
 Cp437Conversion cp437FromUtf8(std::string_view utf8);
+// The same into `bytes`, whose storage is reused: the problem, or empty when all converted.
+std::string convertToCp437(std::string_view utf8, std::string& bytes);
 
 // Whether the text is well-formed UTF-8.
 bool isUtf8(std::string_view text);

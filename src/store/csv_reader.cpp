@@ -41,6 +41,12 @@ void CsvReader::start() {
     if (ensure(3) && block_[0] == '\xEF' && block_[1] == '\xBB' && block_[2] == '\xBF') {
         position_ += 3;
     }
+    findSeparator();
+    for (const char c : {separator_, '"', '\r', '\n'})
+        special_[static_cast<unsigned char>(c)] = true;
+}
+
+void CsvReader::findSeparator() {
     // The separator is the first comma or semicolon of the first line outside quotes.
     const std::size_t longest = std::min(rowLimit_, block_.size());
     std::size_t looked = 0;
@@ -68,10 +74,6 @@ std::optional<CsvRow> CsvReader::next() {
 
 bool CsvReader::next(CsvRow& row) {
     if (!started_) start();
-    // The bytes that end a run of plain text.
-    std::array<bool, 256> special{};
-    for (const char c : {separator_, '"', '\r', '\n'})
-        special[static_cast<unsigned char>(c)] = true;
 
     enum class State { fieldStart, unquoted, quoted, quoteInQuoted };
     for (;;) {
@@ -124,7 +126,7 @@ bool CsvReader::next(CsvRow& row) {
                 continue;
             }
             const char* to = from;
-            while (to < end && !special[static_cast<unsigned char>(*to)])
+            while (to < end && !special_[static_cast<unsigned char>(*to)])
                 ++to;
             if (to > from) {
                 count(static_cast<std::size_t>(to - from));

@@ -5,6 +5,7 @@
 // a time and keeps only the row it is on, so a file of any size is read in bounded memory.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -45,6 +46,7 @@ class CsvReader {
     // false when fewer are there.
     bool ensure(std::size_t count);
     void start();
+    void findSeparator();
 
     Source source_;
     std::size_t rowLimit_;
@@ -54,6 +56,8 @@ class CsvReader {
     bool sourceDone_ = false;
     bool started_ = false;
     char separator_ = ',';
+    // The bytes that end a run of plain text: the separator, the quote and the line ends.
+    std::array<bool, 256> special_{};
     std::int64_t line_ = 1;
 };
 

@@ -52,14 +52,13 @@ std::string numberProblem(std::string_view cell, std::int64_t min, std::int64_t 
            std::to_string(max) + ")";
 }
 
-std::string textProblem(std::string_view cell, std::size_t capacity, std::string& cp437) {
-    Cp437Conversion converted = cp437FromUtf8(cell);
-    if (!converted.problem.empty()) return converted.problem;
-    if (converted.bytes.size() > capacity) {
-        return std::to_string(converted.bytes.size()) + " characters, the field holds " +
+std::string textProblem(std::string_view cell, std::size_t capacity, std::string& bytes) {
+    std::string problem = convertToCp437(cell, bytes);
+    if (!problem.empty()) return problem;
+    if (bytes.size() > capacity) {
+        return std::to_string(bytes.size()) + " characters, the field holds " +
                std::to_string(capacity);
     }
-    cp437 = std::move(converted.bytes);
     return {};
 }
 
