@@ -157,6 +157,44 @@ TEST_F(History, ABrokenLineIsNamedAndTheRestStillPrinted) {
     EXPECT_EQ(untimed(run.out).size(), 3u) << run.out;
 }
 
+// What a full disk leaves: half a line fused with the next entry, and a line cut short at the
+// end. Each is named with its number, every other line is printed, with or without a filter.
+TEST_F(History, HalfLinesAreNamedAndTheLinesAfterThemStillPrinted) {
+    const std::vector<std::string> lines = fileLines(std::string(HISTORY_FILE));
+    ASSERT_EQ(lines.size(), 8u);
+    std::string damaged;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // Line 5 (the rental of movie 7) loses its second half and runs into line 6.
+        damaged += i == 4 ? lines[i].substr(0, lines[i].size() / 2) : lines[i] + "\n";
+    }
+    damaged += lines[4].substr(0, 40);
+    writeText(std::string(HISTORY_FILE), damaged);
+    const std::string errors =
+        "merlanto.log:5: not a history entry (a JSON object)\n"
+        "merlanto.log:8: not a history entry (a JSON object)\n";
+
+    const CliRun all = runMerlanto(folder.path(), {"history"});
+    EXPECT_EQ(all.status, 1);
+    EXPECT_EQ(all.err, errors);
+    EXPECT_EQ(untimed(all.out),
+              (std::vector<std::string>{
+                  "new_member  socios.mto record 0  member 15 \"Ana\"",
+                  "new_movie  nuevas.mto record 0  movie 7 \"Titanic\"",
+                  "new_movie  nuevas.mto record 1  movie 8 \"Alien\"",
+                  "new_game  juegos.mto record 0  game 3 \"Tetris\"",
+                  "rental  nuevas.mto record 1  movie 8 \"Alien\" rented to member 16",
+                  "rental  juegos.mto record 0  game 3 \"Tetris\""}));
+
+    for (const std::vector<std::string>& filter :
+         {std::vector<std::string>{"history", "--game", "3"},
+          std::vector<std::string>{"history", "--member", "16", "--since", "2000-01-01"}}) {
+        const CliRun some = runMerlanto(folder.path(), filter);
+        EXPECT_EQ(some.status, 1) << filter[1];
+        EXPECT_EQ(some.err, errors) << filter[1];
+        EXPECT_FALSE(some.out.empty()) << filter[1];
+    }
+}
+
 TEST_F(History, ControlCharactersInStoredTextsAreShownNeverSent) {
     scanRecords(MOVIES_FILE, currentMovie, [](MovieScan& scan) {
         currentMovie.title.assign("\x1b[2J\x07Ti\x7f");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "shop_fixtures.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {
@@ -194,6 +195,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadCase>& testCase) {
         return std::string(testCase.param.name);
     });
+
+// As git takes it: before the subcommand or after it, each relative one from the folder before,
+// and the paths of the command line from there; messages show them as they were given.
+TEST(FolderOption, IsTakenInTurnAndThePathsFromThere) {
+    TestFolder folder;
+    std::filesystem::create_directories("a/b/out");
+    std::filesystem::current_path("a/b");
+    writeSmallShop();
+    std::filesystem::current_path(folder.path());
+    const CliRun run =
+        runMerlanto(folder.path(), {"-C", "a", "export", "-C", "b", "--output", "out"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "nuevas.mto: 3 records to out/movies.csv\n"
+              "juegos.mto: 2 records to out/games.csv\n"
+              "socios.mto: 2 records to out/members.csv\n");
+    EXPECT_EQ(filesIn("a/b/out"),
+              (std::vector<std::string>{"games.csv", "members.csv", "movies.csv"}));
+    EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{"a"});
+}
 
 }  // namespace
 }  // namespace merlanto::test

@@ -71,10 +71,13 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder, const SessionOptio
     const std::string user = options.asOrdinaryUser && geteuid() == 0
                                  ? "setpriv --reuid=65534 --regid=65534 --clear-groups "
                                  : "";
+    std::string arguments;
+    for (const auto& argument : options.arguments)
+        arguments += " " + shellQuote(argument);
     const std::string program =
         "cd " + shellQuote(where.string()) + " && env " + environment + " " + user +
-        shellQuote(options.program.empty() ? MERLANTO_BINARY : options.program) + "; echo $? > " +
-        shellQuote(statusFile_.string()) + "; exec sleep 3600";
+        shellQuote(options.program.empty() ? MERLANTO_BINARY : options.program) + arguments +
+        "; echo $? > " + shellQuote(statusFile_.string()) + "; exec sleep 3600";
     tmux("-f " + shellQuote(configFile_.string()) + " new-session -d -x " +
          std::to_string(options.columns) + " -y " + std::to_string(options.rows) + " " +
          shellQuote("sh -c " + shellQuote(program)));

@@ -23,6 +23,8 @@ struct SessionOptions {
     bool asOrdinaryUser = false;
     // Another program than the shop's, for probes of the terminal layer.
     std::string program;
+    // The program's arguments.
+    std::vector<std::string> arguments;
 };
 
 // How a menu item is chosen: by its keys or by presses on the menu's title and on the item.
