@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -14,7 +15,9 @@
 #include "store/record_buffers.h"
 #include "store/record_fields.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int makeHistory(int argc, char** argv) {
     using namespace merlanto;
     if (argc != 3) {
         std::cerr << "usage: history_make FOLDER LINES\n";
@@ -63,4 +66,15 @@ int main(int argc, char** argv) {
         log << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     }
     return log.good() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return makeHistory(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "history_make: " << error.what() << "\n";
+        return 1;
+    }
 }

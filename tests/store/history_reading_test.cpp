@@ -120,7 +120,7 @@ TEST_F(HistoryReading, ALineTheTestTurnsDownIsStillToldWhenItIsBroken) {
 
 TEST_F(HistoryReading, LinesLongerThanAReadBlockAreReadWhole) {
     // A line of 600 kB spans three of the reader's blocks.
-    const std::string longTitle(600 * 1024, 'x');
+    const std::string longTitle(std::size_t{600} * 1024, 'x');
     writeHistory(rental + "\n" + R"({"time":"t","action":"change","title":")" + longTitle +
                  "\"}\n" + rental + "\n");
     std::string title;

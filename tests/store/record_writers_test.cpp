@@ -25,7 +25,9 @@ std::vector<MovieRecord> movieWithEveryByte() {
             std::string bytes;
             const std::size_t length = random() % 201;
             for (std::size_t i = 0; i < length; ++i)
-                bytes += static_cast<char>(n < 2 ? (i + 128 * n) % 256 : random() % 256);
+                bytes += static_cast<char>(
+                    n < 2 ? (i + std::size_t{128} * static_cast<std::size_t>(n)) % 256
+                          : random() % 256);
             text->assign(bytes);
         }
         movies.push_back(movie);
