@@ -175,7 +175,7 @@ int importKind(const std::string& csvFile, CommandOutput& out) {
     if (!report.sound()) return 1;
 
     // The history is to follow the batch; a history this user may not write stops it here.
-    const bool noted = checkHistoryWritable();
+    checkHistoryWritable();
     input.rewind();
     CsvReader reader = readerOf(input);
     const std::optional<Header> header = readHeader<Record>(reader, report);
@@ -200,12 +200,6 @@ int importKind(const std::string& csvFile, CommandOutput& out) {
     if (batch.records > 0) appended += " (" + recordsText(batch.firstRecord, batch.records) + ")";
     out.line(appended);
     if (batch.records == 0) return 0;
-    if (!noted) {
-        out.problem(
-            "merlanto: merlanto.log cannot be made in this folder, so the history does "
-            "not name this import");
-        return 0;
-    }
     try {
         logImport(fileName, batch.firstRecord, batch.records, shownName, codes.runs());
     } catch (const RuntimeError& error) {

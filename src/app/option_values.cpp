@@ -10,7 +10,10 @@ namespace merlanto {
 
 std::string onlyValue(const std::vector<std::string>& values, std::string_view option) {
     if (values.size() > 1) throw UsageError{std::string(option) + " is given twice; give it once"};
-    return values.empty() ? std::string() : values.front();
+    if (values.empty()) return {};
+    // An empty value is none, as at the end of the line.
+    if (values.front().empty()) throw UsageError{std::string(option) + " needs a value"};
+    return values.front();
 }
 
 int decimalValue(std::string_view value, std::string_view option, long long min, long long max) {

@@ -39,7 +39,7 @@ struct SubcommandDefinition {
 const std::vector<SubcommandDefinition>& subcommandDefinitions();
 
 // Option values as the subcommands take them. Each names the option in its complaint.
-//   the one value of an option given at most once, or empty when not given;
+//   the one value of an option given at most once (and not as ""), or empty when not given;
 std::string onlyValue(const std::vector<std::string>& values, std::string_view option);
 //   a whole number in decimal within min..max ("070" is 70; "0x10" and "+5" are refused);
 int decimalValue(std::string_view value, std::string_view option, long long min, long long max);

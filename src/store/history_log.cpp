@@ -133,12 +133,10 @@ void logMembersDeleted() {
     appendHistoryEntry(std::move(entry));
 }
 
-bool checkHistoryWritable() {
-    if (!historyIsKept()) return false;
+void checkHistoryWritable() {
     const std::string path(HISTORY_FILE);
     FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
     if (!fd.isOpen() && errno != ENOENT) stopWithSystemError(errno, "open", path);
-    return true;
 }
 
 void logImport(std::string_view fileName, std::int64_t first, std::int64_t count,

@@ -40,10 +40,10 @@ void logRewrite(std::string_view fileName, std::int64_t number, const MemberReco
 // "delete_members", once the members file has been emptied.
 void logMembersDeleted();
 
-// Whether a history line can be added now, asked before a change the history must follow (an
-// import): the I/O-error stop when the history is there and this user may not write it, false
-// when no history is kept here (see historyIsKept), true otherwise.
-bool checkHistoryWritable();
+// Asked before a change the history must follow (an import): the I/O-error stop when the
+// history is there and this user may not write it, so nothing is changed that the history could
+// not tell.
+void checkHistoryWritable();
 
 // "import": records first .. first + count - 1 appended from a CSV file, with the codes they
 // hold (runs in file order). A large import with scattered codes takes several lines, each of
