@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,26 @@ std::string enterFolders(const std::vector<std::string>& folders) {
     return {};
 }
 
+// What a subcommand ends with when standard output is lost: a closed pipe quietly, anything
+// else said on standard error. Nothing of standard output is pending any more.
+int outputLost(CommandOutput& out, const OutputLost& lost) {
+    if (lost.error == EPIPE) return closedPipeStatus;
+    out.problem("merlanto: " +
+                failureText(RuntimeError{errorNumberFor(lost.error), "write the standard output"}));
+    return 1;
+}
+
+// Tells how a subcommand ended, after what it printed before. When that cannot be written,
+// both are told (a closed pipe ends quietly); standard output then holds nothing more.
+int toldEnding(CommandOutput& out, const std::function<int()>& tell) {
+    try {
+        return tell();
+    } catch (const OutputLost& lost) {
+        const int status = outputLost(out, lost);
+        return lost.error == EPIPE ? status : tell();
+    }
+}
+
 // Runs a subcommand; a problem with its arguments, a file failure or lost output is told in
 // words, never a crash.
 int runSubcommand(const SubcommandRun& run, std::string_view name, CommandOutput& out) {
@@ -112,15 +133,14 @@ int runSubcommand(const SubcommandRun& run, std::string_view name, CommandOutput
         out.finish();
         return status;
     } catch (const UsageError& error) {
-        return usageProblem(out, error.message, name);
+        return toldEnding(out, [&] { return usageProblem(out, error.message, name); });
     } catch (const RuntimeError& error) {
-        out.problem("merlanto: " + failureText(error));
-        return 1;
+        return toldEnding(out, [&] {
+            out.problem("merlanto: " + failureText(error));
+            return 1;
+        });
     } catch (const OutputLost& lost) {
-        if (lost.error == EPIPE) return closedPipeStatus;
-        out.problem("merlanto: " + failureText(RuntimeError{errorNumberFor(lost.error),
-                                                            "write the standard output"}));
-        return 1;
+        return outputLost(out, lost);
     }
 }
 

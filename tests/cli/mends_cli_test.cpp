@@ -256,6 +256,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputThatCannotBeWritten,
                              return std::string(testCase.param.name);
                          });
 
+// A file failure after some lines of standard output: both failures are told.
+TEST(OutputThatCannotBeWrittenThenAFileFailure, AreBothTold) {
+    TestFolder folder;
+    writeSmallShop();
+    fs::remove(GAMES_FILE);
+    fs::create_directory(GAMES_FILE);
+    const CliRun run = runScript(folder.path(), "\"$MERLANTO\" export >/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "merlanto: cannot write the standard output: write failed (disk full?) (error "
+              "101)\n"
+              "merlanto: cannot open juegos.mto: access denied (error 5)\n");
+}
+
 // A reader that stops early, as `head` does: the program ends as the signal ends it, without a
 // word, whether the shell left SIGPIPE to its default or had it ignored.
 TEST(OutputToAClosedPipe, EndsQuietlyWithStatus141) {
