@@ -103,7 +103,10 @@ int runHistory(const HistoryRequest& request, CommandOutput& out) {
             if (request.game) wanted = aboutRecord(entry, GAMES_FILE, *request.game);
             if (member) wanted = member->wanted(entry);
             // An entry without a date of its own belongs to no day.
-            if (days) wanted = wanted && inDays(entry.time.substr(0, 10), request);
+            if (days) {
+                const std::optional<std::string_view> date = dateOf(entry.time);
+                wanted = wanted && date && inDays(*date, request);
+            }
             if (!wanted) return;
             if (request.asJson) {
                 out.safeText(historyJsonLine(*entry.line) + "\n");

@@ -253,7 +253,11 @@ std::optional<std::string_view> entryAction(std::string_view line) {
 
 std::optional<std::string_view> entryDate(std::string_view line) {
     if (!line.starts_with("{\"time\":\"")) return std::nullopt;
-    const std::string_view date = line.substr(9, 10);
+    return dateOf(line.substr(9));
+}
+
+std::optional<std::string_view> dateOf(std::string_view time) {
+    const std::string_view date = time.substr(0, 10);
     if (date.size() != 10 || date[4] != '-' || date[7] != '-') return std::nullopt;
     for (const std::size_t digit : {0, 1, 2, 3, 5, 6, 8, 9}) {
         if (!isDigit(date[digit])) return std::nullopt;

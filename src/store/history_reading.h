@@ -60,6 +60,8 @@ bool mentionsNumber(std::string_view line, std::int64_t number);
 std::optional<std::string_view> entryAction(std::string_view line);
 // The date the line starts with as the program writes it ("2026-03-02"), or nothing.
 std::optional<std::string_view> entryDate(std::string_view line);
+// The date of an entry's time ("2026-03-02T10:15:00+01:00"), or nothing when it has none.
+std::optional<std::string_view> dateOf(std::string_view time);
 
 // The entry as one line of JSON for other programs: compact UTF-8, with the C1 control
 // characters escaped as well, so the line is safe to print on a terminal.

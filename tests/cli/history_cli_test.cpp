@@ -217,6 +217,36 @@ TEST_F(History, ControlCharactersInStoredTextsAreShownNeverSent) {
     EXPECT_NE(run.out.find("t←]0;x•  new\uFFFD1m  f"), std::string::npos) << run.out;
 }
 
+// The days of entries written over a month, by hand: the first and the last day asked for are
+// kept, and an entry without a date of its own belongs to no day.
+TEST(HistoryDays, AreKeptFromTheFirstToTheLastDayAsked) {
+    TestFolder folder;
+    std::string log;
+    for (const char* time :
+         {"2026-02-28T23:59:59+01:00", "2026-03-01T00:00:00+01:00", "2026-03-15T12:00:00-05:00",
+          "2026-03-31T23:59:59+01:00", "2026-04-01T00:00:00+01:00", "sometime"}) {
+        log += std::string("{\"time\":\"") + time +
+               "\",\"action\":\"new_game\",\"file\":"
+               "\"juegos.mto\",\"record\":0,\"after\":{\"code\":3,\"name\":\"Tetris\"}}\n";
+    }
+    writeText(std::string(HISTORY_FILE), log);
+    for (const std::vector<std::string>& filter :
+         {std::vector<std::string>{"--since", "2026-03-01", "--until", "2026-03-31"},
+          std::vector<std::string>{"--game", "3", "--since", "2026-03-01", "--until",
+                                   "2026-03-31"}}) {
+        std::vector<std::string> arguments{"history"};
+        arguments.insert(arguments.end(), filter.begin(), filter.end());
+        const CliRun run = runMerlanto(folder.path(), arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out,
+                  "2026-03-01T00:00:00+01:00  new_game  juegos.mto record 0  game 3 \"Tetris\"\n"
+                  "2026-03-15T12:00:00-05:00  new_game  juegos.mto record 0  game 3 \"Tetris\"\n"
+                  "2026-03-31T23:59:59+01:00  new_game  juegos.mto record 0  game 3 \"Tetris\"\n");
+    }
+    const CliRun all = runMerlanto(folder.path(), {"history", "--game", "3"});
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 6);
+}
+
 TEST(HistoryOfANewShop, IsEmpty) {
     TestFolder folder;
     const CliRun run = runMerlanto(folder.path(), {"history"});

@@ -69,6 +69,9 @@ TEST(HistoryLineTests, ActionAndDateComeFromTheLinesStart) {
     EXPECT_EQ(entryAction(R"({"time":"t","action":"ren\u0074al"})"), std::nullopt);
     EXPECT_EQ(entryDate(R"({"time": "2026-03-07T10:15:07"})"), std::nullopt);
     EXPECT_EQ(entryDate(R"({"time":"yesterday"})"), std::nullopt);
+    EXPECT_EQ(dateOf("2026-03-07T10:15:07+01:00"), "2026-03-07");
+    EXPECT_EQ(dateOf("t"), std::nullopt);
+    EXPECT_EQ(dateOf("2026-3-7T10:15"), std::nullopt);
 }
 
 TEST(HistoryJsonLine, EscapesTheC1ControlsAndKeepsTheRest) {
