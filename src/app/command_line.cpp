@@ -121,8 +121,9 @@ int toldEnding(CommandOutput& out, const std::function<int()>& tell) {
         return tell();
     } catch (const OutputLost& lost) {
         const int status = outputLost(out, lost);
-        return lost.error == EPIPE ? status : tell();
+        if (lost.error == EPIPE) return status;
     }
+    return tell();
 }
 
 // Runs a subcommand; a problem with its arguments, a file failure or lost output is told in
