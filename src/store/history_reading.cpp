@@ -132,15 +132,19 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
 // The character before `at` and the one from `at` on, blanks passed over; 0 at the line's ends.
 char before(std::string_view line, std::size_t at) {
-    while (at > 0 && line[at - 1] == ' ')
+    while (at > 0 && isBlank(line[at - 1]))
         --at;
     return at == 0 ? '\0' : line[at - 1];
 }
 
 char from(std::string_view line, std::size_t at) {
-    while (at < line.size() && line[at] == ' ')
+    while (at < line.size() && isBlank(line[at]))
         ++at;
     return at == line.size() ? '\0' : line[at];
 }

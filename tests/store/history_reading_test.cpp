@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"first_in_a_list", R"({"codes":[5,[7,9],12]})", 5, true},
                     NumberCase{"a_run_end", R"({"codes":[5,[7,9],12]})", 9, true},
                     NumberCase{"with_blanks_around", R"({"code" : 42 , "x":1})", 42, true},
+                    NumberCase{"with_tabs_around", "{\"code\":\t42\t}", 42, true},
                     NumberCase{"a_decimal_number_is_not_it", R"({"x":4.5})", 4, false},
                     NumberCase{"an_exponent_is_not_it", R"({"x":4e2})", 4, false}),
     [](const testing::TestParamInfo<NumberCase>& testCase) {
