@@ -128,6 +128,45 @@ void BM_ScanForTheLastMovieWithoutLocks(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanForTheLastMovieWithoutLocks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The counter's movie search: every movie with the code, to the end of the file. The code is
+// compared in the record's bytes and only a match is decoded; the same search decoding every
+// record first is the figure before.
+std::int32_t searchEveryMovie(const std::string& file, std::int32_t code) {
+    std::int32_t found = 0;
+    MovieRecord movie{};
+    scanRecordsWhere(file, movie, movieCodeIs(code), [&](MovieScan&) {
+        found += movie.year;
+        return ScanStep::next;
+    });
+    return found;
+}
+
+void BM_MovieSearch(benchmark::State& state) {
+    const std::string& file = moviesFile();
+    runCat(file);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(searchEveryMovie(file, movieCount / 2));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(file)));
+}
+BENCHMARK(BM_MovieSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MovieSearchDecodingEach(benchmark::State& state) {
+    const std::string& file = moviesFile();
+    runCat(file);
+    for (auto _ : state) {
+        std::int32_t found = 0;
+        MovieRecord movie{};
+        scanRecords(file, movie, [&](MovieScan&) {
+            if (movie.code == movieCount / 2) found += movie.year;
+            return ScanStep::next;
+        });
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(file)));
+}
+BENCHMARK(BM_MovieSearchDecodingEach)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_CatMoviesFile(benchmark::State& state) {
     const std::string& file = moviesFile();
     runCat(file);

@@ -1,9 +1,9 @@
 // merlanto check: reads the three record files through the counter's scan and tells, file by
 // file, what the program would stumble on or silently get wrong. With --repair it removes a
-// torn write at a file's end, after keeping the file as it was in NAME.mto.bak.
+// torn write at a file's end, after keeping the file as it was in NAME.mto.bak. A missing file
+// is no problem: the counter creates it empty at its next start.
 #include <algorithm>
 #include <array>
-#include <iostream>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -23,22 +23,28 @@ namespace {
 
 class CheckReport {
   public:
+    explicit CheckReport(CommandOutput& out) : out_(out) {}
+
     void problem(std::string_view fileName, const std::string& what) {
-        std::cout << fileName << ": " << what << "\n";
+        note(fileName, what);
         ++problems_;
     }
     void note(std::string_view fileName, const std::string& what) {
-        std::cout << fileName << ": " << what << "\n";
+        out_.line(std::string(fileName) + ": " + what);
     }
     // A problem --repair removes: told either way, counted only when it stays.
     void repairable(std::string_view fileName, const std::string& what, bool repairing) {
-        std::cout << fileName << ": " << what << "\n";
+        note(fileName, what);
         if (!repairing) ++problems_;
     }
+    void missing() { ++missing_; }
     int problems() const { return problems_; }
+    int missingFiles() const { return missing_; }
 
   private:
+    CommandOutput& out_;
     int problems_ = 0;
+    int missing_ = 0;
 };
 
 std::string quoted(std::string_view cp437) {
@@ -54,9 +60,28 @@ std::array<std::string_view, 2> statusesOf() {
     return {};
 }
 
+// The numbers the counter lets into a field, where it narrows them (a movie's rating).
+template <class Record>
+void checkRanges(CheckReport& report, const Record& record, std::int64_t n) {
+    visitFields(record, [&](const Column& column, const auto& field) {
+        using Field = std::remove_cvref_t<decltype(field)>;
+        if constexpr (std::is_integral_v<Field>) {
+            if (field >= column.min && field <= column.max) return;
+            report.problem(RecordKind<Record>::fileName,
+                           "record " + std::to_string(n) + ": " + std::string(column.name) + " " +
+                               std::to_string(field) + " is outside " + std::to_string(column.min) +
+                               " to " + std::to_string(column.max) +
+                               ", which the counter never writes (an import refuses it)");
+        }
+    });
+}
+
+// How far the check of a file got.
+enum class FileCheck { read, missing, unreadable };
+
 // What every record file is checked for; `more` adds the checks of one kind.
 template <class Record, class More>
-bool checkFile(CheckReport& report, const CheckRequest& request, More&& more) {
+FileCheck checkFile(CheckReport& report, const CheckRequest& request, More&& more) {
     const std::string_view fileName = RecordKind<Record>::fileName;
     // Codes with their record numbers, sorted once the file is read: cheaper than a map
     // for a large file.
@@ -69,6 +94,7 @@ bool checkFile(CheckReport& report, const CheckRequest& request, More&& more) {
                 report.problem(fileName,
                                "record " + std::to_string(n) + ": " + overlongTextProblem(text));
             }
+            checkRanges(report, record, n);
             if constexpr (!std::is_same_v<Record, MemberRecord>) {
                 if (!(record.status == statuses[0]) && !(record.status == statuses[1])) {
                     report.problem(fileName, "record " + std::to_string(n) + ": status " +
@@ -81,7 +107,12 @@ bool checkFile(CheckReport& report, const CheckRequest& request, More&& more) {
         });
     } catch (const RuntimeError& error) {
         report.problem(fileName, failureText(error));
-        return false;
+        return FileCheck::unreadable;
+    }
+    if (reading.missing) {
+        report.note(fileName, "missing; the counter creates it empty at its next start");
+        report.missing();
+        return FileCheck::missing;
     }
     // Most shops number their records as they come, so the codes are often in order already.
     if (!std::is_sorted(codes.begin(), codes.end())) std::sort(codes.begin(), codes.end());
@@ -94,54 +125,65 @@ bool checkFile(CheckReport& report, const CheckRequest& request, More&& more) {
                                      std::to_string(codes[i].second) + " share code " +
                                      std::to_string(codes[i].first));
     }
-    report.note(fileName, std::to_string(reading.records) + " whole records");
-    if (reading.trailingBytes == 0 && reading.unfinishedImportBytes == 0) return true;
+    report.note(fileName, counted(reading.records, "whole record"));
+    if (reading.trailingBytes == 0 && reading.unfinishedImportBytes == 0) return FileCheck::read;
     if (reading.unfinishedImportBytes > 0) {
         report.repairable(fileName,
-                          std::to_string(reading.unfinishedImportBytes) +
-                              " bytes of an import that did not finish (the next change to"
+                          counted(reading.unfinishedImportBytes, "byte") +
+                              " of an import that did not finish (the next change to"
                               " the file removes them)",
                           request.repair);
     }
     if (reading.trailingBytes > 0) {
-        report.repairable(fileName,
-                          std::to_string(reading.trailingBytes) +
-                              " bytes after the last whole record (a torn write)",
-                          request.repair);
+        report.repairable(
+            fileName,
+            counted(reading.trailingBytes, "byte") + " after the last whole record (a torn write)",
+            request.repair);
     }
-    if (!request.repair) return true;
+    if (!request.repair) return FileCheck::read;
     const std::string backup = std::string(fileName) + ".bak";
     const RepairedEnd repaired = repairRecordFile(fileName, Record::size, backup);
     const std::int64_t removed = repaired.unfinishedImportBytes + repaired.fragmentBytes;
     if (repaired.changed()) logRepair(fileName, removed, backup);
-    report.note(fileName, "repaired: " + std::to_string(removed) +
-                              " bytes removed; the file as it was is in " + backup);
-    return true;
+    report.note(fileName, "repaired: " + counted(removed, "byte") +
+                              " removed; the file as it was is in " + backup);
+    return FileCheck::read;
 }
 
 }  // namespace
 
-int runCheck(const CheckRequest& request) {
-    CheckReport report;
+int runCheck(const CheckRequest& request, CommandOutput& out) {
+    CheckReport report(out);
     std::unordered_set<std::int32_t> memberCodes;
-    const bool membersRead = checkFile<MemberRecord>(
-        report, request,
-        [&](const MemberRecord& member, std::int64_t) { memberCodes.insert(member.code); });
+    // A missing members file is an empty one: a rented movie then has no member.
+    const bool membersKnown =
+        checkFile<MemberRecord>(report, request, [&](const MemberRecord& member, std::int64_t) {
+            memberCodes.insert(member.code);
+        }) != FileCheck::unreadable;
     checkFile<MovieRecord>(report, request, [&](const MovieRecord& movie, std::int64_t n) {
-        if (!membersRead || !(movie.status == MOVIE_RENTED)) return;
+        if (!membersKnown || !(movie.status == MOVIE_RENTED)) return;
         if (memberCodes.contains(movie.renterCode)) return;
         report.problem(MOVIES_FILE, "record " + std::to_string(n) + ": rented to member " +
                                         std::to_string(movie.renterCode) +
                                         ", but no member has that code");
     });
     checkFile<GameRecord>(report, request, [](const GameRecord&, std::int64_t) {});
-    if (report.problems() == 0) {
-        std::cout << "the three files are sound\n";
-        return 0;
+    if (report.problems() > 0) {
+        out.line(counted(report.problems(), "problem") + " found");
+        return 1;
     }
-    std::cout << report.problems() << (report.problems() == 1 ? " problem" : " problems")
-              << " found\n";
-    return 1;
+    switch (report.missingFiles()) {
+        case 0:
+            out.line("the three files are sound");
+            break;
+        case 3:
+            out.line("no record file is here yet; the counter creates them at its first start");
+            break;
+        default:
+            out.line("the files there are sound");
+            break;
+    }
+    return 0;
 }
 
 }  // namespace merlanto

@@ -1,44 +1,147 @@
 #include "app/command_line.h"
 
-#include <cstdio>
-#include <filesystem>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <functional>
-#include <iostream>
-#include <limits>
 #include <string>
-#include <system_error>
+#include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "app/command_output.h"
+#include "app/subcommand_table.h"
 #include "app/subcommands.h"
 #include "base/program_end.h"
+#include "store/error_numbers.h"
 
 namespace merlanto {
 
 namespace {
 
 constexpr const char* versionText = "merlanto 1.0";
+constexpr int usageStatus = 2;
+// A closed pipe ends the program as the signal would, quietly, as other tools do.
+constexpr int closedPipeStatus = 128 + 13;
 
-CLI::Option* addFolderOption(CLI::App& command, std::string& folder) {
-    return command
-        .add_option("-C", folder, "run in FOLDER, the shop's folder (default: the current one)")
-        ->option_text("FOLDER")
-        ->check(CLI::ExistingDirectory);
+// Prints a usage problem and the hint to the --help of the subcommand it is about.
+int usageProblem(CommandOutput& out, const std::string& message, std::string_view subcommand) {
+    out.problem("merlanto: " + message);
+    const std::string help =
+        subcommand.empty() ? "merlanto --help" : "merlanto " + std::string(subcommand) + " --help";
+    out.problem("Try '" + help + "' for more information.");
+    return usageStatus;
 }
 
-// Runs a subcommand in the shop's folder; a file failure is reported, not a crash.
-int inFolder(const std::string& folder, const std::function<int()>& body) {
-    std::error_code failure;
-    std::filesystem::current_path(folder, failure);
-    if (failure) {
-        std::cerr << "merlanto: cannot enter " << folder << ": " << failure.message() << "\n";
-        return 1;
+// Edits (insert, remove, change or swap two neighbouring letters) from one word to the other.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
     }
+    return d[a.size()][b.size()];
+}
+
+// The subcommand a mistyped word most likely meant, or empty: the one it begins, or the one
+// nearest to it within two edits.
+std::string_view likelySubcommand(std::string_view word) {
+    std::string_view best;
+    std::size_t bestDistance = 3;
+    for (const SubcommandDefinition& definition : subcommandDefinitions()) {
+        const std::size_t distance = definition.name.starts_with(word) && word.size() >= 2
+                                         ? 0
+                                         : editDistance(word, definition.name);
+        if (distance < bestDistance) {
+            best = definition.name;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// What the parser left over: an unknown option, an argument too many, a mistyped subcommand.
+int leftOverProblem(CommandOutput& out, const std::string& word, std::string_view subcommand) {
+    if (word.size() > 1 && word.starts_with('-')) {
+        return usageProblem(out, "unknown option '" + word + "'", subcommand);
+    }
+    if (subcommand.empty()) {
+        std::string message = "'" + word + "' is not a subcommand";
+        if (const std::string_view meant = likelySubcommand(word); !meant.empty()) {
+            message += "; did you mean '" + std::string(meant) + "'?";
+        }
+        return usageProblem(out, message, subcommand);
+    }
+    return usageProblem(out, "unexpected argument '" + word + "'", subcommand);
+}
+
+// Enters each folder of -C in turn, as the shop's folder; a later relative one is taken from the
+// one before. Empty when done, otherwise why not.
+std::string enterFolders(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        if (::chdir(folder.c_str()) == 0) continue;
+        const int failure = errno;
+        switch (failure) {
+            case ENOENT:
+                return "-C " + folder + ": folder not found";
+            case ENOTDIR:
+                return "-C " + folder + ": not a folder";
+            default:
+                return "-C " + folder + ": " +
+                       failureText(RuntimeError{errorNumberFor(failure), "enter " + folder});
+        }
+    }
+    return {};
+}
+
+// What a subcommand ends with when standard output is lost: a closed pipe quietly, anything
+// else said on standard error. Nothing of standard output is pending any more.
+int outputLost(CommandOutput& out, const OutputLost& lost) {
+    if (lost.error == EPIPE) return closedPipeStatus;
+    out.problem("merlanto: " +
+                failureText(RuntimeError{errorNumberFor(lost.error), "write the standard output"}));
+    return 1;
+}
+
+// Tells how a subcommand ended, after what it printed before. When that cannot be written,
+// both are told (a closed pipe ends quietly); standard output then holds nothing more.
+int toldEnding(CommandOutput& out, const std::function<int()>& tell) {
     try {
-        return body();
+        return tell();
+    } catch (const OutputLost& lost) {
+        const int status = outputLost(out, lost);
+        if (lost.error == EPIPE) return status;
+    }
+    return tell();
+}
+
+// Runs a subcommand; a problem with its arguments, a file failure or lost output is told in
+// words, never a crash.
+int runSubcommand(const SubcommandRun& run, std::string_view name, CommandOutput& out) {
+    try {
+        const int status = run(out);
+        out.finish();
+        return status;
+    } catch (const UsageError& error) {
+        return toldEnding(out, [&] { return usageProblem(out, error.message, name); });
     } catch (const RuntimeError& error) {
-        std::cerr << "merlanto: " << failureText(error) << "\n";
-        return 1;
+        return toldEnding(out, [&] {
+            out.problem("merlanto: " + failureText(error));
+            return 1;
+        });
+    } catch (const OutputLost& lost) {
+        return outputLost(out, lost);
     }
 }
 
@@ -47,87 +150,82 @@ int inFolder(const std::string& folder, const std::function<int()>& body) {
 std::optional<int> runCommandLine(int argc, char** argv) {
     CLI::App app{
         "Runs a small video-rental shop from a terminal. Without a subcommand it starts "
-        "the full screen in the current folder.",
+        "the full screen in the current folder (or in FOLDER with -C).",
         "merlanto"};
     app.set_version_flag("--version", versionText, "print the version and exit");
     app.require_subcommand(0, 1);
+    app.allow_extras();
+    std::vector<std::string> folders;
+    app.add_option("-C", folders,
+                   "run in FOLDER, the shop's folder (default: the current one); other paths are "
+                   "then taken from there too. Also after the subcommand.")
+        ->option_text("FOLDER")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.footer(
         "Examples:\n"
         "  merlanto                         the full screen, on the files of this folder\n"
-        "  merlanto export -C /tienda       movies.csv, games.csv, members.csv from /tienda\n"
+        "  merlanto -C /tienda              the full screen, on the files of /tienda\n"
+        "  merlanto -C /tienda export       movies.csv, games.csv, members.csv from /tienda\n"
         "  merlanto import movies nuevas.csv\n"
         "  merlanto check --repair\n"
-        "  merlanto history --movie 7       who had movie 7, and when");
+        "  merlanto history --movie 7       who had movie 7, and when\n"
+        "'merlanto SUBCOMMAND --help' tells the options of one.");
 
-    std::string folder = ".";
+    struct Defined {
+        CLI::App* command;
+        SubcommandRun run;
+    };
+    std::vector<Defined> defined;
+    for (const SubcommandDefinition& definition : subcommandDefinitions()) {
+        CLI::App* command =
+            app.add_subcommand(std::string(definition.name), std::string(definition.summary));
+        command->allow_extras();
+        command->fallthrough();  // -C after the subcommand too
+        command->footer("Examples:\n" + std::string(definition.examples) +
+                        "\nIt also takes -C FOLDER, as 'merlanto --help' tells.");
+        defined.push_back({command, definition.define(*command)});
+    }
+    auto chosen = [&]() -> const Defined* {
+        for (const Defined& each : defined) {
+            if (each.command->parsed()) return &each;
+        }
+        return nullptr;
+    };
 
-    ExportRequest exportRequest;
-    CLI::App* exportCommand =
-        app.add_subcommand("export", "write the movies, games and members as UTF-8 files");
-    addFolderOption(*exportCommand, folder);
-    exportCommand->add_option("--format", exportRequest.format, "csv (default) or json")
-        ->check(CLI::IsMember({"csv", "json"}));
-    exportCommand
-        ->add_option("--output", exportRequest.outputFolder,
-                     "the folder for movies.csv, games.csv and members.csv (default: the shop's)")
-        ->option_text("DIR");
-
-    ImportRequest importRequest;
-    CLI::App* importCommand =
-        app.add_subcommand("import", "append the records of a CSV file with the export's columns");
-    addFolderOption(*importCommand, folder);
-    importCommand->add_option("kind", importRequest.kind, "movies, games or members")
-        ->required()
-        ->check(CLI::IsMember({"movies", "games", "members"}));
-    importCommand->add_option("file", importRequest.csvFile, "the CSV file")
-        ->required()
-        ->option_text("FILE.csv");
-
-    CheckRequest checkRequest;
-    CLI::App* checkCommand = app.add_subcommand("check", "check that the three files are sound");
-    addFolderOption(*checkCommand, folder);
-    checkCommand->add_flag("--repair", checkRequest.repair,
-                           "remove a torn write at a file's end, keeping a copy in NAME.mto.bak");
-
-    HistoryRequest historyRequest;
-    CLI::App* historyCommand = app.add_subcommand("history", "print the history of the changes");
-    addFolderOption(*historyCommand, folder);
-    CLI::Option* movie =
-        historyCommand->add_option("--movie", historyRequest.movie, "only this movie's entries")
-            ->option_text("CODE");
-    CLI::Option* game =
-        historyCommand->add_option("--game", historyRequest.game, "only this game's entries")
-            ->option_text("CODE")
-            ->check(
-                CLI::Range(static_cast<std::int32_t>(std::numeric_limits<std::int16_t>::min()),
-                           static_cast<std::int32_t>(std::numeric_limits<std::int16_t>::max())));
-    CLI::Option* member = historyCommand
-                              ->add_option("--member", historyRequest.member,
-                                           "only this member's entries and rentals")
-                              ->option_text("CODE");
-    movie->excludes(game)->excludes(member);
-    game->excludes(member);
-
+    CommandOutput out;
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
     } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) {
-            // --help or --version
-            app.exit(error);
-            return 0;
+        const Defined* command = chosen();
+        const std::string_view name = command ? command->command->get_name() : std::string_view();
+        // The only complaint the parser is left with: an option at the end without its value.
+        std::string message = error.what();
+        if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+            message = message.substr(0, message.find(':')) + " needs a value";
         }
-        std::cerr << "merlanto: " << error.what() << "\n"
-                  << "Try 'merlanto --help' for more information.\n";
-        return 2;
+        return usageProblem(out, message, name);
     }
 
-    if (exportCommand->parsed()) return inFolder(folder, [&] { return runExport(exportRequest); });
-    if (importCommand->parsed()) return inFolder(folder, [&] { return runImport(importRequest); });
-    if (checkCommand->parsed()) return inFolder(folder, [&] { return runCheck(checkRequest); });
-    if (historyCommand->parsed()) {
-        return inFolder(folder, [&] { return runHistory(historyRequest); });
+    const Defined* command = chosen();
+    const std::string_view name = command ? command->command->get_name() : std::string_view();
+    std::vector<std::string> leftOver = app.remaining();
+    if (command) {
+        const std::vector<std::string> more = command->command->remaining();
+        leftOver.insert(leftOver.begin(), more.begin(), more.end());
     }
-    return std::nullopt;
+    std::erase(leftOver, "--");
+    if (!leftOver.empty()) return leftOverProblem(out, leftOver.front(), name);
+    if (const std::string problem = enterFolders(folders); !problem.empty()) {
+        return usageProblem(out, problem, name);
+    }
+    if (!command) return std::nullopt;
+    return runSubcommand(command->run, name, out);
 }
 
 }  // namespace merlanto

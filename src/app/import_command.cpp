@@ -1,14 +1,16 @@
 // merlanto import: new records from a CSV file with the export's columns. Every row is checked
 // before anything is written; only a file without a single problem is appended, in one batch,
-// through the counter's own record file.
-#include <iostream>
+// through the counter's own record file, and the history names the codes it brought in.
+#include <algorithm>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/subcommands.h"
+#include "store/code_runs.h"
+#include "store/cp437_text.h"
 #include "store/csv_reader.h"
+#include "store/csv_writer.h"
 #include "store/error_numbers.h"
 #include "store/history_log.h"
 #include "store/record_batch.h"
@@ -20,38 +22,54 @@ namespace merlanto {
 
 namespace {
 
-// What each column of the file holds: the name of a record field.
+// The file's columns by name, and for each record field the column that holds it (-1: none).
 struct Header {
-    std::vector<std::string> columns;
+    std::vector<std::string> names;
+    std::vector<int> cellOfField;
 };
 
 class ImportReport {
   public:
-    explicit ImportReport(std::string file) : file_(std::move(file)) {}
+    ImportReport(std::string file, CommandOutput& out) : file_(std::move(file)), out_(out) {}
 
     void problem(std::int64_t line, const std::string& why) {
-        std::cerr << file_ << ":" << line << ": " << why << "\n";
+        out_.problem(file_ + ":" + std::to_string(line) + ": " + why);
         ++problems_;
     }
     void column(std::int64_t line, std::string_view name, const std::string& why) {
         problem(line, "column " + std::string(name) + ": " + why);
     }
-    int problems() const { return problems_; }
+    // A cell or a column name that is not UTF-8: the whole file is likely in another encoding.
+    void notUtf8() { notUtf8_ = true; }
+
+    // Tells how many problems there were; true when there were none.
+    bool sound() {
+        if (problems_ == 0) return true;
+        out_.problem(file_ + ": " + counted(problems_, "problem") + "; nothing was imported");
+        if (notUtf8_) {
+            out_.problem(file_ +
+                         ": the file is not UTF-8; save it as UTF-8 (in a spreadsheet: CSV "
+                         "UTF-8) and import it again");
+        }
+        return false;
+    }
 
   private:
     std::string file_;
+    CommandOutput& out_;
     int problems_ = 0;
+    bool notUtf8_ = false;
 };
 
 template <class Record>
 std::optional<Header> readHeader(CsvReader& reader, ImportReport& report) {
-    std::optional<CsvRow> row = reader.next();
-    if (!row) {
+    CsvRow row;
+    if (!reader.next(row)) {
         report.problem(1, "the file is empty; its first row must name the columns");
         return std::nullopt;
     }
-    if (!row->problem.empty()) {
-        report.problem(row->line, row->problem);
+    if (!row.problem.empty()) {
+        report.problem(row.line, row.problem);
         return std::nullopt;
     }
     const std::vector<Column> known = columnsOf<Record>();
@@ -61,32 +79,33 @@ std::optional<Header> readHeader(CsvReader& reader, ImportReport& report) {
         expected += column.name;
     }
     Header header;
+    header.cellOfField.assign(known.size(), -1);
     bool good = true;
-    for (const std::string& name : row->cells) {
-        bool isKnown = false;
-        for (const Column& column : known)
-            isKnown = isKnown || column.name == name;
-        bool repeated = false;
-        for (const std::string& earlier : header.columns)
-            repeated = repeated || earlier == name;
-        if (!isKnown) {
-            report.column(row->line, name,
+    for (const std::string& name : row.cells) {
+        const int field = columnNumber<Record>(name);
+        if (field >= 0) {
+            header.cellOfField[static_cast<std::size_t>(field)] =
+                static_cast<int>(header.names.size());
+        }
+        const bool repeated =
+            std::find(header.names.begin(), header.names.end(), name) != header.names.end();
+        if (field < 0) {
+            report.column(row.line, name,
                           "not a column of " + std::string(RecordKind<Record>::name) +
                               " (the columns are " + expected + ")");
+            if (!isUtf8(name)) report.notUtf8();
             good = false;
         } else if (repeated) {
-            report.column(row->line, name, "named twice");
+            report.column(row.line, name, "named twice");
             good = false;
         }
-        header.columns.push_back(name);
+        header.names.push_back(name);
     }
     for (const Column& column : known) {
         if (!column.required) continue;
-        bool present = false;
-        for (const std::string& name : header.columns)
-            present = present || name == column.name;
-        if (!present) {
-            report.column(row->line, column.name, "missing, and every record needs one");
+        if (std::find(header.names.begin(), header.names.end(), column.name) ==
+            header.names.end()) {
+            report.column(row.line, column.name, "missing, and every record needs one");
             good = false;
         }
     }
@@ -94,29 +113,34 @@ std::optional<Header> readHeader(CsvReader& reader, ImportReport& report) {
     return header;
 }
 
-// The record of one data row, starting from a new entry; each problem is reported.
+// The record of one data row, starting from a new entry; each problem is reported. In a file
+// written for a spreadsheet, the mark that kept a text from being taken for a formula is taken
+// away first.
 template <class Record>
-bool rowToRecord(const CsvRow& row, const Header& header, ImportReport& report, Record& record) {
+bool rowToRecord(CsvRow& row, const Header& header, bool guarded, const Record& newRecord,
+                 ImportReport& report, Record& record) {
     if (!row.problem.empty()) {
         report.problem(row.line, row.problem);
         return false;
     }
-    if (row.cells.size() != header.columns.size()) {
+    if (row.cells.size() != header.names.size()) {
         report.problem(row.line, std::to_string(row.cells.size()) +
                                      " fields where the header has " +
-                                     std::to_string(header.columns.size()));
+                                     std::to_string(header.names.size()));
         return false;
     }
-    record = newEntry<Record>();
-    bool good = true;
-    for (std::size_t i = 0; i < row.cells.size(); ++i) {
-        const std::string why = setField(record, header.columns[i], row.cells[i]);
-        if (!why.empty()) {
-            report.column(row.line, header.columns[i], why);
-            good = false;
-        }
+    if (guarded) {
+        for (std::string& cell : row.cells)
+            removeFormulaGuard(cell);
     }
-    return good;
+    record = newRecord;
+    std::vector<CellProblem> problems;
+    setFields(record, header.cellOfField, row.cells, problems);
+    for (const CellProblem& problem : problems) {
+        report.column(row.line, header.names[problem.cell], problem.why);
+        if (!isUtf8(row.cells[problem.cell])) report.notUtf8();
+    }
+    return problems.empty();
 }
 
 CsvReader readerOf(InputFile& input) {
@@ -124,60 +148,76 @@ CsvReader readerOf(InputFile& input) {
         [&input](char* buffer, std::size_t capacity) { return input.read(buffer, capacity); });
 }
 
+std::string recordsText(std::int64_t first, std::int64_t count) {
+    if (count == 1) return "record " + std::to_string(first);
+    return "records " + std::to_string(first) + " to " + std::to_string(first + count - 1);
+}
+
 template <class Record>
-int importKind(const std::string& csvFile) {
-    InputFile input(csvFile);
-    ImportReport report(csvFile);
+int importKind(const std::string& csvFile, CommandOutput& out) {
+    InputFile input = InputFile::openToReadAgain(csvFile);
+    const std::string shownName = input.path();
+    ImportReport report(shownName, out);
+    const Record newRecord = newEntry<Record>();
 
     // First every row is checked; nothing is written while one problem remains.
     {
         CsvReader reader = readerOf(input);
         if (const std::optional<Header> header = readHeader<Record>(reader, report)) {
+            const bool guarded = reader.separator() == spreadsheetCsv.separator;
             Record record{};
-            while (const std::optional<CsvRow> row = reader.next()) {
-                rowToRecord(*row, *header, report, record);
+            CsvRow row;
+            while (reader.next(row)) {
+                rowToRecord(row, *header, guarded, newRecord, report, record);
             }
         }
     }
-    if (report.problems() > 0) {
-        std::cerr << csvFile << ": " << report.problems()
-                  << (report.problems() == 1 ? " problem" : " problems")
-                  << "; nothing was imported\n";
-        return 1;
-    }
+    if (!report.sound()) return 1;
 
+    // The history is to follow the batch; a history this user may not write stops it here.
+    checkHistoryOpens();
     input.rewind();
     CsvReader reader = readerOf(input);
     const std::optional<Header> header = readHeader<Record>(reader, report);
     if (!header) return 1;
+    const bool guarded = reader.separator() == spreadsheetCsv.separator;
     const std::string_view fileName = RecordKind<Record>::fileName;
     openOrCreate(fileName, Record::size);
+    CodeRuns codes;
+    CsvRow row;
     const AppendedBatch batch = appendBatch<Record>(fileName, [&](Record& record) {
-        const std::optional<CsvRow> row = reader.next();
-        if (!row) return false;
+        if (!reader.next(row)) return false;
         // The file was checked a moment ago; a row that fails now was changed since, and the
         // whole batch is given up.
-        if (!rowToRecord(*row, *header, report, record)) {
-            throw RuntimeError{error_number::generalFailure, "read " + csvFile};
+        if (!rowToRecord(row, *header, guarded, newRecord, report, record)) {
+            throw RuntimeError{error_number::generalFailure, "read " + shownName};
         }
+        codes.add(record.code);
         return true;
     });
-    if (batch.records > 0) logImport(fileName, batch.firstRecord, batch.records, csvFile);
-    std::cout << fileName << ": " << batch.records << " records appended";
-    if (batch.records > 0) {
-        std::cout << " (records " << batch.firstRecord << " to "
-                  << batch.firstRecord + batch.records - 1 << ")";
+    std::string appended =
+        std::string(fileName) + ": " + counted(batch.records, "record") + " appended";
+    if (batch.records > 0) appended += " (" + recordsText(batch.firstRecord, batch.records) + ")";
+    out.line(appended);
+    if (batch.records == 0) return 0;
+    try {
+        logImport(fileName, batch.firstRecord, batch.records, shownName, codes.runs());
+    } catch (const RuntimeError& error) {
+        out.problem("merlanto: " + std::string(fileName) + ": " +
+                    recordsText(batch.firstRecord, batch.records) +
+                    (batch.records == 1 ? " was" : " were") +
+                    " appended, and only their history line is missing: " + failureText(error));
+        return 1;
     }
-    std::cout << "\n";
     return 0;
 }
 
 }  // namespace
 
-int runImport(const ImportRequest& request) {
-    if (request.kind == "movies") return importKind<MovieRecord>(request.csvFile);
-    if (request.kind == "games") return importKind<GameRecord>(request.csvFile);
-    return importKind<MemberRecord>(request.csvFile);
+int runImport(const ImportRequest& request, CommandOutput& out) {
+    if (request.kind == "movies") return importKind<MovieRecord>(request.csvFile, out);
+    if (request.kind == "games") return importKind<GameRecord>(request.csvFile, out);
+    return importKind<MemberRecord>(request.csvFile, out);
 }
 
 }  // namespace merlanto

@@ -17,8 +17,7 @@ void searchMovieByCode(Counter& counter) {
     openWorkPanel(console, 40, 17);
     bool found = false;
     // Read to the end: codes are not unique, and the shop keeper sees every movie with one.
-    scanRecords(MOVIES_FILE, movie, [&](MovieScan&) {
-        if (movie.code != counter.lookupCode) return ScanStep::next;
+    scanRecordsWhere(MOVIES_FILE, movie, movieCodeIs(counter.lookupCode), [&](MovieScan&) {
         found = true;
         writeReturnDateCard(console, movie);
         waitAfterCard(console);

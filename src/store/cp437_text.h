@@ -9,6 +9,8 @@
 namespace merlanto {
 
 std::string utf8FromCp437(std::string_view cp437);
+// The same, appended to `out`.
+void appendUtf8FromCp437(std::string& out, std::string_view cp437);
 
 // A UTF-8 text in code page 437 bytes, or why it has none.
 struct Cp437Conversion {
@@ -19,6 +21,11 @@ struct Cp437Conversion {
 // Broken UTF-8 and characters without a code page 437 byte are problems; the shown glyph of
 // byte 0x7F (⌂) is taken for that byte.
 Cp437Conversion cp437FromUtf8(std::string_view utf8);
+// The same into `bytes`, whose storage is reused: the problem, or empty when all converted.
+std::string convertToCp437(std::string_view utf8, std::string& bytes);
+
+// Whether the text is well-formed UTF-8.
+bool isUtf8(std::string_view text);
 
 // A UTF-8 text as it may be printed on a terminal: each control character (below 0x20, and
 // 0x7F) shows as its code page 437 glyph, as on the screen, and C1 controls and broken bytes as

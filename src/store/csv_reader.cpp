@@ -1,5 +1,8 @@
 #include "store/csv_reader.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 
 namespace merlanto {
@@ -13,123 +16,171 @@ constexpr std::size_t blockSize = std::size_t{64} * 1024;
 CsvReader::CsvReader(Source source, std::size_t rowLimit)
     : source_(std::move(source)), rowLimit_(rowLimit), block_(blockSize) {}
 
-int CsvReader::nextByte() {
-    if (!pending_.empty()) {
-        const auto byte = static_cast<unsigned char>(pending_.front());
-        pending_.erase(0, 1);
-        return byte;
-    }
-    if (blockPosition_ == blockLength_) {
-        if (sourceDone_) return -1;
-        blockLength_ = source_(block_.data(), block_.size());
-        blockPosition_ = 0;
-        if (blockLength_ == 0) {
+bool CsvReader::ensure(std::size_t count) {
+    if (length_ - position_ >= count) return true;
+    if (sourceDone_) return false;
+    // What is left of the block moves to its start; no row keeps a pointer into it.
+    std::memmove(block_.data(), block_.data() + position_, length_ - position_);
+    length_ -= position_;
+    position_ = 0;
+    while (length_ < count && !sourceDone_) {
+        const std::size_t read = source_(block_.data() + length_, block_.size() - length_);
+        if (read == 0) {
             sourceDone_ = true;
-            return -1;
+        } else {
+            length_ += read;
         }
     }
-    return static_cast<unsigned char>(block_[blockPosition_++]);
+    return length_ >= count;
 }
 
-void CsvReader::keep(CsvRow& row, std::string& cell, char byte) {
-    if (!row.problem.empty()) return;
-    cell += byte;
+void CsvReader::start() {
+    started_ = true;
+    // The byte order mark only counts as one when all three of its bytes are there; a part of
+    // one is text.
+    if (ensure(3) && block_[0] == '\xEF' && block_[1] == '\xBB' && block_[2] == '\xBF') {
+        position_ += 3;
+    }
+    findSeparator();
+    for (const char c : {separator_, '"', '\r', '\n'})
+        special_[static_cast<unsigned char>(c)] = true;
+}
+
+void CsvReader::findSeparator() {
+    // The separator is the first comma or semicolon of the first line outside quotes.
+    const std::size_t longest = std::min(rowLimit_, block_.size());
+    std::size_t looked = 0;
+    bool quoted = false;
+    for (;;) {
+        while (looked < length_ - position_) {
+            const char c = block_[position_ + looked];
+            if (c == '"') quoted = !quoted;
+            if (!quoted && (c == ',' || c == ';')) {
+                separator_ = c;
+                return;
+            }
+            if (!quoted && (c == '\n' || c == '\r')) return;
+            ++looked;
+        }
+        if (looked >= longest || !ensure(looked + 1)) return;
+    }
 }
 
 std::optional<CsvRow> CsvReader::next() {
-    if (!started_) {
-        started_ = true;
-        // The byte order mark only counts as one when all three of its bytes are there; a
-        // part of one is text and goes back as it was.
-        static constexpr int bom[] = {0xEF, 0xBB, 0xBF};
-        std::string seen;
-        for (const int expected : bom) {
-            const int byte = nextByte();
-            if (byte < 0) break;
-            seen += static_cast<char>(byte);
-            if (byte != expected) break;
-        }
-        if (seen.size() != 3 || static_cast<unsigned char>(seen[2]) != bom[2]) {
-            pending_ = seen;
-        }
-    }
+    CsvRow row;
+    if (!next(row)) return std::nullopt;
+    return row;
+}
+
+bool CsvReader::next(CsvRow& row) {
+    if (!started_) start();
 
     enum class State { fieldStart, unquoted, quoted, quoteInQuoted };
     for (;;) {
-        CsvRow row;
         row.line = line_;
-        rowBytes_ = 0;
-        std::string cell;
+        row.problem.clear();
+        std::size_t cells = 0;
+        auto openCell = [&]() -> std::string& {
+            if (cells == row.cells.size()) row.cells.emplace_back();
+            std::string& cell = row.cells[cells++];
+            cell.clear();
+            return cell;
+        };
+        std::string* cell = &openCell();
+        std::size_t rowBytes = 0;
+        auto count = [&](std::size_t bytes) {
+            rowBytes += bytes;
+            if (rowBytes > rowLimit_ && row.problem.empty()) {
+                row.problem = "the row is longer than " + std::to_string(rowLimit_) + " bytes";
+            }
+        };
+        // Bytes of the row go into its cells only while it has no problem.
+        auto keep = [&](const char* from, const char* to) {
+            if (row.problem.empty()) cell->append(from, to);
+        };
         State state = State::fieldStart;
         bool anyByte = false;
+        bool atEnd = false;
         for (;;) {
-            const int value = nextByte();
-            if (value < 0) {
-                if (!anyByte) return std::nullopt;
-                if (state == State::quoted && row.problem.empty()) {
-                    row.problem = "a quoted field opened on this row is never closed";
-                }
-                row.cells.push_back(std::move(cell));
-                if (!row.problem.empty()) row.cells.clear();
-                return row;
-            }
-            const char byte = static_cast<char>(value);
-            anyByte = true;
-            if (++rowBytes_ > rowLimit_ && row.problem.empty()) {
-                row.problem = "the row is longer than " + std::to_string(rowLimit_) + " bytes";
-                cell.clear();
-                row.cells.clear();
-            }
-            const bool lineEnd = byte == '\n' || byte == '\r';
-            if (state == State::quoted) {
-                if (byte == '"') {
-                    state = State::quoteInQuoted;
-                } else {
-                    if (byte == '\n') ++line_;
-                    keep(row, cell, byte);
-                }
-                continue;
-            }
-            if (state == State::quoteInQuoted && byte == '"') {
-                keep(row, cell, '"');
-                state = State::quoted;
-                continue;
-            }
-            if (byte == ',' || lineEnd) {
-                row.cells.push_back(std::move(cell));
-                cell.clear();
-                state = State::fieldStart;
-                if (!lineEnd) continue;
-                if (byte == '\r') {
-                    const int following = nextByte();
-                    if (following >= 0 && following != '\n')
-                        pending_ += static_cast<char>(following);
-                }
-                ++line_;
+            if (position_ == length_ && !ensure(1)) {
+                atEnd = true;
                 break;
             }
-            if (state == State::quoteInQuoted) {
-                if (row.problem.empty()) row.problem = "text after the closing quote of a field";
+            anyByte = true;
+            const char* from = block_.data() + position_;
+            const char* end = block_.data() + length_;
+            if (state == State::quoted) {
+                // Up to the next quote, counting the line breaks on the way.
+                const auto* quote = static_cast<const char*>(
+                    std::memchr(from, '"', static_cast<std::size_t>(end - from)));
+                const char* to = quote != nullptr ? quote : end;
+                line_ += std::count(from, to, '\n');
+                count(static_cast<std::size_t>(to - from));
+                keep(from, to);
+                position_ += static_cast<std::size_t>(to - from);
+                if (quote != nullptr) {
+                    ++position_;
+                    count(1);
+                    state = State::quoteInQuoted;
+                }
                 continue;
             }
+            const char* to = from;
+            while (to < end && !special_[static_cast<unsigned char>(*to)])
+                ++to;
+            if (to > from) {
+                count(static_cast<std::size_t>(to - from));
+                if (state == State::quoteInQuoted) {
+                    if (row.problem.empty())
+                        row.problem = "text after the closing quote of a field";
+                } else {
+                    state = State::unquoted;
+                    keep(from, to);
+                }
+                position_ += static_cast<std::size_t>(to - from);
+                continue;
+            }
+            const char byte = *from;
+            ++position_;
+            count(1);
             if (byte == '"') {
-                if (state == State::fieldStart) {
+                if (state == State::quoteInQuoted) {
+                    keep(from, from + 1);
+                    state = State::quoted;
+                } else if (state == State::fieldStart) {
                     state = State::quoted;
                 } else if (row.problem.empty()) {
                     row.problem = "a quote inside a field that does not start with one";
                 }
                 continue;
             }
-            state = State::unquoted;
-            keep(row, cell, byte);
+            if (byte == separator_) {
+                cell = &openCell();
+                state = State::fieldStart;
+                continue;
+            }
+            // A line end: CR, LF or CRLF.
+            if (byte == '\r' && ensure(1) && block_[position_] == '\n') ++position_;
+            ++line_;
+            break;
         }
+        if (atEnd) {
+            if (!anyByte) {
+                row.cells.clear();
+                return false;
+            }
+            if (state == State::quoted && row.problem.empty()) {
+                row.problem = "a quoted field opened on this row is never closed";
+            }
+        }
+        row.cells.resize(cells);
         if (!row.problem.empty()) {
             row.cells.clear();
-            return row;
+            return true;
         }
         // An empty line is no row; a spreadsheet often ends its file with one.
-        if (row.cells.size() == 1 && row.cells[0].empty() && rowBytes_ <= 2) continue;
-        return row;
+        if (!atEnd && cells == 1 && row.cells[0].empty() && rowBytes <= 2) continue;
+        return true;
     }
 }
 

@@ -1,9 +1,11 @@
 // Rows of a CSV file as RFC 4180 writes them: fields separated by commas, rows ended by CRLF
-// (or a plain LF), fields in double quotes where they hold commas, quotes or line breaks, a
-// quote inside them doubled. Reads from any source a block at a time and keeps only the row
-// it is on, so a file of any size is read in bounded memory.
+// (or a plain LF), fields in double quotes where they hold separators, quotes or line breaks, a
+// quote inside them doubled. A file whose header line is separated by semicolons, as spreadsheets
+// of Spanish-speaking countries save it, is read with semicolons. Reads from any source a block at
+// a time and keeps only the row it is on, so a file of any size is read in bounded memory.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -28,25 +30,35 @@ class CsvReader {
     // A row longer than rowLimit bytes is reported instead of being kept.
     explicit CsvReader(Source source, std::size_t rowLimit = 64 * 1024);
 
-    // The next row, or nothing at the end of the file. Empty lines are skipped. A UTF-8 byte
-    // order mark at the very start, as spreadsheets write it, is skipped too.
+    // The next row into `row` (its cells' storage is reused), or false at the end of the file.
+    // Empty lines are skipped. A UTF-8 byte order mark at the very start, as spreadsheets write
+    // it, is skipped too.
+    bool next(CsvRow& row);
+    // The same, a new row each time.
     std::optional<CsvRow> next();
 
+    // ',' or ';': the first of the two on the file's first line, ',' when it has neither. Known
+    // once the first row has been read.
+    char separator() const { return separator_; }
+
   private:
-    // The next byte of the source, or -1 at its end.
-    int nextByte();
-    void keep(CsvRow& row, std::string& cell, char byte);
+    // Makes at least `count` bytes available from the position unless the source ends first;
+    // false when fewer are there.
+    bool ensure(std::size_t count);
+    void start();
+    void findSeparator();
 
     Source source_;
     std::size_t rowLimit_;
     std::vector<char> block_;
-    std::size_t blockLength_ = 0;
-    std::size_t blockPosition_ = 0;
+    std::size_t position_ = 0;
+    std::size_t length_ = 0;
     bool sourceDone_ = false;
-    std::string pending_;  // bytes read ahead and given back
     bool started_ = false;
+    char separator_ = ',';
+    // The bytes that end a run of plain text: the separator, the quote and the line ends.
+    std::array<bool, 256> special_{};
     std::int64_t line_ = 1;
-    std::size_t rowBytes_ = 0;
 };
 
 }  // namespace merlanto

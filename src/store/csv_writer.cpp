@@ -2,12 +2,39 @@
 
 namespace merlanto {
 
-void appendCsvField(std::string& row, std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+bool needsFormulaGuard(std::string_view text) {
+    if (text.empty()) return false;
+    switch (text.front()) {
+        case '=':
+        case '+':
+        case '-':
+        case '@':
+        case '\t':
+        case '\r':
+        case formulaGuard:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void removeFormulaGuard(std::string& cell) {
+    if (cell.size() > 1 && cell.front() == formulaGuard &&
+        needsFormulaGuard(std::string_view(cell).substr(1))) {
+        cell.erase(0, 1);
+    }
+}
+
+void appendCsvField(std::string& row, std::string_view field, const CsvForm& form, bool isText) {
+    const bool guarded = isText && form.guardFormulas && needsFormulaGuard(field);
+    const char specials[] = {form.separator, '"', '\r', '\n', '\0'};
+    if (field.find_first_of(specials) == std::string_view::npos) {
+        if (guarded) row += formulaGuard;
         row += field;
         return;
     }
     row += '"';
+    if (guarded) row += formulaGuard;
     for (const char c : field) {
         if (c == '"') row += '"';
         row += c;
@@ -15,35 +42,14 @@ void appendCsvField(std::string& row, std::string_view field) {
     row += '"';
 }
 
-namespace {
-
-// appendField(row, field) writes each field; the commas and the line end are added here.
-template <class Field, class AppendField>
-std::string joinedRow(const std::vector<Field>& fields, AppendField&& appendField) {
+std::string csvRow(const std::vector<std::string>& fields, const CsvForm& form) {
     std::string row;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) row += ',';
-        appendField(row, fields[i]);
+        if (i > 0) row += form.separator;
+        appendCsvField(row, fields[i], form);
     }
     row += "\r\n";
     return row;
-}
-
-}  // namespace
-
-std::string csvRow(const std::vector<std::string>& fields) {
-    return joinedRow(
-        fields, [](std::string& row, const std::string& field) { appendCsvField(row, field); });
-}
-
-std::string csvRow(const NamedFields& fields) {
-    return joinedRow(fields, [](std::string& row, const NamedField& field) {
-        if (field.isNumber) {
-            appendCsvField(row, std::to_string(field.number));
-        } else {
-            appendCsvField(row, field.text);
-        }
-    });
 }
 
 }  // namespace merlanto

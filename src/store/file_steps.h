@@ -129,4 +129,47 @@ std::int64_t scanRecords(std::string_view fileName, Record& buffer, Action&& act
     return recordsRead;
 }
 
+// As scanRecords, for a scan that acts only on records with one key: `wanted(bytes)` looks at a
+// record's bytes before anything is decoded, and the action runs (with the record decoded into
+// buffer, as scanRecords has it) only for those it answers true for. The buffer ends as after
+// scanRecords: it holds the last record read, whether that one was wanted or not.
+//
+//   scanRecordsWhere(MOVIES_FILE, currentMovie, movieCodeIs(lookupCode), [&](MovieScan&) {...});
+template <class Record, class Wanted, ScanAction<Record> Action>
+std::int64_t scanRecordsWhere(std::string_view fileName, Record& buffer, Wanted&& wanted,
+                              Action&& action) {
+    RecordFile file = openRecordFile(fileName, Record::size);
+    RecordScan<Record> scan(file, buffer);
+    std::int64_t recordsRead = 0;
+    // The last record read when it was passed over undecoded. Its bytes live in the file's read
+    // block, so it is decoded before the next read of a block replaces them.
+    std::span<const std::uint8_t> passedOver;
+    for (;;) {
+        if (!passedOver.empty() && !file.nextRecordBuffered()) {
+            buffer.decode(passedOver.template first<Record::size>());
+            passedOver = {};
+        }
+        const std::span<const std::uint8_t> record = file.readNextIfWhole();
+        if (record.empty()) break;
+        ++recordsRead;
+        if (!wanted(record.template first<Record::size>())) {
+            passedOver = record;
+            continue;
+        }
+        passedOver = {};
+        scan.take(record);
+        if (action(scan) == ScanStep::stop) break;
+    }
+    if (!passedOver.empty()) buffer.decode(passedOver.template first<Record::size>());
+    file.close();
+    return recordsRead;
+}
+
+// The key test of a movie lookup by code (see scanRecordsWhere).
+inline auto movieCodeIs(std::int32_t code) {
+    return [code](std::span<const std::uint8_t, MovieRecord::size> bytes) {
+        return MovieRecord::codeIn(bytes) == code;
+    };
+}
+
 }  // namespace merlanto

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <string>
 
 #include "store/error_numbers.h"
+#include "store/file_descriptor.h"
 #include "store/file_steps.h"
 #include "store/record_fields.h"
 #include "store/records.h"
@@ -33,22 +35,29 @@ std::string localTimeNow() {
     return std::string(stamp.substr(0, minutes)) + ":" + std::string(stamp.substr(minutes));
 }
 
-// Adds the time to the entry and appends it as one line.
-void appendHistoryEntry(HistoryLog& history, nlohmann::ordered_json entry) {
+// The entry with the time before its other members, as one line.
+std::string entryLine(const std::string& time, nlohmann::ordered_json entry) {
     nlohmann::ordered_json line;
-    line["time"] = localTimeNow();
+    line["time"] = time;
     for (auto& [key, value] : entry.items())
         line[key] = std::move(value);
     // Texts come from code page 437 and are always valid UTF-8; replace guards the file's form
     // all the same.
-    history.append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-                   "\n");
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+// Adds the time to the entry and appends it as one line.
+void appendHistoryEntry(HistoryLog& history, nlohmann::ordered_json entry) {
+    history.append(entryLine(localTimeNow(), std::move(entry)));
 }
 
 void appendHistoryEntry(nlohmann::ordered_json entry) {
     HistoryLog history;
     appendHistoryEntry(history, std::move(entry));
 }
+
+// Runs of codes in one import line: a line of at most some 100 KB whatever the codes.
+constexpr std::size_t runsPerLine = 4096;
 
 template <class Record>
 void logAppended(HistoryLog& history, std::string_view action, std::string_view fileName,
@@ -151,14 +160,39 @@ void logMembersDeleted() {
 }
 
 void logImport(std::string_view fileName, std::int64_t first, std::int64_t count,
-               std::string_view source) {
-    nlohmann::ordered_json entry;
-    entry["action"] = "import";
-    entry["file"] = fileName;
-    entry["record"] = first;
-    entry["records"] = count;
-    entry["source"] = source;
-    appendHistoryEntry(std::move(entry));
+               std::string_view source, const std::vector<CodeRun>& codes) {
+    const std::string time = localTimeNow();
+    std::string lines;
+    std::int64_t record = first;
+    std::size_t from = 0;
+    do {
+        const std::size_t to = std::min(codes.size(), from + runsPerLine);
+        nlohmann::ordered_json named = nlohmann::ordered_json::array();
+        std::int64_t records = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            const CodeRun& run = codes[i];
+            if (run.first == run.last) {
+                named.push_back(run.first);
+            } else {
+                named.push_back({run.first, run.last});
+            }
+            records += run.records();
+        }
+        // The last line takes the records the runs before it leave.
+        if (to == codes.size()) records = first + count - record;
+        nlohmann::ordered_json entry;
+        entry["action"] = "import";
+        entry["file"] = fileName;
+        entry["record"] = record;
+        entry["records"] = records;
+        entry["source"] = source;
+        entry["codes"] = std::move(named);
+        lines += entryLine(time, std::move(entry));
+        record += records;
+        from = to;
+    } while (from < codes.size());
+    HistoryLog history;
+    history.append(lines);
 }
 
 void logRepair(std::string_view fileName, std::int64_t bytes, std::string_view backup) {

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "store/code_runs.h"
 #include "store/records.h"
 #include "store/text_files.h"
 
@@ -64,9 +66,11 @@ void checkHistoryOpens();
 // "delete_members", once the members file has been emptied.
 void logMembersDeleted();
 
-// "import": records first .. first + count - 1 appended from a CSV file.
+// "import": records first .. first + count - 1 appended from a CSV file, with the codes they
+// hold (runs in file order). A large import with scattered codes takes several lines, each of
+// the records whose codes fit in it, all written in one go.
 void logImport(std::string_view fileName, std::int64_t first, std::int64_t count,
-               std::string_view source);
+               std::string_view source, const std::vector<CodeRun>& codes);
 
 // "repair": a torn fragment of `bytes` bytes removed, the file kept before as `backup`.
 void logRepair(std::string_view fileName, std::int64_t bytes, std::string_view backup);

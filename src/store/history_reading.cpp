@@ -76,14 +76,32 @@ std::string summaryOf(const Json& entry) {
     }
     if (action == "delete_members") return "all members deleted";
     if (action == "import") {
-        return stringAt(entry, "records") + " records from " + stringAt(entry, "source") +
-               ", from record " + stringAt(entry, "record") + " on";
+        const std::string records = stringAt(entry, "records");
+        return records + (records == "1" ? " record from " : " records from ") +
+               stringAt(entry, "source") + ", from record " + stringAt(entry, "record") + " on";
     }
     if (action == "repair") {
         return stringAt(entry, "removed_bytes") + " torn bytes removed, copy in " +
                stringAt(entry, "backup");
     }
     return what;
+}
+
+// An import's codes: each item a code or a [first, last] run.
+std::vector<CodeRun> codesOf(const Json& entry) {
+    std::vector<CodeRun> runs;
+    const auto found = entry.find("codes");
+    if (found == entry.end() || !found->is_array()) return runs;
+    for (const Json& item : *found) {
+        if (item.is_number_integer()) {
+            const auto code = item.get<std::int64_t>();
+            runs.push_back({code, code});
+        } else if (item.is_array() && item.size() == 2 && item[0].is_number_integer() &&
+                   item[1].is_number_integer()) {
+            runs.push_back({item[0].get<std::int64_t>(), item[1].get<std::int64_t>()});
+        }
+    }
+    return runs;
 }
 
 HistoryEntry entryOf(const Json& entry) {
@@ -97,50 +115,179 @@ HistoryEntry entryOf(const Json& entry) {
     read.codeAfter = numberAt(side(entry, "after"), "code");
     read.renterBefore = numberAt(side(entry, "before"), "renterCode");
     read.renterAfter = numberAt(side(entry, "after"), "renterCode");
+    read.codes = codesOf(entry);
     read.summary = summaryOf(entry);
+    read.line = &entry;
     return read;
+}
+
+// Whether the line has the shape of an entry the program wrote: one object, on one line of its
+// own. A line cut short, or two fused into one, has not.
+bool looksWhole(std::string_view line) {
+    return line.starts_with('{') && line.ends_with('}') &&
+           line.find("{\"time\":", 1) == std::string_view::npos;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The character before `at` and the one from `at` on, blanks passed over; 0 at the line's ends.
+char before(std::string_view line, std::size_t at) {
+    while (at > 0 && isBlank(line[at - 1]))
+        --at;
+    return at == 0 ? '\0' : line[at - 1];
+}
+
+char from(std::string_view line, std::size_t at) {
+    while (at < line.size() && isBlank(line[at]))
+        ++at;
+    return at == line.size() ? '\0' : line[at];
+}
+
+// The text of a string member near the line's start: `"key":"value"`.
+std::optional<std::string_view> leadingString(std::string_view line, std::string_view key,
+                                              std::size_t within) {
+    const std::string_view start = line.substr(0, within);
+    const std::size_t at = start.find(key);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::size_t value = at + key.size();
+    const std::size_t end = line.find('"', value);
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view text = line.substr(value, end - value);
+    // An escape may stand for anything; the reader then looks at the whole line.
+    if (text.find('\\') != std::string_view::npos) return std::nullopt;
+    return text;
 }
 
 }  // namespace
 
-void readHistory(const std::function<void(std::int64_t, const HistoryEntry&)>& entry,
-                 const std::function<void(std::int64_t, const std::string&)>& problem) {
+void readHistory(const HistoryEntryAction& entry, const HistoryProblemAction& problem) {
+    readHistory(HistoryLineTest(), entry, problem);
+}
+
+void readHistory(const HistoryLineTest& mayBeWanted, const HistoryEntryAction& entry,
+                 const HistoryProblemAction& problem) {
     // Opened in one step, so a history removed meanwhile is no history rather than error 2.
     std::optional<InputFile> input = InputFile::openIfPresent(std::string(HISTORY_FILE));
     if (!input) return;
-    std::vector<char> block(std::size_t{64} * 1024);
-    std::string line;
-    bool tooLong = false;
-    std::int64_t lineNumber = 1;
-    auto finishLine = [&] {
+    std::int64_t lineNumber = 0;
+    auto lineRead = [&](std::string_view line, bool tooLong) {
+        ++lineNumber;
         if (tooLong) {
             problem(lineNumber, "longer than " + std::to_string(longestLine) + " bytes");
-        } else if (!line.empty()) {
-            Json parsed = Json::parse(line, nullptr, false);
-            if (parsed.is_discarded() || !parsed.is_object()) {
-                problem(lineNumber, "not a history entry (a JSON object)");
-            } else {
-                entry(lineNumber, entryOf(parsed));
-            }
+            return;
         }
-        line.clear();
-        tooLong = false;
-        ++lineNumber;
+        if (line.empty()) return;
+        if (mayBeWanted && !mayBeWanted(line) && looksWhole(line)) return;
+        const Json parsed = Json::parse(line, nullptr, false);
+        if (parsed.is_discarded() || !parsed.is_object()) {
+            problem(lineNumber, "not a history entry (a JSON object)");
+            return;
+        }
+        entry(lineNumber, entryOf(parsed));
     };
+    std::vector<char> block(std::size_t{256} * 1024);
+    // A line that runs over from one block into the next, or that is too long to keep.
+    std::string carried;
+    bool carryingTooLong = false;
+    bool carrying = false;
     for (;;) {
         const std::size_t count = input->read(block.data(), block.size());
         if (count == 0) break;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (block[i] == '\n') {
-                finishLine();
-            } else if (line.size() < longestLine) {
-                line += block[i];
-            } else {
-                tooLong = true;
+        std::string_view rest(block.data(), count);
+        for (;;) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view piece = rest.substr(0, end);
+            if (carrying || end == std::string_view::npos) {
+                if (carried.size() + piece.size() > longestLine) {
+                    carryingTooLong = true;
+                    carried.clear();
+                } else if (!carryingTooLong) {
+                    carried.append(piece);
+                }
+                carrying = true;
             }
+            if (end == std::string_view::npos) break;
+            if (carrying) {
+                lineRead(carried, carryingTooLong);
+                carried.clear();
+                carryingTooLong = false;
+                carrying = false;
+            } else {
+                lineRead(piece, piece.size() > longestLine);
+            }
+            rest.remove_prefix(end + 1);
         }
     }
-    if (!line.empty() || tooLong) finishLine();
+    if (carrying) lineRead(carried, carryingTooLong);
+}
+
+bool mentionsNumber(std::string_view line, std::int64_t number) {
+    const std::string text = std::to_string(number);
+    for (std::size_t at = line.find(text); at != std::string_view::npos;
+         at = line.find(text, at + 1)) {
+        const std::size_t end = at + text.size();
+        // Not part of a longer number: no digit, sign or point next to it.
+        if (at > 0 && (isDigit(line[at - 1]) || line[at - 1] == '-' || line[at - 1] == '.')) {
+            continue;
+        }
+        if (end < line.size() &&
+            (isDigit(line[end]) || line[end] == '.' || line[end] == 'e' || line[end] == 'E')) {
+            continue;
+        }
+        // A value of its own: after a key or in a list, and before the next member or the end.
+        const char left = before(line, at);
+        const char right = from(line, end);
+        if ((left == ':' || left == ',' || left == '[') &&
+            (right == ',' || right == '}' || right == ']')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::string_view> entryAction(std::string_view line) {
+    return leadingString(line, "\"action\":\"", 64);
+}
+
+std::optional<std::string_view> entryDate(std::string_view line) {
+    if (!line.starts_with("{\"time\":\"")) return std::nullopt;
+    return dateOf(line.substr(9));
+}
+
+std::optional<std::string_view> dateOf(std::string_view time) {
+    const std::string_view date = time.substr(0, 10);
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-') return std::nullopt;
+    for (const std::size_t digit : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (!isDigit(date[digit])) return std::nullopt;
+    }
+    return date;
+}
+
+std::string historyJsonLine(const Json& line) {
+    const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
+    // U+0080 to U+009F are C2 80 to C2 9F in UTF-8, bytes that stand nowhere else in the JSON
+    // text: outside strings it is all ASCII, and inside them no other character has them.
+    std::string safe;
+    safe.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (static_cast<unsigned char>(text[i]) == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            static constexpr char hex[] = "0123456789abcdef";
+            safe += "\\u00";
+            safe += hex[next >> 4];
+            safe += hex[next & 0x0F];
+            ++i;
+        } else {
+            safe += text[i];
+        }
+    }
+    return safe;
 }
 
 }  // namespace merlanto

@@ -35,33 +35,30 @@ std::string overlongTextProblem(const OverlongText& text) {
 
 std::string numberProblem(std::string_view cell, std::int64_t min, std::int64_t max,
                           std::int32_t& value) {
-    const std::string shown = "\"" + std::string(cell) + "\"";
-    std::size_t digitsFrom = cell.starts_with('-') ? 1 : 0;
+    const std::size_t digitsFrom = cell.starts_with('-') ? 1 : 0;
     const std::string_view digits = cell.substr(digitsFrom);
     const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
         return c >= '0' && c <= '9';
     });
-    if (!allDigits) return shown + " is not a whole number";
-    const std::string range =
-        " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")";
+    if (!allDigits) return "\"" + std::string(cell) + "\" is not a whole number";
     std::int64_t parsed = 0;
     const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), parsed);
-    if (error == std::errc::result_out_of_range || end != cell.data() + cell.size()) {
-        return shown + range;
+    if (error == std::errc() && end == cell.data() + cell.size() && parsed >= min &&
+        parsed <= max) {
+        value = static_cast<std::int32_t>(parsed);
+        return {};
     }
-    if (parsed < min || parsed > max) return shown + range;
-    value = static_cast<std::int32_t>(parsed);
-    return {};
+    return "\"" + std::string(cell) + "\" is out of range (" + std::to_string(min) + " to " +
+           std::to_string(max) + ")";
 }
 
-std::string textProblem(std::string_view cell, std::size_t capacity, std::string& cp437) {
-    Cp437Conversion converted = cp437FromUtf8(cell);
-    if (!converted.problem.empty()) return converted.problem;
-    if (converted.bytes.size() > capacity) {
-        return std::to_string(converted.bytes.size()) + " characters, the field holds " +
+std::string textProblem(std::string_view cell, std::size_t capacity, std::string& bytes) {
+    std::string problem = convertToCp437(cell, bytes);
+    if (!problem.empty()) return problem;
+    if (bytes.size() > capacity) {
+        return std::to_string(bytes.size()) + " characters, the field holds " +
                std::to_string(capacity);
     }
-    cp437 = std::move(converted.bytes);
     return {};
 }
 

@@ -158,22 +158,52 @@ Record newEntry() {
 
 // Why a cell cannot go into its field, or empty when it can. Numbers are plain decimals
 // (an optional minus, then digits); texts are UTF-8 with a code page 437 byte for each
-// character, at most the field's capacity long.
+// character, at most the field's capacity long. `bytes` is storage for the converted text.
 std::string numberProblem(std::string_view cell, std::int64_t min, std::int64_t max,
                           std::int32_t& value);
-std::string textProblem(std::string_view cell, std::size_t capacity, std::string& cp437);
+std::string textProblem(std::string_view cell, std::size_t capacity, std::string& bytes);
 
-// Sets the record's field named `column` from a cell: empty when it went in, otherwise why
-// not. An empty cell leaves the field as it is (the value of a new entry) unless the column
-// is required.
+// The number of a column among the record's fields (0 for the first exported column), or -1
+// when the record has no field of that name.
 template <class Record>
-std::string setField(Record& record, std::string_view columnName, std::string_view cell) {
-    std::string problem;
+int columnNumber(std::string_view columnName) {
+    int number = -1;
+    int at = 0;
+    const Record record{};
+    visitFields(record, [&](const Column& column, const auto&) {
+        if (column.name == columnName) number = at;
+        ++at;
+    });
+    return number;
+}
+
+// A cell that could not go into its field: its place in the row, and why.
+struct CellProblem {
+    std::size_t cell = 0;
+    std::string why;
+};
+
+// Sets the record's fields from the cells of one row: cellOfField[f] is the index of the cell
+// for field number f (see columnNumber), or -1 when the row has none for it. The problems are
+// added in the order of the cells. An empty cell leaves the field as it is (the value of a new
+// entry) unless the column is required.
+template <class Record, class Cells>
+void setFields(Record& record, const std::vector<int>& cellOfField, const Cells& cells,
+               std::vector<CellProblem>& problems) {
+    const std::size_t problemsBefore = problems.size();
+    std::string bytes;
+    std::size_t at = 0;
     visitFields(record, [&](const Column& column, auto& field) {
-        if (column.name != columnName) return;
+        const int cellAt = at < cellOfField.size() ? cellOfField[at] : -1;
+        ++at;
+        if (cellAt < 0) return;
+        const std::string_view cell = cells[static_cast<std::size_t>(cellAt)];
+        auto problem = [&](std::string why) {
+            problems.push_back({static_cast<std::size_t>(cellAt), std::move(why)});
+        };
         using Field = std::remove_cvref_t<decltype(field)>;
         if (cell.empty()) {
-            if (column.required) problem = "empty, but every record needs one";
+            if (column.required) problem("empty, but every record needs one");
             return;
         }
         if constexpr (std::is_integral_v<Field>) {
@@ -182,21 +212,41 @@ std::string setField(Record& record, std::string_view columnName, std::string_vi
             const std::int64_t max =
                 std::min<std::int64_t>(column.max, std::numeric_limits<Field>::max());
             std::int32_t value = 0;
-            problem = numberProblem(cell, min, max, value);
-            if (problem.empty()) field = static_cast<Field>(value);
-        } else {
-            std::string bytes;
-            problem = textProblem(cell, Field::capacity, bytes);
-            if (problem.empty() && !column.statuses[0].empty() && bytes != column.statuses[0] &&
-                bytes != column.statuses[1]) {
-                problem = "\"" + std::string(cell) + "\" is not a status the program writes (" +
-                          std::string(column.statuses[0]) + " or " +
-                          std::string(column.statuses[1]) + ")";
+            std::string why = numberProblem(cell, min, max, value);
+            if (why.empty()) {
+                field = static_cast<Field>(value);
+            } else {
+                problem(std::move(why));
             }
-            if (problem.empty()) field.assign(bytes);
+        } else {
+            std::string why = textProblem(cell, Field::capacity, bytes);
+            if (why.empty() && !column.statuses[0].empty() && bytes != column.statuses[0] &&
+                bytes != column.statuses[1]) {
+                why = "\"" + std::string(cell) + "\" is not a status the program writes (" +
+                      std::string(column.statuses[0]) + " or " + std::string(column.statuses[1]) +
+                      ")";
+            }
+            if (why.empty()) {
+                field.assign(bytes);
+            } else {
+                problem(std::move(why));
+            }
         }
     });
-    return problem;
+    std::stable_sort(problems.begin() + static_cast<std::ptrdiff_t>(problemsBefore), problems.end(),
+                     [](const CellProblem& a, const CellProblem& b) { return a.cell < b.cell; });
+}
+
+// One cell into the field named `columnName`: empty when it went in, otherwise why not.
+template <class Record>
+std::string setField(Record& record, std::string_view columnName, std::string_view cell) {
+    const int number = columnNumber<Record>(columnName);
+    if (number < 0) return "no such field";
+    std::vector<int> cellOfField(static_cast<std::size_t>(number) + 1, -1);
+    cellOfField.back() = 0;
+    std::vector<CellProblem> problems;
+    setFields(record, cellOfField, std::vector<std::string_view>{cell}, problems);
+    return problems.empty() ? std::string() : problems.front().why;
 }
 
 }  // namespace merlanto

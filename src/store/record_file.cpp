@@ -54,11 +54,20 @@ std::variant<RecordFile, int> RecordFile::tryOpen(std::string_view fileName,
 }
 
 RecordFile RecordFile::openForReading(std::string_view fileName, std::size_t recordSize) {
+    std::optional<RecordFile> file = openForReadingIfPresent(fileName, recordSize);
+    if (!file) stopWithError(error_number::fileNotFound, "open", fileName);
+    return std::move(*file);
+}
+
+std::optional<RecordFile> RecordFile::openForReadingIfPresent(std::string_view fileName,
+                                                              std::size_t recordSize) {
     std::string path(fileName);
     OpenedFile file = openShopFile(path, FileAccess::read);
     if (const int* failure = std::get_if<int>(&file)) {
         if (*failure != ENOENT) stopWithSystemError(*failure, "open", fileName);
-        stopWithError(missingFileNumber(path), "open", fileName);
+        const int number = missingFileNumber(path);
+        if (number != error_number::fileNotFound) stopWithError(number, "open", fileName);
+        return std::nullopt;
     }
     return RecordFile(std::move(std::get<FileDescriptor>(file)), std::move(path), recordSize);
 }
@@ -119,13 +128,16 @@ std::span<const std::uint8_t> RecordFile::readNext() {
     return record;
 }
 
+bool RecordFile::nextRecordBuffered() const {
+    const auto size = static_cast<std::int64_t>(recordSize_);
+    return position_ >= bufferStart_ &&
+           position_ + size <= bufferStart_ + static_cast<std::int64_t>(bufferLength_);
+}
+
 std::span<const std::uint8_t> RecordFile::readNextIfWhole() {
     checkOpen("read");
     const auto size = static_cast<std::int64_t>(recordSize_);
-    const bool buffered =
-        position_ >= bufferStart_ &&
-        position_ + size <= bufferStart_ + static_cast<std::int64_t>(bufferLength_);
-    if (!buffered) {
+    if (!nextRecordBuffered()) {
         fillBuffer();
         if (bufferLength_ < recordSize_) return {};
     }

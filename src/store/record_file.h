@@ -43,6 +43,9 @@ class RecordFile {
     // Opens an existing file for reading only, so that a file or a folder the user may only
     // read can be read; a missing file is error 2. Every write to it fails.
     static RecordFile openForReading(std::string_view fileName, std::size_t recordSize);
+    // As openForReading, but a missing file (and only that) gives nothing instead of the stop.
+    static std::optional<RecordFile> openForReadingIfPresent(std::string_view fileName,
+                                                             std::size_t recordSize);
 
     RecordFile(RecordFile&&) noexcept = default;
     RecordFile& operator=(RecordFile&&) noexcept = default;
@@ -64,6 +67,9 @@ class RecordFile {
     // write. The file may have grown or shrunk at another counter since it was opened: a scan
     // goes by what each block read finds. The bytes stay valid until the next operation.
     std::span<const std::uint8_t> readNextIfWhole();
+    // Whether the record at the position is in the block read last, so that readNextIfWhole
+    // gives it without reading the file again (and the bytes it gave before stay valid).
+    bool nextRecordBuffered() const;
 
     // Reads the record at the position and advances by one record; the bytes stay valid until
     // the next operation on this file. Fewer bytes than a record left is error 100.

@@ -88,6 +88,10 @@ void MovieRecord::decode(std::span<const std::uint8_t, size> in) {
     loadText(status, in, movie::status);
 }
 
+std::int32_t MovieRecord::codeIn(std::span<const std::uint8_t, size> in) {
+    return loadInt32(in, movie::code);
+}
+
 MovieRecord::Bytes MovieRecord::encode() const {
     Bytes bytes{};
     encode(bytes);

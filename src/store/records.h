@@ -43,6 +43,8 @@ struct MovieRecord {
     void encode(std::span<std::uint8_t, size> out) const;
     void decode(std::span<const std::uint8_t, size> in);
     Bytes encode() const;
+    // The code of a movie's bytes, read without decoding the rest.
+    static std::int32_t codeIn(std::span<const std::uint8_t, size> in);
 };
 
 // One game of "juegos.mto". Offsets: name 0, console 101, code 202, price 204, quantity 206,

@@ -37,8 +37,17 @@ int accessFlags(FileAccess access) {
             return O_RDWR;
         case FileAccess::append:
             return O_RDWR | O_APPEND;
+        case FileAccess::readStream:
+            return O_RDONLY;
     }
     return O_RDONLY;
+}
+
+// The flags of every open of this access.
+int openFlags(FileAccess access) {
+    // A pipe the user names is read as it comes: its open waits for the writer.
+    if (access == FileAccess::readStream) return accessFlags(access) | (everyOpen & ~O_NONBLOCK);
+    return accessFlags(access) | everyOpen;
 }
 
 // A link's target read from the link's own folder.
@@ -71,12 +80,14 @@ std::variant<std::string, int> linkTarget(const std::string& path) {
     return joined(folderOf(path), std::string(target.data(), static_cast<std::size_t>(length)));
 }
 
-// What was opened must be a plain file; it then reads and writes as usual (without O_NONBLOCK).
-int checkPlainFile(int fd) {
+// What was opened must be a plain file (or, for a stream, a pipe or a terminal); it then reads
+// and writes as usual (without O_NONBLOCK).
+int checkPlainFile(int fd, FileAccess access) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) return errno;
     if (S_ISDIR(status.st_mode)) return EISDIR;
-    if (!S_ISREG(status.st_mode)) return EACCES;
+    const bool stream = S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode);
+    if (!S_ISREG(status.st_mode) && !(stream && access == FileAccess::readStream)) return EACCES;
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
     return 0;
@@ -103,28 +114,27 @@ int shareWithFolderGroup(int fd, std::string_view path) {
     return 0;
 }
 
-OpenedFile made(std::string_view path, int flags) {
+OpenedFile made(std::string_view path, FileAccess access) {
     FileDescriptor fd(
-        ::open(std::string(path).c_str(), flags | everyOpen | O_CREAT | O_EXCL, 0666));
+        ::open(std::string(path).c_str(), openFlags(access) | O_CREAT | O_EXCL, 0666));
     if (!fd.isOpen()) return errno;
     if (const int failure = shareWithFolderGroup(fd.get(), path); failure != 0) return failure;
-    if (const int failure = checkPlainFile(fd.get()); failure != 0) return failure;
+    if (const int failure = checkPlainFile(fd.get(), access); failure != 0) return failure;
     return fd;
 }
 
 OpenedFile opened(std::string_view name, FileAccess access, bool create) {
-    const int flags = accessFlags(access);
     std::string path(name);
     int links = 0;
     for (int look = 0; look < lookLimit; ++look) {
-        FileDescriptor fd(::open(path.c_str(), flags | everyOpen));
+        FileDescriptor fd(::open(path.c_str(), openFlags(access)));
         if (fd.isOpen()) {
-            if (const int failure = checkPlainFile(fd.get()); failure != 0) return failure;
+            if (const int failure = checkPlainFile(fd.get(), access); failure != 0) return failure;
             return fd;
         }
         const int failure = errno;
         if (failure == ENOENT && create) {
-            OpenedFile file = made(path, flags);
+            OpenedFile file = made(path, access);
             // Another counter made it at this moment: open what is there now.
             if (const int* madeFailure = std::get_if<int>(&file);
                 madeFailure && *madeFailure == EEXIST) {
@@ -164,7 +174,7 @@ OpenedFile openShopFile(std::string_view path, FileAccess access) {
 }
 
 OpenedFile createShopFile(std::string_view path, FileAccess access) {
-    return made(path, accessFlags(access));
+    return made(path, access);
 }
 
 OpenedFile openOrCreateShopFile(std::string_view path, FileAccess access) {

@@ -18,10 +18,13 @@
 namespace merlanto {
 
 // `append`: every write goes at the end, and the end can be read (to see that it ends a line).
-enum class FileAccess { read, write, readWrite, append };
+// `readStream`: reading a source the user names (an import's file), which may also be a pipe or
+// a terminal; opening a pipe waits for its writer, as any reader of a pipe does.
+enum class FileAccess { read, write, readWrite, append, readStream };
 
 // The open file, or the errno value of the failure: ENOENT when nothing has the name, EACCES for
-// a link this program does not follow or for a pipe, a device or a socket, EISDIR for a folder.
+// a link this program does not follow or for a pipe, a device or a socket (but with
+// `readStream`), EISDIR for a folder.
 using OpenedFile = std::variant<FileDescriptor, int>;
 
 // Opens an existing file; never creates one.

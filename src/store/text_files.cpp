@@ -1,11 +1,15 @@
 #include "store/text_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <random>
 #include <span>
+#include <vector>
 
 #include "store/error_numbers.h"
 #include "store/file_lock.h"
@@ -45,6 +49,33 @@ std::optional<InputFile> InputFile::openIfPresent(std::string path) {
     }
     FileDescriptor fd = openedOrStop(std::move(file), "open", path);
     return InputFile(std::move(fd), std::move(path));
+}
+
+InputFile InputFile::openToReadAgain(const std::string& path) {
+    const bool standardInput = path == "-";
+    std::optional<InputFile> given;
+    if (standardInput) {
+        const int copy = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0) stopWithSystemError(errno, "read", "<stdin>");
+        given.emplace(InputFile(FileDescriptor(copy), "<stdin>"));
+    } else {
+        given.emplace(InputFile(
+            openedOrStop(openShopFile(path, FileAccess::readStream), "open", path), path));
+    }
+    struct stat status {};
+    if (::fstat(given->fd_.get(), &status) != 0) stopWithSystemError(errno, "read", given->path_);
+    // A folder is told as the reading of it fails.
+    if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) return std::move(*given);
+    InputFile copy(createScratchFile("input"), given->path_);
+    std::vector<char> block(std::size_t{256} * 1024);
+    for (;;) {
+        const std::size_t count = given->read(block.data(), block.size());
+        if (count == 0) break;
+        checkWrite(writeAll(copy.fd_.get(), std::string_view(block.data(), count)),
+                   "a copy of " + copy.path_);
+    }
+    copy.rewind();
+    return copy;
 }
 
 std::size_t InputFile::read(char* buffer, std::size_t capacity) {
@@ -119,6 +150,21 @@ void LineFile::append(std::string_view line) {
 
 void LineFile::close() {
     if (const int failure = fd_.close(); failure != 0) stopWithSystemError(failure, "close", path_);
+}
+
+FileDescriptor createScratchFile(std::string_view purpose) {
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+        const std::string name = ".merlanto-" + std::string(purpose) + "-" +
+                                 std::to_string(::getpid()) + "-" + std::to_string(random());
+        FileDescriptor fd(
+            ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.isOpen()) {
+            if (::unlink(name.c_str()) != 0) stopWithSystemError(errno, "create", name);
+            return fd;
+        }
+        if (errno != EEXIST || attempt == 100) stopWithSystemError(errno, "create", name);
+    }
 }
 
 }  // namespace merlanto

@@ -21,6 +21,10 @@ class InputFile {
     explicit InputFile(std::string path);
     // As the constructor, but a missing file (and only that) gives nothing instead of the stop.
     static std::optional<InputFile> openIfPresent(std::string path);
+    // A file to be read more than once (rewind): a plain file as the constructor opens it; the
+    // standard input (the path "-", named "<stdin>"), a FIFO or a device is read to its end once
+    // into a scratch file in the current folder, so every reading sees the same bytes.
+    static InputFile openToReadAgain(const std::string& path);
 
     // Up to `capacity` bytes into the buffer; 0 at the end of the file.
     std::size_t read(char* buffer, std::size_t capacity);
@@ -77,5 +81,11 @@ class LineFile {
     std::string path_;
     FileDescriptor fd_;
 };
+
+// A file of the program's own in the current folder, for bytes needed only while it runs:
+// created new (O_EXCL) under a name no other file has, never through a link, readable and
+// writable by this user only, and taken out of the folder at once, so no way out of the program
+// leaves it behind. `purpose` goes into the name.
+FileDescriptor createScratchFile(std::string_view purpose);
 
 }  // namespace merlanto

@@ -71,7 +71,8 @@ TEST_P(CheckOfADamagedShop, NamesTheDamageWithStatusOneAndChangesNothing) {
         const std::size_t end = run.out.find('\n', from);
         const std::string line = run.out.substr(from, end - from);
         from = end + 1;
-        if (!line.ends_with(" whole records") && !line.ends_with(" found")) {
+        if (!line.ends_with(" whole records") && !line.ends_with(" found") &&
+            !line.ends_with(" missing; the counter creates it empty at its next start")) {
             problems.push_back(line);
         }
     }
@@ -125,9 +126,22 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"members_deleted_after_a_rental",
                [] { writeFileBytes(MEMBERS_FILE, {}); },
                {"nuevas.mto: record 1: rented to member 15, but no member has that code"}},
-        Damage{"missing_file",
-               [] { fs::remove(GAMES_FILE); },
-               {"juegos.mto: cannot open juegos.mto: file not found (error 2)"}},
+        Damage{"rating_the_counter_never_writes",
+               [] {
+                   MovieRecord movie = shopMovie(10, "Otra", "Disponible");
+                   movie.rating = 7;
+                   appendMovie(movie);
+                   movie.code = 11;
+                   movie.rating = 0;
+                   appendMovie(movie);
+               },
+               {"nuevas.mto: record 3: rating 7 is outside 1 to 4, which the counter never "
+                "writes (an import refuses it)",
+                "nuevas.mto: record 4: rating 0 is outside 1 to 4, which the counter never "
+                "writes (an import refuses it)"}},
+        Damage{"members_file_missing_after_a_rental",
+               [] { fs::remove(MEMBERS_FILE); },
+               {"nuevas.mto: record 1: rented to member 15, but no member has that code"}},
         Damage{"folder_in_a_files_place",
                [] {
                    fs::remove(MOVIES_FILE);
@@ -178,12 +192,49 @@ TEST(CheckRepair, ATornEndAloneRepairedLeavesASoundShop) {
     EXPECT_EQ(runMerlanto(folder.path(), {"check"}).status, 0);
 }
 
-TEST(Check, AnEmptyFolderIsThreeMissingFiles) {
+// A missing file is what the counter creates empty at its next start: told, and no problem.
+TEST(Check, AMissingFileIsToldAndIsNoProblem) {
     TestFolder folder;
+    writeSmallShop();
+    fs::remove(GAMES_FILE);
+    const CliRun run = runMerlanto(folder.path(), {"check"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "socios.mto: 2 whole records\n"
+              "nuevas.mto: 3 whole records\n"
+              "juegos.mto: missing; the counter creates it empty at its next start\n"
+              "the files there are sound\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(fs::exists(GAMES_FILE));
+}
+
+TEST(Check, AnEmptyFolderIsThreeMissingFilesAndNoProblem) {
+    TestFolder folder;
+    const CliRun run = runMerlanto(folder.path(), {"check", "--repair"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "socios.mto: missing; the counter creates it empty at its next start\n"
+              "nuevas.mto: missing; the counter creates it empty at its next start\n"
+              "juegos.mto: missing; the counter creates it empty at its next start\n"
+              "no record file is here yet; the counter creates them at its first start\n");
+    EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{});
+}
+
+TEST(Check, OneOfEachIsNotCountedInThePlural) {
+    TestFolder folder;
+    writeRecords<MovieRecord>(MOVIES_FILE, {shopMovie(7, "Titanic", "Disponible")});
+    writeRecords<GameRecord>(GAMES_FILE, {shopGame(3, "Tetris", "Prestado")});
+    writeRecords<MemberRecord>(MEMBERS_FILE, {shopMember(15, "Ana")});
+    appendBytes(MEMBERS_FILE, Bytes(1, 0));
     const CliRun run = runMerlanto(folder.path(), {"check"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.out.ends_with("3 problems found\n")) << run.out;
-    EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{});
+    EXPECT_EQ(run.out,
+              "socios.mto: 1 whole record\n"
+              "socios.mto: 1 byte after the last whole record (a torn write)\n"
+              "nuevas.mto: 1 whole record\n"
+              "juegos.mto: record 0: status \"Prestado\" is not one the program writes\n"
+              "juegos.mto: 1 whole record\n"
+              "2 problems found\n");
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ std::string contents(const std::filesystem::path& file) {
     return text.str();
 }
 
-// Runs argv[0] (a full path) with the rest of argv as its arguments, with the umask when one is
-// given.
+// Runs argv[0] (a full path) with the rest of argv as its arguments in the folder, standard input
+// from /dev/null, with the umask when one is given.
 CliRun runProgram(std::vector<std::string> argv, const std::filesystem::path& folder,
                   const std::vector<std::string>& environment, std::optional<mode_t> umask) {
     const std::filesystem::path outputs =
@@ -83,6 +83,12 @@ CliRun runMerlantoAs(const std::vector<std::string>& setprivOptions, mode_t umas
     argv.emplace_back(MERLANTO_BINARY);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return runProgram(std::move(argv), folder, {}, umask);
+}
+
+CliRun runScript(const std::filesystem::path& folder, const std::string& script) {
+    // runMerlanto's own runner, with bash as the program.
+    const std::string binary = MERLANTO_BINARY;
+    return runProgram({"/bin/bash", "-c", script}, folder, {"MERLANTO=" + binary}, std::nullopt);
 }
 
 std::vector<std::string> filesIn(const std::filesystem::path& folder) {

@@ -27,6 +27,10 @@ CliRun runMerlantoAs(const std::vector<std::string>& setprivOptions, mode_t umas
                      const std::filesystem::path& folder,
                      const std::vector<std::string>& arguments);
 
+// A bash script run in the folder, for what a shell does around the program: pipes, FIFOs,
+// limits, another user. $MERLANTO is the built program. Standard input is /dev/null.
+CliRun runScript(const std::filesystem::path& folder, const std::string& script);
+
 // Every file of the folder (names only, sorted), to see that nothing was created.
 std::vector<std::string> filesIn(const std::filesystem::path& folder);
 

@@ -30,9 +30,9 @@ TEST_F(Export, WritesUtf8CsvWithAHeaderAndQuotingWhereNeeded) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
-              "nuevas.mto: 3 records to ./movies.csv\n"
-              "juegos.mto: 2 records to ./games.csv\n"
-              "socios.mto: 2 records to ./members.csv\n");
+              "nuevas.mto: 3 records to movies.csv\n"
+              "juegos.mto: 2 records to games.csv\n"
+              "socios.mto: 2 records to members.csv\n");
     const std::string movieTexts = ",\"Actor \"\"Uno\"\", Actriz Dos\",2,3,";
     EXPECT_EQ(fileText("movies.csv"),
               "code,title,year,genre,duration,director,cast,rating,quantity,price,status,"
@@ -117,7 +117,7 @@ struct BadShop {
     const char* name;
     std::vector<std::string> arguments;
     int status;
-    const char* error;
+    const char* error;  // all of standard error
 };
 
 void PrintTo(const BadShop& c, std::ostream* out) {
@@ -126,41 +126,70 @@ void PrintTo(const BadShop& c, std::ostream* out) {
 
 class ExportOfABadShop : public testing::TestWithParam<BadShop> {};
 
-TEST_P(ExportOfABadShop, SaysWhyAndLeavesNoHalfFile) {
+TEST_P(ExportOfABadShop, SaysWhyAndWritesNothing) {
     TestFolder folder;
     writeSmallShop();
-    fs::remove(MEMBERS_FILE);
     fs::create_directory("shelf");
-    fs::create_directory("folder.mto");
+    writeText("a-file", "x");
     const std::vector<std::string> before = filesIn(folder.path());
     const CliRun run = runMerlanto(folder.path(), GetParam().arguments);
     EXPECT_EQ(run.status, GetParam().status);
-    EXPECT_NE(run.err.find(GetParam().error), std::string::npos) << run.err;
-    // What was written before the failure is whole; nothing half-written is left anywhere.
-    for (const std::string& name : filesIn(folder.path())) {
-        EXPECT_FALSE(name.ends_with(".part")) << name;
-    }
+    EXPECT_EQ(run.err, GetParam().error);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(filesIn(folder.path()), before);
     EXPECT_EQ(filesIn("shelf"), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportOfABadShop,
-    testing::Values(BadShop{"missing_members_file",
-                            {"export"},
-                            1,
-                            "merlanto: cannot open socios.mto: file not found (error 2)\n"},
-                    BadShop{"missing_output_folder",
+    testing::Values(BadShop{"missing_output_folder",
                             {"export", "--output", "nowhere"},
                             1,
-                            "cannot create nowhere/movies.csv: file not found (error 2)"},
-                    BadShop{"missing_shop_folder", {"export", "-C", "nowhere"}, 2, "nowhere"},
-                    BadShop{"unreadable_shop",
-                            {"export", "-C", "shelf"},
+                            "merlanto: --output nowhere: folder not found\n"},
+                    BadShop{"missing_folder_on_the_way",
+                            {"export", "--output", "nowhere/out"},
                             1,
-                            "cannot open nuevas.mto: file not found (error 2)"}),
+                            "merlanto: --output nowhere/out: folder not found\n"},
+                    BadShop{"output_that_is_a_file",
+                            {"export", "--output", "a-file"},
+                            1,
+                            "merlanto: --output a-file: not a folder\n"},
+                    BadShop{"missing_shop_folder",
+                            {"export", "-C", "nowhere"},
+                            2,
+                            "merlanto: -C nowhere: folder not found\n"
+                            "Try 'merlanto export --help' for more information.\n"}),
     [](const testing::TestParamInfo<BadShop>& testCase) {
         return std::string(testCase.param.name);
     });
+
+// The counter creates a missing record file empty at its start; the export takes it as empty
+// already, so every export has its three files.
+TEST(ExportOfAShopWithMissingFiles, WritesEmptyFilesForThem) {
+    TestFolder folder;
+    writeSmallShop();
+    fs::remove(MEMBERS_FILE);
+    fs::remove(GAMES_FILE);
+    const CliRun run = runMerlanto(folder.path(), {"export"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "nuevas.mto: 3 records to movies.csv\n"
+              "juegos.mto: missing, so taken as empty: 0 records to games.csv\n"
+              "socios.mto: missing, so taken as empty: 0 records to members.csv\n");
+    EXPECT_EQ(fileText("members.csv"), "code,name,dni,address,phone\r\n");
+    EXPECT_EQ(fileText("games.csv"), "code,name,console,price,quantity,status\r\n");
+    EXPECT_FALSE(fs::exists(MEMBERS_FILE));
+
+    fs::create_directory("empty");
+    const CliRun json = runMerlanto(folder.path(), {"-C", "empty", "export", "--format", "json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    for (const char* name : {"empty/movies.json", "empty/games.json", "empty/members.json"}) {
+        EXPECT_EQ(fileText(name), "[]\n") << name;
+    }
+    EXPECT_EQ(filesIn("empty"),
+              (std::vector<std::string>{"games.json", "members.json", "movies.json"}));
+}
 
 TEST(ExportOfAFolderInAFilesPlace, IsAccessDenied) {
     TestFolder folder;

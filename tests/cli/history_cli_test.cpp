@@ -159,6 +159,44 @@ TEST_F(History, ABrokenLineIsNamedAndTheRestStillPrinted) {
     EXPECT_EQ(untimed(run.out).size(), 3u) << run.out;
 }
 
+// What a full disk leaves: half a line fused with the next entry, and a line cut short at the
+// end. Each is named with its number, every other line is printed, with or without a filter.
+TEST_F(History, HalfLinesAreNamedAndTheLinesAfterThemStillPrinted) {
+    const std::vector<std::string> lines = fileLines(std::string(HISTORY_FILE));
+    ASSERT_EQ(lines.size(), 8u);
+    std::string damaged;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // Line 5 (the rental of movie 7) loses its second half and runs into line 6.
+        damaged += i == 4 ? lines[i].substr(0, lines[i].size() / 2) : lines[i] + "\n";
+    }
+    damaged += lines[4].substr(0, 40);
+    writeText(std::string(HISTORY_FILE), damaged);
+    const std::string errors =
+        "merlanto.log:5: not a history entry (a JSON object)\n"
+        "merlanto.log:8: not a history entry (a JSON object)\n";
+
+    const CliRun all = runMerlanto(folder.path(), {"history"});
+    EXPECT_EQ(all.status, 1);
+    EXPECT_EQ(all.err, errors);
+    EXPECT_EQ(untimed(all.out),
+              (std::vector<std::string>{
+                  "new_member  socios.mto record 0  member 15 \"Ana\"",
+                  "new_movie  nuevas.mto record 0  movie 7 \"Titanic\"",
+                  "new_movie  nuevas.mto record 1  movie 8 \"Alien\"",
+                  "new_game  juegos.mto record 0  game 3 \"Tetris\"",
+                  "rental  nuevas.mto record 1  movie 8 \"Alien\" rented to member 16",
+                  "rental  juegos.mto record 0  game 3 \"Tetris\""}));
+
+    for (const std::vector<std::string>& filter :
+         {std::vector<std::string>{"history", "--game", "3"},
+          std::vector<std::string>{"history", "--member", "16", "--since", "2000-01-01"}}) {
+        const CliRun some = runMerlanto(folder.path(), filter);
+        EXPECT_EQ(some.status, 1) << filter[1];
+        EXPECT_EQ(some.err, errors) << filter[1];
+        EXPECT_FALSE(some.out.empty()) << filter[1];
+    }
+}
+
 TEST_F(History, ControlCharactersInStoredTextsAreShownNeverSent) {
     scanRecords(MOVIES_FILE, movie, [this](MovieScan& scan) {
         movie.title.assign("\x1b[2J\x07Ti\x7f");
@@ -179,6 +217,36 @@ TEST_F(History, ControlCharactersInStoredTextsAreShownNeverSent) {
     EXPECT_NE(run.out.find("movie 7 \"←[2J•Ti⌂\" title: Titanic -> ←[2J•Ti⌂"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("t←]0;x•  new\uFFFD1m  f"), std::string::npos) << run.out;
+}
+
+// The days of entries written over a month, by hand: the first and the last day asked for are
+// kept, and an entry without a date of its own belongs to no day.
+TEST(HistoryDays, AreKeptFromTheFirstToTheLastDayAsked) {
+    TestFolder folder;
+    std::string log;
+    for (const char* time :
+         {"2026-02-28T23:59:59+01:00", "2026-03-01T00:00:00+01:00", "2026-03-15T12:00:00-05:00",
+          "2026-03-31T23:59:59+01:00", "2026-04-01T00:00:00+01:00", "sometime"}) {
+        log += std::string("{\"time\":\"") + time +
+               "\",\"action\":\"new_game\",\"file\":"
+               "\"juegos.mto\",\"record\":0,\"after\":{\"code\":3,\"name\":\"Tetris\"}}\n";
+    }
+    writeText(std::string(HISTORY_FILE), log);
+    for (const std::vector<std::string>& filter :
+         {std::vector<std::string>{"--since", "2026-03-01", "--until", "2026-03-31"},
+          std::vector<std::string>{"--game", "3", "--since", "2026-03-01", "--until",
+                                   "2026-03-31"}}) {
+        std::vector<std::string> arguments{"history"};
+        arguments.insert(arguments.end(), filter.begin(), filter.end());
+        const CliRun run = runMerlanto(folder.path(), arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out,
+                  "2026-03-01T00:00:00+01:00  new_game  juegos.mto record 0  game 3 \"Tetris\"\n"
+                  "2026-03-15T12:00:00-05:00  new_game  juegos.mto record 0  game 3 \"Tetris\"\n"
+                  "2026-03-31T23:59:59+01:00  new_game  juegos.mto record 0  game 3 \"Tetris\"\n");
+    }
+    const CliRun all = runMerlanto(folder.path(), {"history", "--game", "3"});
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 6);
 }
 
 TEST(HistoryOfANewShop, IsEmpty) {

@@ -146,6 +146,10 @@ TEST_P(ImportOfABadFile, ReportsEachProblemAndChangesNoFile) {
 
 const std::string nothing = "shelf/bad.csv: 1 problem; nothing was imported\n";
 
+const std::string notUtf8 =
+    "shelf/bad.csv: the file is not UTF-8; save it as UTF-8 (in a spreadsheet: CSV UTF-8) and "
+    "import it again\n";
+
 std::string oneProblem(const std::string& line) {
     return "shelf/bad.csv:" + line + "\n" + nothing;
 }
@@ -180,7 +184,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "code,name\r\n1," + std::string(std::size_t{1024} * 1024, 'x') + "\r\n2,Eva\r\n",
                 oneProblem("2: the row is longer than 65536 bytes")},
         BadFile{"invalid_utf8", "members", "code,name\r\n1,Mu\xF1oz\r\n",
-                oneProblem("2: column name: not valid UTF-8 at character 3")},
+                oneProblem("2: column name: not valid UTF-8 at character 3") + notUtf8},
+        BadFile{"utf16_from_a_spreadsheet", "members",
+                std::string("\xFF\xFE"
+                            "c\0o\0d\0e\0\r\0\n\0",
+                            14),
+                "shelf/bad.csv:1: column \uFFFD\uFFFDc o d e : not a column of members (the "
+                "columns are code,name,dni,address,phone)\n"
+                "shelf/bad.csv:1: column code: missing, and every record needs one\n"
+                "shelf/bad.csv: 2 problems; nothing was imported\n" +
+                    notUtf8},
         BadFile{"no_code_page_437_byte", "members", "code,name\r\n1,5 €\r\n",
                 oneProblem("2: column name: character 3 (U+20AC \"€\") has no code page 437 byte")},
         BadFile{"text_longer_than_its_field", "members",
@@ -213,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "shelf/bad.csv:5: column code: \"z\" is not a whole number\n"
                 "shelf/bad.csv:5: column name: not valid UTF-8 at character 3\n"
                 "shelf/bad.csv:5: column dni: \"w\" is not a whole number\n"
-                "shelf/bad.csv: 5 problems; nothing was imported\n"}),
+                "shelf/bad.csv: 5 problems; nothing was imported\n" +
+                    notUtf8}),
     [](const testing::TestParamInfo<BadFile>& testCase) {
         return std::string(testCase.param.name);
     });

@@ -36,7 +36,8 @@ synopsis=$(section SYNOPSIS)
 subcommands=$(sed -n '/^Subcommands:/,/^$/p' <<<"$help" | awk 'NR > 1 && NF { print $1 }')
 [ -n "$subcommands" ] || fail "merlanto --help lists no subcommands"
 for subcommand in $subcommands; do
-    grep -qE "merlanto $subcommand( |$)" <<<"$synopsis" || fail "SYNOPSIS lacks merlanto $subcommand"
+    grep -qE "merlanto( \[-C FOLDER\])? $subcommand( |$)" <<<"$synopsis" ||
+        fail "SYNOPSIS lacks merlanto $subcommand"
     sub_help=$("$merlanto" "$subcommand" --help) || fail "merlanto $subcommand --help failed"
     for option in $(options_of "$sub_help"); do
         names "$option" "$text" || fail "the page does not name $subcommand's $option"

@@ -65,5 +65,33 @@ TEST(HistoryOnTerminal, AGameRentedAtTheCounterIsInTheHistory) {
         << printed;
 }
 
+// `merlanto -C FOLDER` is the full screen on the shop in FOLDER, wherever it is started: the files
+// it creates, the records it reads and the history it writes are that folder's.
+TEST(FolderOption, StartsTheFullScreenOnTheShopInThatFolder) {
+    TestFolder folder;
+    std::filesystem::create_directory("tienda");
+    writeRecords<GameRecord>(folder.path() / "tienda" / "juegos.mto", {tetris()});
+    SessionOptions options;
+    options.arguments = {"-C", "tienda"};
+    TmuxSession session(folder.path(), options);
+    ASSERT_TRUE(session.waitForMenuBar());
+    for (const char* name : {"juegos.mto", "nuevas.mto", "socios.mto"}) {
+        EXPECT_TRUE(std::filesystem::exists(folder.path() / "tienda" / name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / name)) << name;
+    }
+    ASSERT_TRUE(session.choose("Cambios", " Alquilar juego"));
+    ASSERT_TRUE(session.waitForRow(6, "Introduzca el n° de juego a alquilar "));
+    session.line("7");
+    ASSERT_TRUE(session.waitForRow(13, " ¿Alquilar? (S/N) "));
+    session.text("s");
+    ASSERT_TRUE(session.waitForRow(14, "Alquilado"));
+    session.keys("Space");
+    ASSERT_TRUE(session.waitForMenusClosed());
+    session.keys("M-e");
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "tienda" / "merlanto.log"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "merlanto.log"));
+}
+
 }  // namespace
 }  // namespace merlanto::test

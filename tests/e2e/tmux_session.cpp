@@ -73,10 +73,13 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder, const SessionOptio
                            : "";
     if (!options.user.empty()) user = "setpriv " + options.user + " ";
     const std::string setup = options.shellSetup.empty() ? "" : options.shellSetup + "; ";
+    std::string arguments;
+    for (const auto& argument : options.arguments)
+        arguments += " " + shellQuote(argument);
     const std::string program =
         setup + "cd " + shellQuote(where.string()) + " && env " + environment + " " + user +
-        shellQuote(options.program.empty() ? MERLANTO_BINARY : options.program) + "; echo $? > " +
-        shellQuote(statusFile_.string()) + "; exec sleep 3600";
+        shellQuote(options.program.empty() ? MERLANTO_BINARY : options.program) + arguments +
+        "; echo $? > " + shellQuote(statusFile_.string()) + "; exec sleep 3600";
     tmux("-f " + shellQuote(configFile_.string()) + " new-session -d -x " +
          std::to_string(options.columns) + " -y " + std::to_string(options.rows) + " " +
          shellQuote("sh -c " + shellQuote(program)));

@@ -28,6 +28,8 @@ struct SessionOptions {
     std::string shellSetup;
     // Another program than the shop's, for probes of the terminal layer.
     std::string program;
+    // The program's arguments.
+    std::vector<std::string> arguments;
 };
 
 // How a menu item is chosen: by its keys or by presses on the menu's title and on the item.

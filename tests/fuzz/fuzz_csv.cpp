@@ -1,6 +1,7 @@
 // Fuzz target: the CSV reader on any bytes. The first byte sets how many bytes each read gives,
 // the rest is the file. The rows must not depend on how the bytes arrive, and a well-formed row
-// written back by the CSV writer must read back as the same cells.
+// written back by the CSV writer in either form must read back as the same cells (in the
+// spreadsheet form, once the import has taken its guard marks away).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -57,10 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!row.problem.empty() || row.cells.empty()) continue;
         // A row of one empty cell is an empty line, which the reader skips.
         if (row.cells.size() == 1 && row.cells[0].empty()) continue;
-        const std::vector<CsvRow> back = rowsOf(merlanto::csvRow(row.cells), piece);
-        // A first cell that starts with a byte order mark loses it, as at a file's start.
-        if (row.cells[0].starts_with("\xEF\xBB\xBF")) continue;
-        if (back.size() != 1 || back[0].cells != row.cells) std::abort();
+        // After a header line of the plain form, as the export writes it, which fixes the
+        // separator as the comma.
+        const std::vector<CsvRow> back = rowsOf("h,h\r\n" + merlanto::csvRow(row.cells), piece);
+        if (back.size() != 2 || back[1].cells != row.cells) std::abort();
+        std::vector<CsvRow> guarded =
+            rowsOf("h;h\r\n" + merlanto::csvRow(row.cells, merlanto::spreadsheetCsv), piece);
+        if (guarded.size() != 2) std::abort();
+        for (std::string& cell : guarded[1].cells)
+            merlanto::removeFormulaGuard(cell);
+        if (guarded[1].cells != row.cells) std::abort();
     }
 
     // Whatever the text, its UTF-8 for code page 437 bytes comes back as the same bytes.

@@ -87,6 +87,63 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(testCase.param.name);
     });
 
+struct SeparatorCase {
+    const char* name;
+    std::string text;
+    char separator;
+    std::vector<std::string> rows;
+};
+
+void PrintTo(const SeparatorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CsvSeparator : public testing::TestWithParam<SeparatorCase> {};
+
+// A spreadsheet set up for Spanish saves its CSV with semicolons; the first line tells which.
+TEST_P(CsvSeparator, IsTheFirstCommaOrSemicolonOfTheFirstLine) {
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{1 << 20}}) {
+        std::size_t at = 0;
+        const std::string& text = GetParam().text;
+        CsvReader reader([&](char* buffer, std::size_t capacity) {
+            const std::size_t count = std::min({piece, capacity, text.size() - at});
+            std::copy_n(text.data() + at, count, buffer);
+            at += count;
+            return count;
+        });
+        std::vector<std::string> rows;
+        CsvRow row;
+        while (reader.next(row)) {
+            std::string shown;
+            for (const std::string& cell : row.cells)
+                shown += "[" + cell + "]";
+            rows.push_back(shown);
+        }
+        EXPECT_EQ(reader.separator(), GetParam().separator) << "pieces of " << piece;
+        EXPECT_EQ(rows, GetParam().rows) << "pieces of " << piece;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvSeparator,
+    testing::Values(
+        SeparatorCase{
+            "semicolons", "code;title\r\n7;\"A; B\"\r\n", ';', {"[code][title]", "[7][A; B]"}},
+        SeparatorCase{"commas_are_text_then", "a;b\r\n1,5;x\r\n", ';', {"[a][b]", "[1,5][x]"}},
+        SeparatorCase{"after_a_byte_order_mark",
+                      "\xEF\xBB\xBF"
+                      "code;name\r\n1;Eva\r\n",
+                      ';',
+                      {"[code][name]", "[1][Eva]"}},
+        SeparatorCase{"commas", "code,title\r\n7,A;B\r\n", ',', {"[code][title]", "[7][A;B]"}},
+        SeparatorCase{"the_first_of_the_two", "a,b;c\r\n", ',', {"[a][b;c]"}},
+        SeparatorCase{"not_inside_quotes", "\"a;b\",c\r\n", ',', {"[a;b][c]"}},
+        SeparatorCase{"one_column", "code\r\n7;8\r\n", ',', {"[code]", "[7;8]"}},
+        SeparatorCase{"empty", "", ',', {}}),
+    [](const testing::TestParamInfo<SeparatorCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
+
 TEST(CsvReader, AnEmptySourceHasNoRows) {
     EXPECT_EQ(rowsOf("", 1), std::vector<std::string>{});
 }

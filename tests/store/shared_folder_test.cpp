@@ -103,7 +103,7 @@ void importMember() {
     BatchAppend batch(file);
     batch.write(test::memberBytes({.code = 16}));
     batch.finish();
-    logImport(MEMBERS_FILE, batch.firstRecord(), 1, "socios.csv");
+    logImport(MEMBERS_FILE, batch.firstRecord(), 1, "socios.csv", {{16, 16}});
     file.close();
 }
 
