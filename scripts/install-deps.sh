@@ -11,6 +11,7 @@ run_packages=(
     libncurses-dev            # the terminal library (ncursesw)
     libcli11-dev              # command-line options
     nlohmann-json3-dev        # JSON for the export and the history
+    libcpp-httplib-dev        # HTTP for the catalogue server
 )
 test_packages=(
     libgtest-dev libgmock-dev # unit and behaviour tests
@@ -19,6 +20,8 @@ test_packages=(
     clang-format clang-tidy   # format and static checks
     mandoc groff-base         # the manual page's lint, with both formatters
     libbenchmark-dev          # benchmarks
+    chromium chromium-driver  # the catalogue in a real headless browser
+    wrk nginx                 # the catalogue server's load figures, next to a static server
 )
 
 case "${1:-test}" in

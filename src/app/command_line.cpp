@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/reading_commands.h"
 #include "app/subcommands.h"
 #include "base/program_end.h"
 
@@ -57,7 +58,10 @@ std::optional<int> runCommandLine(int argc, char** argv) {
         "  merlanto export -C /tienda       movies.csv, games.csv, members.csv from /tienda\n"
         "  merlanto import movies nuevas.csv\n"
         "  merlanto check --repair\n"
-        "  merlanto history --movie 7       who had movie 7, and when");
+        "  merlanto history --movie 7       who had movie 7, and when\n"
+        "  merlanto overdue --days 3        what has been out three days or more, and with whom\n"
+        "  merlanto report --from 2026-03-01 --html informe.html\n"
+        "  merlanto serve --listen 0.0.0.0:8080   the catalogue for the customers' phones");
 
     std::string folder = ".";
 
@@ -108,6 +112,44 @@ std::optional<int> runCommandLine(int argc, char** argv) {
     movie->excludes(game)->excludes(member);
     game->excludes(member);
 
+    OverdueRequest overdueRequest;
+    CLI::App* overdueCommand = app.add_subcommand(
+        "overdue", "list the movies and games rented out now, longest out first");
+    addFolderOption(*overdueCommand, folder);
+    overdueCommand->add_option("--days", overdueRequest.days, "only those out N days or more")
+        ->option_text("N")
+        ->check(CLI::NonNegativeNumber);
+    overdueCommand->add_option("--format", overdueRequest.format, "text (default), csv or json")
+        ->check(CLI::IsMember({"text", "csv", "json"}));
+
+    ReportRequest reportRequest;
+    CLI::App* reportCommand = app.add_subcommand(
+        "report", "the rentals, returns, takings and new records of each day, from the history");
+    addFolderOption(*reportCommand, folder);
+    const CLI::Validator isDate([](const std::string& date) { return dateProblem(date); },
+                                "YYYY-MM-DD");
+    reportCommand->add_option("--from", reportRequest.from, "from this day on")
+        ->option_text("DATE")
+        ->check(isDate);
+    reportCommand->add_option("--to", reportRequest.to, "up to this day, included")
+        ->option_text("DATE")
+        ->check(isDate);
+    reportCommand
+        ->add_option("--html", reportRequest.htmlFile,
+                     "also write the report as one page (chart and tables) to FILE")
+        ->option_text("FILE");
+
+    ServeRequest serveRequest;
+    CLI::App* serveCommand = app.add_subcommand(
+        "serve", "serve the catalogue to the customers' browsers, read-only, until stopped");
+    addFolderOption(*serveCommand, folder);
+    serveCommand
+        ->add_option("--listen", serveRequest.listen,
+                     "the address to listen on (default: 127.0.0.1:8080, this machine only)")
+        ->option_text("HOST:PORT")
+        ->check(CLI::Validator([](const std::string& listen) { return listenProblem(listen); },
+                               "HOST:PORT"));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -127,6 +169,21 @@ std::optional<int> runCommandLine(int argc, char** argv) {
     if (historyCommand->parsed()) {
         return inFolder(folder, [&] { return runHistory(historyRequest); });
     }
+    if (overdueCommand->parsed())
+        return inFolder(folder, [&] { return runOverdue(overdueRequest); });
+    if (reportCommand->parsed()) {
+        // The page goes where the user said, wherever the shop's folder is.
+        if (!reportRequest.htmlFile.empty()) {
+            reportRequest.htmlFile = std::filesystem::absolute(reportRequest.htmlFile).string();
+        }
+        if (reportRequest.from && reportRequest.to && *reportRequest.from > *reportRequest.to) {
+            std::cerr << "merlanto: --from " << *reportRequest.from << " is after --to "
+                      << *reportRequest.to << "\n";
+            return 2;
+        }
+        return inFolder(folder, [&] { return runReport(reportRequest); });
+    }
+    if (serveCommand->parsed()) return inFolder(folder, [&] { return runServe(serveRequest); });
     return std::nullopt;
 }
 

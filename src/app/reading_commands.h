@@ -1,0 +1,38 @@
+// The command-line side that reads the shop from outside the counter, beside counters that keep
+// working on it: what is rented out and since when (overdue), what the shop did and took day by
+// day (report), and the customers' catalogue on the network (serve). Each runs in the shop's
+// folder and returns the exit status.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace merlanto {
+
+struct OverdueRequest {
+    std::optional<std::int64_t> days;  // only those out this many days or more
+    std::string format = "text";       // text, csv or json
+};
+
+struct ReportRequest {
+    std::optional<std::string> from;  // YYYY-MM-DD, both ends included
+    std::optional<std::string> to;
+    std::string htmlFile;  // also a page there, when given (a path the caller made absolute)
+};
+
+struct ServeRequest {
+    std::string listen = "127.0.0.1:8080";
+};
+
+int runOverdue(const OverdueRequest& request);
+int runReport(const ReportRequest& request);
+int runServe(const ServeRequest& request);
+
+// Why a --listen value is no HOST:PORT (empty when it is one). The host may be a name, an IPv4
+// address, an IPv6 address in brackets, or nothing for every address of the machine.
+std::string listenProblem(const std::string& listen);
+// Why a --from or --to value is no date YYYY-MM-DD (empty when it is one).
+std::string dateProblem(const std::string& date);
+
+}  // namespace merlanto

@@ -1,0 +1,183 @@
+#include "reading/history_events.h"
+
+#include <array>
+#include <charconv>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "store/history_log.h"
+#include "store/text_files.h"
+
+namespace merlanto {
+
+namespace {
+
+// A line longer than this is no entry the program wrote.
+constexpr std::size_t longestLine = std::size_t{1024} * 1024;
+
+using Json = nlohmann::json;
+
+std::optional<HistoryAction> actionNamed(std::string_view name) {
+    if (name == "new_movie" || name == "new_game" || name == "new_member") {
+        return HistoryAction::newRecord;
+    }
+    if (name == "rental") return HistoryAction::rental;
+    if (name == "return") return HistoryAction::giveBack;
+    if (name == "import") return HistoryAction::import;
+    return std::nullopt;
+}
+
+// The counter writes the time first and the action second; a line whose action can be seen
+// there to be one that does not count is passed over without reading the rest of it, which is
+// most of the cost (a change carries the record twice). Any other line is read whole.
+bool plainlyNotCounted(std::string_view line) {
+    constexpr std::string_view key = "\"action\":\"";
+    const std::size_t at = line.substr(0, 96).find(key);
+    if (at == std::string_view::npos) return false;
+    const std::size_t from = at + key.size();
+    const std::size_t end = line.find('"', from);
+    if (end == std::string_view::npos) return false;
+    const std::string_view action = line.substr(from, end - from);
+    return action == "change" || action == "delete_members" || action == "repair";
+}
+
+std::optional<std::int64_t> integerAt(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_number_integer()) return std::nullopt;
+    return found->get<std::int64_t>();
+}
+
+std::string stringAt(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) return {};
+    return found->get<std::string>();
+}
+
+int digitsAt(std::string_view text, std::size_t from, std::size_t count) {
+    int value = 0;
+    const char* first = text.data() + from;
+    const auto [end, failure] = std::from_chars(first, first + count, value);
+    if (failure != std::errc() || end != first + count) return -1;
+    return value;
+}
+
+// "2026-03-02T10:15:00+01:00": the date part, when it is a real date.
+std::string dayOf(std::string_view time) {
+    if (!historyMoment(time)) return {};
+    return std::string(time.substr(0, 10));
+}
+
+void takeLine(std::string_view line, std::int64_t number,
+              const std::function<void(const HistoryEvent&)>& event,
+              const std::function<void(std::int64_t, const std::string&)>& problem) {
+    if (plainlyNotCounted(line)) return;
+    const Json parsed = Json::parse(line, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        problem(number, "not a history entry (a JSON object)");
+        return;
+    }
+    const std::optional<HistoryAction> action = actionNamed(stringAt(parsed, "action"));
+    if (!action) return;
+    HistoryEvent read;
+    read.line = number;
+    read.action = *action;
+    read.file = stringAt(parsed, "file");
+    read.time = stringAt(parsed, "time");
+    read.moment = historyMoment(read.time);
+    read.day = dayOf(read.time);
+    read.record = integerAt(parsed, "record");
+    read.records = integerAt(parsed, "records").value_or(0);
+    if (const auto after = parsed.find("after"); after != parsed.end() && after->is_object()) {
+        read.code = integerAt(*after, "code");
+        read.price = integerAt(*after, "price");
+        read.renterCode = integerAt(*after, "renterCode");
+        read.title = stringAt(*after, after->contains("title") ? "title" : "name");
+    }
+    event(read);
+}
+
+}  // namespace
+
+std::optional<std::chrono::sys_seconds> historyMoment(std::string_view time) {
+    // YYYY-MM-DDTHH:MM:SS, then Z or +HH:MM / -HH:MM
+    if (time.size() != 20 && time.size() != 25) return std::nullopt;
+    constexpr std::array<std::pair<std::size_t, char>, 5> marks = {
+        {{4, '-'}, {7, '-'}, {10, 'T'}, {13, ':'}, {16, ':'}}};
+    for (const auto& [at, mark] : marks) {
+        if (time[at] != mark) return std::nullopt;
+    }
+    const int year = digitsAt(time, 0, 4);
+    const int month = digitsAt(time, 5, 2);
+    const int day = digitsAt(time, 8, 2);
+    const int hour = digitsAt(time, 11, 2);
+    const int minute = digitsAt(time, 14, 2);
+    const int second = digitsAt(time, 17, 2);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 60) {
+        return std::nullopt;
+    }
+    const std::chrono::year_month_day date{std::chrono::year{year},
+                                           std::chrono::month{static_cast<unsigned>(month)},
+                                           std::chrono::day{static_cast<unsigned>(day)}};
+    if (!date.ok()) return std::nullopt;
+    std::chrono::seconds offset{0};
+    if (time.size() == 20) {
+        if (time[19] != 'Z') return std::nullopt;
+    } else {
+        const char sign = time[19];
+        const int offsetHours = digitsAt(time, 20, 2);
+        const int offsetMinutes = digitsAt(time, 23, 2);
+        if ((sign != '+' && sign != '-') || time[22] != ':' || offsetHours < 0 ||
+            offsetHours > 23 || offsetMinutes < 0 || offsetMinutes > 59) {
+            return std::nullopt;
+        }
+        offset = std::chrono::hours{offsetHours} + std::chrono::minutes{offsetMinutes};
+        if (sign == '-') offset = -offset;
+    }
+    const std::chrono::sys_seconds local = std::chrono::sys_days{date} + std::chrono::hours{hour} +
+                                           std::chrono::minutes{minute} +
+                                           std::chrono::seconds{second};
+    return local - offset;
+}
+
+void readHistoryEvents(const std::function<void(const HistoryEvent&)>& event,
+                       const std::function<void(std::int64_t, const std::string&)>& problem) {
+    // Opened in one step, so a history removed meanwhile is no history rather than error 2.
+    std::optional<InputFile> input = InputFile::openIfPresent(std::string(HISTORY_FILE));
+    if (!input) return;
+    std::vector<char> block(std::size_t{256} * 1024);
+    std::string line;
+    bool tooLong = false;
+    std::int64_t lineNumber = 1;
+    auto finishLine = [&] {
+        if (tooLong) {
+            problem(lineNumber, "longer than " + std::to_string(longestLine) + " bytes");
+        } else if (!line.empty()) {
+            takeLine(line, lineNumber, event, problem);
+        }
+        line.clear();
+        tooLong = false;
+        ++lineNumber;
+    };
+    for (;;) {
+        const std::size_t count = input->read(block.data(), block.size());
+        if (count == 0) break;
+        std::string_view rest(block.data(), count);
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view piece = rest.substr(0, end);
+            if (line.size() + piece.size() <= longestLine) {
+                line += piece;
+            } else {
+                tooLong = true;
+            }
+            if (end == std::string_view::npos) break;
+            finishLine();
+            rest.remove_prefix(end + 1);
+        }
+    }
+    if (!line.empty() || tooLong) finishLine();
+}
+
+}  // namespace merlanto

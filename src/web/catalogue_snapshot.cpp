@@ -1,0 +1,45 @@
+#include "web/catalogue_snapshot.h"
+
+#include "store/file_steps.h"
+
+namespace merlanto {
+
+namespace {
+
+// The stamp is taken before the file is read: a write during the read then shows as a change at
+// the next refresh, and is read then.
+template <class Shelf, class Read>
+void readShelf(std::shared_ptr<const Shelf>& shelf, FileStamp& stamp, bool& settled,
+               std::string_view fileName, Read&& read) {
+    stamp = stampOf(fileName);
+    settled = isSettled(stamp, std::chrono::system_clock::now());
+    shelf = std::make_shared<const Shelf>(read());
+}
+
+}  // namespace
+
+CatalogueShelves::CatalogueShelves() {
+    auto first = std::make_shared<CatalogueSnapshot>();
+    readShelf(first->movies, first->movieStamp, first->moviesSettled, MOVIES_FILE, readMovieShelf);
+    readShelf(first->games, first->gameStamp, first->gamesSettled, GAMES_FILE, readGameShelf);
+    current_.store(std::move(first));
+}
+
+bool CatalogueShelves::refresh() {
+    const std::shared_ptr<const CatalogueSnapshot> old = current_.load();
+    const bool moviesChanged = !old->moviesSettled || stampOf(MOVIES_FILE) != old->movieStamp;
+    const bool gamesChanged = !old->gamesSettled || stampOf(GAMES_FILE) != old->gameStamp;
+    if (!moviesChanged && !gamesChanged) return false;
+    auto next = std::make_shared<CatalogueSnapshot>(*old);
+    ++next->generation;
+    if (moviesChanged) {
+        readShelf(next->movies, next->movieStamp, next->moviesSettled, MOVIES_FILE, readMovieShelf);
+    }
+    if (gamesChanged) {
+        readShelf(next->games, next->gameStamp, next->gamesSettled, GAMES_FILE, readGameShelf);
+    }
+    current_.store(std::move(next));
+    return true;
+}
+
+}  // namespace merlanto

@@ -1,0 +1,70 @@
+#include "web/html_text.h"
+
+namespace merlanto {
+
+void appendEscapedHtml(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
+std::string escapedHtml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendEscapedHtml(out, text);
+    return out;
+}
+
+std::string urlEncoded(std::string_view text) {
+    constexpr std::string_view hex = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+            (byte >= '0' && byte <= '9') || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += c;
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string linkWith(std::string_view path,
+                     const std::vector<std::pair<std::string_view, std::string>>& parameters) {
+    std::string link(path);
+    char separator = '?';
+    for (const auto& [name, value] : parameters) {
+        if (value.empty()) continue;
+        link += separator;
+        link += name;
+        link += '=';
+        link += urlEncoded(value);
+        separator = '&';
+    }
+    return link;
+}
+
+}  // namespace merlanto
