@@ -219,12 +219,12 @@ void CatalogueServer::Parts::serveConnection(Waiting& connection) {
         const int status = stream.answerStatus();
         const std::string from =
             connection.peer.address + ":" + std::to_string(connection.peer.port);
-        if (status >= 400) {
-            log("refused " + std::to_string(status) + " from " + from + ": " +
-                printableUtf8(stream.requestLine()));
-        } else if (status == 0 && stream.requestStarted()) {
+        if (stream.timedOut() && stream.requestStarted()) {
             log("dropped from " + from +
                 ": the request did not come whole in time: " + printableUtf8(stream.requestLine()));
+        } else if (status >= 400) {
+            log("refused " + std::to_string(status) + " from " + from + ": " +
+                printableUtf8(stream.requestLine()));
         }
         if (!answered || last || clientClosed || !read || carriesBody) break;
     }
@@ -368,6 +368,8 @@ bool CatalogueServer::run() {
             [&parts](std::stop_token stop) { parts.refreshShelves(stop); });
         const EndWorkers endWorkers{parts};
         stopped = parts.acceptConnections();
+        // From here a client that connects is refused by the system at once.
+        parts.listener.close();
     }
     // Connections accepted but never started are closed unanswered.
     const std::lock_guard<std::mutex> lock(parts.queueMutex);

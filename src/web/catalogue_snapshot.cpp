@@ -27,8 +27,13 @@ CatalogueShelves::CatalogueShelves() {
 
 bool CatalogueShelves::refresh() {
     const std::shared_ptr<const CatalogueSnapshot> old = current_.load();
-    const bool moviesChanged = !old->moviesSettled || stampOf(MOVIES_FILE) != old->movieStamp;
-    const bool gamesChanged = !old->gamesSettled || stampOf(GAMES_FILE) != old->gameStamp;
+    const auto now = std::chrono::system_clock::now();
+    // A shelf read in the same instant as a write is read once more when that instant is past.
+    auto changed = [&](std::string_view fileName, const FileStamp& stamp, bool settled) {
+        return stampOf(fileName) != stamp || (!settled && isSettled(stamp, now));
+    };
+    const bool moviesChanged = changed(MOVIES_FILE, old->movieStamp, old->moviesSettled);
+    const bool gamesChanged = changed(GAMES_FILE, old->gameStamp, old->gamesSettled);
     if (!moviesChanged && !gamesChanged) return false;
     auto next = std::make_shared<CatalogueSnapshot>(*old);
     ++next->generation;

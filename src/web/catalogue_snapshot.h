@@ -34,8 +34,8 @@ class CatalogueShelves {
     std::shared_ptr<const CatalogueSnapshot> current() const { return current_.load(); }
 
     // Reads again the shelf whose file changed since it was read, and the one read in the same
-    // instant as a write; true when a new snapshot replaced the current one. A file that cannot
-    // be read is the stop, and the current snapshot stays.
+    // instant as a write once that instant is past; true when a new snapshot replaced the
+    // current one. A file that cannot be read is the stop, and the current snapshot stays.
     bool refresh();
 
   private:

@@ -27,6 +27,7 @@ void ConnectionStream::beginRequest(Clock::time_point deadline) {
     writeDeadline_ = {};
     headBytes_ = 0;
     headCut_ = false;
+    timedOut_ = false;
     requestLine_.clear();
     requestLineDone_ = false;
     statusLine_.clear();
@@ -39,7 +40,10 @@ int ConnectionStream::millisecondsUntil(Clock::time_point deadline) {
 }
 
 bool ConnectionStream::is_readable() const {
-    if (hasBufferedBytes()) return true;
+    return hasBufferedBytes() || readableInTime();
+}
+
+bool ConnectionStream::readableInTime() const {
     pollfd wanted{socket_, POLLIN, 0};
     for (;;) {
         const int ready = ::poll(&wanted, 1, millisecondsUntil(readDeadline_));
@@ -68,7 +72,10 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
         return 1;
     }
     if (!hasBufferedBytes()) {
-        if (!is_readable()) return -1;
+        if (!readableInTime()) {
+            timedOut_ = true;
+            return -1;
+        }
         ssize_t got = 0;
         do {
             got = ::recv(socket_, buffer_.data(), buffer_.size(), 0);
@@ -85,6 +92,7 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 }
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
+    if (timedOut_) return -1;
     if (writeDeadline_ == Clock::time_point{}) writeDeadline_ = Clock::now() + answerTimeout_;
     std::size_t done = 0;
     while (done < size) {

@@ -31,11 +31,17 @@ class ConnectionStream final : public httplib::Stream {
     bool hasBufferedBytes() const { return next_ < end_; }
     // Whether any byte of this request arrived.
     bool requestStarted() const { return headBytes_ > 0; }
+    // Whether the request's deadline passed before its head was read whole. Nothing is written
+    // to such a client.
+    bool timedOut() const { return timedOut_; }
     // The request's first line as it came (up to 200 bytes), for the log.
     const std::string& requestLine() const { return requestLine_; }
     // The status of the answer written to this request, 0 before one is written.
     int answerStatus() const { return status_; }
     const Peer& peer() const { return peer_; }
+
+    // Whether bytes can be read before the deadline.
+    bool readableInTime() const;
 
     bool is_readable() const override;
     bool is_writable() const override;
@@ -62,6 +68,7 @@ class ConnectionStream final : public httplib::Stream {
     std::size_t end_ = 0;
     std::size_t headBytes_ = 0;
     bool headCut_ = false;
+    bool timedOut_ = false;
     std::string requestLine_;
     bool requestLineDone_ = false;
     std::string statusLine_;
