@@ -186,7 +186,8 @@ bool CatalogueServer::Parts::waitForRequest(int socket) {
         if (left.count() <= 0) return false;
         const int ready = ::poll(events, 2, static_cast<int>(std::min(left, idleSlice).count()));
         if (ready < 0 && errno != EINTR) return false;
-        if (ready > 0) return events[1].revents == 0;
+        // Bytes that came before the stop are a request in flight: it is answered.
+        if (ready > 0) return events[0].revents != 0;
         // Idle, while others wait for a worker: this connection gives way (the client opens a
         // new one when it has more to ask).
         const std::lock_guard<std::mutex> lock(queueMutex);

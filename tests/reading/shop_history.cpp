@@ -15,7 +15,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string timeText(std::chrono::sys_seconds moment) {
+}  // namespace
+
+std::string historyTime(std::chrono::sys_seconds moment) {
     const auto day = std::chrono::floor<std::chrono::days>(moment);
     const std::chrono::year_month_day date{day};
     const std::chrono::hh_mm_ss time{moment - day};
@@ -27,6 +29,8 @@ std::string timeText(std::chrono::sys_seconds moment) {
                   static_cast<int>(time.seconds().count()));
     return text;
 }
+
+namespace {
 
 Json entry(std::string_view time, std::string_view action, std::string_view file,
            std::int64_t record) {
@@ -45,7 +49,7 @@ std::chrono::sys_seconds testNow() {
 }
 
 std::string daysAgo(int days, int hours) {
-    return timeText(testNow() - std::chrono::days{days} - std::chrono::hours{hours});
+    return historyTime(testNow() - std::chrono::days{days} - std::chrono::hours{hours});
 }
 
 template <class Record>

@@ -16,6 +16,9 @@ namespace merlanto::test {
 // The moment every test of these calls "now": 2026-03-10 12:00:00 UTC.
 std::chrono::sys_seconds testNow();
 
+// "2026-03-07T12:00:00+00:00": a moment as the counter writes it, in UTC.
+std::string historyTime(std::chrono::sys_seconds moment);
+
 // "2026-03-07T12:00:00+00:00" for testNow() minus `days` (and minus `hours`).
 std::string daysAgo(int days, int hours = 0);
 

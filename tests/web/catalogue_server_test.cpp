@@ -232,9 +232,11 @@ TEST_F(Served, AWaitingConnectionIsServedOnceAnIdleOneGivesWay) {
 TEST_F(Served, StoppingFinishesTheRequestInFlight) {
     ServedShop shop;
     RawConnection connection(shop.port());
+    connection.send("GET /health HTTP/1.1\r\nHost: shop\r\n\r\n");
+    ASSERT_EQ(statusOf(connection.readAnswer()), 200);
     connection.send("GET /api/games HTTP/1.1\r\nHost: sh");
-    std::this_thread::sleep_for(100ms);
     std::thread stopping([&] { shop.stop(); });
+    // The rest of the request comes after the stop began.
     std::this_thread::sleep_for(100ms);
     connection.send("op\r\n\r\n");
     std::string answer;
