@@ -1,29 +1,18 @@
 #include "reading/catalogue.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <numeric>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
 #include "reading/search_words.h"
-#include "reading/shop_records.h"
-#include "store/file_steps.h"
-#include "store/record_fields.h"
 
 namespace merlanto {
 
 namespace {
-
-// The counter's rating words, for customers.
-constexpr std::array<std::string_view, 4> ratingWords = {
-    "No recomendada menores 7 a.",
-    "No recomendada menores 13 a.",
-    "No recomendada menores 18 a.",
-    "Todos los publicos",
-};
 
 constexpr std::size_t mostGenresOffered = 100;
 
@@ -48,16 +37,14 @@ std::string genreKeyOf(const CatalogueGame&) {
     return {};
 }
 
-// Whether the item passes the query's filters (the words aside).
+// Whether the item passes the query's filters (the words and availability aside).
 bool passes(const CatalogueMovie& movie, const std::string& genreKey, const CatalogueQuery& query,
             const std::string& wantedGenre) {
-    if (query.availableOnly && !movie.available) return false;
     if (query.year && movie.year != *query.year) return false;
     return wantedGenre.empty() || genreKey == wantedGenre;
 }
-bool passes(const CatalogueGame& game, const std::string&, const CatalogueQuery& query,
-            const std::string&) {
-    return !query.availableOnly || game.available;
+bool passes(const CatalogueGame&, const std::string&, const CatalogueQuery&, const std::string&) {
+    return true;
 }
 
 using Bits = std::vector<std::uint64_t>;
@@ -96,56 +83,107 @@ std::vector<std::string> offeredGenres(const std::vector<CatalogueMovie>& movies
 }  // namespace
 
 template <class Item>
-Shelf<Item>::Shelf(std::vector<Item> items) {
+struct Shelf<Item>::Body {
+    std::vector<Item> items;                // in the shelf's order
+    std::vector<std::uint32_t> recordOf;    // each item's record number
+    std::vector<std::uint64_t> recordKeys;  // in the file's order
+    std::vector<std::string> genreKeys;     // folded, one per item; empty for games
+    std::vector<std::string> genres;
+    // The words of all items, sorted, and for each the items (in order) that hold it.
+    std::vector<std::string> words;
+    std::vector<std::uint32_t> postingStarts;  // words.size() + 1 offsets into postings
+    std::vector<std::uint32_t> postings;
+};
+
+template <class Item>
+Shelf<Item>::Shelf(std::shared_ptr<const Body> body, std::vector<bool> available)
+    : body_(std::move(body)), available_(std::move(available)) {}
+
+template <class Item>
+Shelf<Item>::Shelf(std::vector<OnShelf<Item>> items, std::vector<std::uint64_t> recordKeys) {
+    auto body = std::make_shared<Body>();
+    body->recordKeys = std::move(recordKeys);
     // The catalogue's order: by folded title, equal titles as the file has them.
     std::vector<std::string> sortKeys;
     sortKeys.reserve(items.size());
-    for (const Item& item : items)
-        sortKeys.push_back(foldedText(titleOf(item)));
-    std::vector<std::uint32_t> order(items.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
+    for (const OnShelf<Item>& entry : items)
+        sortKeys.push_back(foldedText(titleOf(entry.item)));
+    body->recordOf.resize(items.size());
+    std::iota(body->recordOf.begin(), body->recordOf.end(), 0);
+    std::stable_sort(body->recordOf.begin(), body->recordOf.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return sortKeys[a] < sortKeys[b]; });
-    items_.reserve(items.size());
-    for (const std::uint32_t i : order)
-        items_.push_back(std::move(items[i]));
+    body->items.reserve(items.size());
+    available_.reserve(items.size());
+    for (const std::uint32_t record : body->recordOf) {
+        body->items.push_back(std::move(items[record].item));
+        available_.push_back(items[record].available);
+    }
 
     std::unordered_map<std::string, std::vector<std::uint32_t>> postingsOf;
-    genreKeys_.reserve(items_.size());
-    for (std::uint32_t i = 0; i < items_.size(); ++i) {
-        genreKeys_.push_back(genreKeyOf(items_[i]));
-        for (std::string& word : searchWords(searchTextOf(items_[i]))) {
+    body->genreKeys.reserve(body->items.size());
+    for (std::uint32_t i = 0; i < body->items.size(); ++i) {
+        body->genreKeys.push_back(genreKeyOf(body->items[i]));
+        for (std::string& word : searchWords(searchTextOf(body->items[i]))) {
             std::vector<std::uint32_t>& postings = postingsOf[std::move(word)];
             // Items come in order, so a word an item holds twice is seen at the list's end.
             if (postings.empty() || postings.back() != i) postings.push_back(i);
         }
     }
-    words_.reserve(postingsOf.size());
+    body->words.reserve(postingsOf.size());
     for (const auto& [word, postings] : postingsOf)
-        words_.push_back(word);
-    std::sort(words_.begin(), words_.end());
-    postingStarts_.reserve(words_.size() + 1);
-    for (const std::string& word : words_) {
-        postingStarts_.push_back(static_cast<std::uint32_t>(postings_.size()));
+        body->words.push_back(word);
+    std::sort(body->words.begin(), body->words.end());
+    body->postingStarts.reserve(body->words.size() + 1);
+    for (const std::string& word : body->words) {
+        body->postingStarts.push_back(static_cast<std::uint32_t>(body->postings.size()));
         const std::vector<std::uint32_t>& postings = postingsOf[word];
-        postings_.insert(postings_.end(), postings.begin(), postings.end());
+        body->postings.insert(body->postings.end(), postings.begin(), postings.end());
     }
-    postingStarts_.push_back(static_cast<std::uint32_t>(postings_.size()));
-    if constexpr (std::is_same_v<Item, CatalogueMovie>) genres_ = offeredGenres(items_, genreKeys_);
+    body->postingStarts.push_back(static_cast<std::uint32_t>(body->postings.size()));
+    if constexpr (std::is_same_v<Item, CatalogueMovie>) {
+        body->genres = offeredGenres(body->items, body->genreKeys);
+    }
+    body_ = std::move(body);
+}
+
+template <class Item>
+const std::vector<std::string>& Shelf<Item>::genres() const {
+    return body_->genres;
+}
+
+template <class Item>
+std::size_t Shelf<Item>::size() const {
+    return body_->items.size();
+}
+
+template <class Item>
+bool Shelf<Item>::showsRecords(const std::vector<std::uint64_t>& recordKeys) const {
+    return !body_->recordKeys.empty() && recordKeys == body_->recordKeys;
+}
+
+template <class Item>
+Shelf<Item> Shelf<Item>::withAvailability(const std::vector<bool>& availableByRecord) const {
+    std::vector<bool> available(body_->items.size(), false);
+    for (std::size_t i = 0; i < available.size(); ++i) {
+        const std::uint32_t record = body_->recordOf[i];
+        available[i] = record < availableByRecord.size() && availableByRecord[record];
+    }
+    return Shelf(body_, std::move(available));
 }
 
 template <class Item>
 CataloguePage<Item> Shelf<Item>::find(const CatalogueQuery& query) const {
-    const std::size_t blocks = (items_.size() + 63) / 64;
+    const Body& body = *body_;
+    const std::size_t blocks = (body.items.size() + 63) / 64;
     Bits candidates(blocks, ~std::uint64_t{0});
     for (const std::string& wanted : searchWords(query.words)) {
         Bits matching(blocks, 0);
         // Every indexed word that begins with the wanted one.
-        auto word = std::lower_bound(words_.begin(), words_.end(), wanted);
-        for (; word != words_.end() && word->starts_with(wanted); ++word) {
-            const auto at = static_cast<std::size_t>(word - words_.begin());
-            for (std::uint32_t k = postingStarts_[at]; k < postingStarts_[at + 1]; ++k) {
-                setBit(matching, postings_[k]);
+        auto word = std::lower_bound(body.words.begin(), body.words.end(), wanted);
+        for (; word != body.words.end() && word->starts_with(wanted); ++word) {
+            const auto at = static_cast<std::size_t>(word - body.words.begin());
+            for (std::uint32_t k = body.postingStarts[at]; k < body.postingStarts[at + 1]; ++k) {
+                setBit(matching, body.postings[k]);
             }
         }
         for (std::size_t b = 0; b < blocks; ++b)
@@ -161,10 +199,11 @@ CataloguePage<Item> Shelf<Item>::find(const CatalogueQuery& query) const {
         while (bits != 0) {
             const std::size_t i = b * 64 + static_cast<std::size_t>(std::countr_zero(bits));
             bits &= bits - 1;
-            if (i >= items_.size()) break;
-            if (!passes(items_[i], genreKeys_[i], query, wantedGenre)) continue;
+            if (i >= body.items.size()) break;
+            if (query.availableOnly && !available_[i]) continue;
+            if (!passes(body.items[i], body.genreKeys[i], query, wantedGenre)) continue;
             if (page.total >= firstShown && page.total < firstShown + CATALOGUE_PAGE_SIZE) {
-                page.items.push_back(&items_[i]);
+                page.items.push_back({&body.items[i], available_[i]});
             }
             ++page.total;
         }
@@ -176,36 +215,5 @@ CataloguePage<Item> Shelf<Item>::find(const CatalogueQuery& query) const {
 
 template class Shelf<CatalogueMovie>;
 template class Shelf<CatalogueGame>;
-
-MovieShelf readMovieShelf() {
-    std::vector<CatalogueMovie> movies;
-    readShopRecords<MovieRecord>(MOVIES_FILE, [&](const MovieRecord& record, std::int64_t) {
-        CatalogueMovie& movie = movies.emplace_back();
-        movie.title = shownText(record.title);
-        movie.genre = shownText(record.genre);
-        movie.duration = shownText(record.duration);
-        movie.director = shownText(record.director);
-        movie.cast = shownText(record.cast);
-        if (record.rating >= 1 && record.rating <= 4) {
-            movie.rating = ratingWords[static_cast<std::size_t>(record.rating - 1)];
-        }
-        movie.year = record.year;
-        movie.price = record.price;
-        movie.available = !(record.status == MOVIE_RENTED);
-    });
-    return MovieShelf(std::move(movies));
-}
-
-GameShelf readGameShelf() {
-    std::vector<CatalogueGame> games;
-    readShopRecords<GameRecord>(GAMES_FILE, [&](const GameRecord& record, std::int64_t) {
-        CatalogueGame& game = games.emplace_back();
-        game.name = shownText(record.name);
-        game.console = shownText(record.console);
-        game.price = record.price;
-        game.available = !(record.status == GAME_RENTED);
-    });
-    return GameShelf(std::move(games));
-}
 
 }  // namespace merlanto

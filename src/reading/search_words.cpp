@@ -1,6 +1,7 @@
 #include "reading/search_words.h"
 
 #include "base/cp437.h"
+#include "reading/utf8_writing.h"
 
 namespace merlanto {
 
@@ -94,17 +95,6 @@ std::string_view foldedLatinLetter(char32_t c) {
 bool isOtherLetter(char32_t c) {
     if (c < 0xC0) return c == U'µ' || c == U'ª' || c == U'º';
     return c < 0x2000 && c != U'×' && c != U'÷';
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 }  // namespace

@@ -210,8 +210,8 @@ std::string pageJson(const CataloguePage<Item>& page, ItemJson&& itemJson) {
     answer["page"] = page.page;
     answer["pages"] = page.pages;
     answer["items"] = nlohmann::ordered_json::array();
-    for (const Item* item : page.items)
-        answer["items"].push_back(itemJson(*item));
+    for (const ShelfEntry<Item>& entry : page.items)
+        answer["items"].push_back(itemJson(*entry.item, entry.available));
     return answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
@@ -226,15 +226,16 @@ std::string moviesPage(const MovieShelf& shelf, const CatalogueQuery& query,
     writer.yearField(query.year);
     writer.endForm(query);
     writer.found(page.total);
-    for (const CatalogueMovie* movie : page.items) {
-        writer.beginItem(movie->title, movie->available);
-        writer.field("Año", numberText(movie->year));
-        writer.field("Genero", movie->genre);
-        writer.field("Duracion", movie->duration);
-        writer.field("Director", movie->director);
-        writer.field("Interpretes", movie->cast);
-        writer.field("Cal.Moral", movie->rating);
-        writer.field("Precio", numberText(movie->price));
+    for (const ShelfEntry<CatalogueMovie>& entry : page.items) {
+        const CatalogueMovie& movie = *entry.item;
+        writer.beginItem(movie.title, entry.available);
+        writer.field("Año", numberText(movie.year));
+        writer.field("Genero", movie.genre);
+        writer.field("Duracion", movie.duration);
+        writer.field("Director", movie.director);
+        writer.field("Interpretes", movie.cast);
+        writer.field("Cal.Moral", movie.rating);
+        writer.field("Precio", numberText(movie.price));
         writer.endItem();
     }
     writer.end(page.page, page.pages,
@@ -251,10 +252,10 @@ std::string gamesPage(const CatalogueQuery& query, const CataloguePage<Catalogue
     writer.beginForm(query);
     writer.endForm(query);
     writer.found(page.total);
-    for (const CatalogueGame* game : page.items) {
-        writer.beginItem(game->name, game->available);
-        writer.field("Consola", game->console);
-        writer.field("Precio", numberText(game->price));
+    for (const ShelfEntry<CatalogueGame>& entry : page.items) {
+        writer.beginItem(entry.item->name, entry.available);
+        writer.field("Consola", entry.item->console);
+        writer.field("Precio", numberText(entry.item->price));
         writer.endItem();
     }
     writer.end(page.page, page.pages,
@@ -263,7 +264,7 @@ std::string gamesPage(const CatalogueQuery& query, const CataloguePage<Catalogue
 }
 
 std::string moviesJson(const CataloguePage<CatalogueMovie>& page) {
-    return pageJson(page, [](const CatalogueMovie& movie) {
+    return pageJson(page, [](const CatalogueMovie& movie, bool available) {
         nlohmann::ordered_json item;
         item["title"] = movie.title;
         item["year"] = movie.year;
@@ -273,18 +274,18 @@ std::string moviesJson(const CataloguePage<CatalogueMovie>& page) {
         item["cast"] = movie.cast;
         item["rating"] = movie.rating;
         item["price"] = movie.price;
-        item["available"] = movie.available;
+        item["available"] = available;
         return item;
     });
 }
 
 std::string gamesJson(const CataloguePage<CatalogueGame>& page) {
-    return pageJson(page, [](const CatalogueGame& game) {
+    return pageJson(page, [](const CatalogueGame& game, bool available) {
         nlohmann::ordered_json item;
         item["name"] = game.name;
         item["console"] = game.console;
         item["price"] = game.price;
-        item["available"] = game.available;
+        item["available"] = available;
         return item;
     });
 }

@@ -8,12 +8,13 @@ namespace {
 
 // The stamp is taken before the file is read: a write during the read then shows as a change at
 // the next refresh, and is read then.
+// The shelf read before, when there is one, spares a whole new shelf after a rental.
 template <class Shelf, class Read>
 void readShelf(std::shared_ptr<const Shelf>& shelf, FileStamp& stamp, bool& settled,
                std::string_view fileName, Read&& read) {
     stamp = stampOf(fileName);
     settled = isSettled(stamp, std::chrono::system_clock::now());
-    shelf = std::make_shared<const Shelf>(read());
+    shelf = std::make_shared<const Shelf>(read(shelf.get()));
 }
 
 }  // namespace

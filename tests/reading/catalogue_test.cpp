@@ -14,26 +14,26 @@
 namespace merlanto {
 namespace {
 
-CatalogueMovie movie(std::string title, std::string director = "", std::string cast = "",
-                     std::string genre = "Drama", std::int32_t year = 2000, bool available = true) {
+OnShelf<CatalogueMovie> movie(std::string title, std::string director = "", std::string cast = "",
+                              std::string genre = "Drama", std::int32_t year = 2000,
+                              bool available = true) {
     CatalogueMovie made;
     made.title = std::move(title);
     made.director = std::move(director);
     made.cast = std::move(cast);
     made.genre = std::move(genre);
     made.year = year;
-    made.available = available;
-    return made;
+    return {made, available};
 }
 
 template <class Item>
 std::vector<std::string> titles(const CataloguePage<Item>& page) {
     std::vector<std::string> found;
-    for (const Item* item : page.items) {
+    for (const ShelfEntry<Item>& entry : page.items) {
         if constexpr (std::is_same_v<Item, CatalogueMovie>) {
-            found.push_back(item->title);
+            found.push_back(entry.item->title);
         } else {
-            found.push_back(item->name);
+            found.push_back(entry.item->name);
         }
     }
     return found;
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         Search{{.words = "weaver", .genre = "ciencia ficción", .year = 1986}, {"aliens"}}));
 
 TEST(CatalogueShelf, AnswersInPagesOfFifty) {
-    std::vector<CatalogueMovie> movies;
+    std::vector<OnShelf<CatalogueMovie>> movies;
     for (int i = 0; i < 120; ++i) {
         char title[16];
         std::snprintf(title, sizeof title, "Movie %03d", i);
@@ -108,12 +108,12 @@ TEST(CatalogueShelf, AnswersInPagesOfFifty) {
     EXPECT_EQ(first.total, 120);
     EXPECT_EQ(first.pages, 3);
     ASSERT_EQ(first.items.size(), 50u);
-    EXPECT_EQ(first.items.front()->title, "Movie 000");
+    EXPECT_EQ(first.items.front().item->title, "Movie 000");
     const CataloguePage<CatalogueMovie> third = shelf.find({.page = 3});
     EXPECT_EQ(third.page, 3);
     ASSERT_EQ(third.items.size(), 20u);
-    EXPECT_EQ(third.items.front()->title, "Movie 100");
-    EXPECT_EQ(third.items.back()->title, "Movie 119");
+    EXPECT_EQ(third.items.front().item->title, "Movie 100");
+    EXPECT_EQ(third.items.back().item->title, "Movie 119");
     // Past the last page: the totals, no items.
     const CataloguePage<CatalogueMovie> past = shelf.find({.page = 4});
     EXPECT_EQ(past.total, 120);
@@ -123,7 +123,7 @@ TEST(CatalogueShelf, AnswersInPagesOfFifty) {
     EXPECT_EQ(available.total, 60);
     EXPECT_EQ(available.pages, 2);
     ASSERT_EQ(available.items.size(), 10u);
-    EXPECT_EQ(available.items.front()->title, "Movie 100");
+    EXPECT_EQ(available.items.front().item->title, "Movie 100");
     // Nothing found is one page with nothing on it.
     const CataloguePage<CatalogueMovie> none = shelf.find({.words = "zzz"});
     EXPECT_EQ(none.total, 0);
@@ -131,7 +131,7 @@ TEST(CatalogueShelf, AnswersInPagesOfFifty) {
 }
 
 TEST(CatalogueShelf, OffersTheMostCommonGenresInOrder) {
-    std::vector<CatalogueMovie> movies;
+    std::vector<OnShelf<CatalogueMovie>> movies;
     for (int genre = 0; genre < 120; ++genre) {
         // Genre g is held by g + 1 movies: the 20 rarest are not offered.
         for (int n = 0; n <= genre; ++n)
@@ -147,9 +147,9 @@ TEST(CatalogueShelf, OffersTheMostCommonGenresInOrder) {
 }
 
 TEST(CatalogueShelf, GamesAreFoundByNameAndConsole) {
-    const GameShelf shelf({CatalogueGame{"Tetris", "Game Boy", 25, true},
-                           CatalogueGame{"Sonic", "Mega Drive", 30, false},
-                           CatalogueGame{"Columns", "Mega Drive", 20, true}});
+    const GameShelf shelf({{{"Tetris", "Game Boy", 25}, true},
+                           {{"Sonic", "Mega Drive", 30}, false},
+                           {{"Columns", "Mega Drive", 20}, true}});
     EXPECT_EQ(titles(shelf.find({.words = "mega"})),
               (std::vector<std::string>{"Columns", "Sonic"}));
     EXPECT_EQ(titles(shelf.find({.words = "game"})), std::vector<std::string>{"Tetris"});
@@ -182,28 +182,28 @@ TEST(CatalogueFiles, AreReadAsTheCounterWroteThem) {
         GAMES_FILE, {test::game({.name = "Sonic", .price = 30, .status = "Alquilado"}),
                      test::game({.name = "Tetris", .status = "Alquilada"})});
     const MovieShelf movies = readMovieShelf();
-    const std::vector<const CatalogueMovie*> items = movies.find({}).items;
+    const std::vector<ShelfEntry<CatalogueMovie>> items = movies.find({}).items;
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0]->title, "Año");
-    EXPECT_EQ(items[0]->director, "Pe☺dro");  // a control byte shows as its glyph
-    EXPECT_EQ(items[0]->rating, "");          // outside 1 to 4
-    EXPECT_FALSE(items[0]->available);
-    EXPECT_EQ(items[1]->title, "Raro");
+    EXPECT_EQ(items[0].item->title, "Año");
+    EXPECT_EQ(items[0].item->director, "Pe☺dro");  // a control byte shows as its glyph
+    EXPECT_EQ(items[0].item->rating, "");          // outside 1 to 4
+    EXPECT_FALSE(items[0].available);
+    EXPECT_EQ(items[1].item->title, "Raro");
     // Only the exact status word means rented, as at the counter.
-    EXPECT_TRUE(items[1]->available);
-    EXPECT_EQ(items[1]->rating, "No recomendada menores 7 a.");
-    EXPECT_EQ(items[2]->title, "Titanic");
-    EXPECT_EQ(items[2]->rating, "Todos los publicos");
-    EXPECT_EQ(items[2]->year, 1997);
-    EXPECT_EQ(items[2]->price, 300);
-    EXPECT_TRUE(items[2]->available);
+    EXPECT_TRUE(items[1].available);
+    EXPECT_EQ(items[1].item->rating, "No recomendada menores 7 a.");
+    EXPECT_EQ(items[2].item->title, "Titanic");
+    EXPECT_EQ(items[2].item->rating, "Todos los publicos");
+    EXPECT_EQ(items[2].item->year, 1997);
+    EXPECT_EQ(items[2].item->price, 300);
+    EXPECT_TRUE(items[2].available);
 
     const GameShelf games = readGameShelf();
-    const std::vector<const CatalogueGame*> shelved = games.find({}).items;
+    const std::vector<ShelfEntry<CatalogueGame>> shelved = games.find({}).items;
     ASSERT_EQ(shelved.size(), 2u);
-    EXPECT_FALSE(shelved[0]->available);
-    EXPECT_EQ(shelved[0]->price, 30);
-    EXPECT_TRUE(shelved[1]->available);  // "Alquilada" is a movie's word, not a game's
+    EXPECT_FALSE(shelved[0].available);
+    EXPECT_EQ(shelved[0].item->price, 30);
+    EXPECT_TRUE(shelved[1].available);  // "Alquilada" is a movie's word, not a game's
 }
 
 TEST(CatalogueFiles, AMissingFileIsAnEmptyShelf) {

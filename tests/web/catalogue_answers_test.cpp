@@ -13,7 +13,7 @@ namespace {
 
 using Parameters = std::multimap<std::string, std::string>;
 
-CatalogueMovie movie(std::string title, bool available = true) {
+OnShelf<CatalogueMovie> movie(std::string title, bool available = true) {
     CatalogueMovie made;
     made.title = std::move(title);
     made.genre = "Drama";
@@ -23,12 +23,11 @@ CatalogueMovie movie(std::string title, bool available = true) {
     made.rating = "Todos los publicos";
     made.year = 1997;
     made.price = 300;
-    made.available = available;
-    return made;
+    return {made, available};
 }
 
-CatalogueSnapshot snapshotOf(std::vector<CatalogueMovie> movies,
-                             std::vector<CatalogueGame> games = {}) {
+CatalogueSnapshot snapshotOf(std::vector<OnShelf<CatalogueMovie>> movies,
+                             std::vector<OnShelf<CatalogueGame>> games = {}) {
     CatalogueSnapshot snapshot;
     snapshot.movies = std::make_shared<const MovieShelf>(std::move(movies));
     snapshot.games = std::make_shared<const GameShelf>(std::move(games));
@@ -139,7 +138,7 @@ TEST(CatalogueAnswer, ACopyThatIsStillCurrentGets304) {
 TEST(CatalogueAnswer, AStoredTitleIsShownAsTextAndRunsNothing) {
     const CatalogueSnapshot snapshot =
         snapshotOf({movie("<script>alert(1)</script>"), movie("<img src=x onerror=\"alert(2)\">")},
-                   {CatalogueGame{"<b onmouseover=alert(3)>Sonic</b>", "</dd><script>", 30, true}});
+                   {{{"<b onmouseover=alert(3)>Sonic</b>", "</dd><script>", 30}, true}});
     const std::string movies = answer(snapshot, "GET", "/").body;
     EXPECT_EQ(movies.find("<script>alert"), std::string::npos);
     EXPECT_EQ(movies.find("<img src=x"), std::string::npos);
@@ -156,11 +155,11 @@ TEST(CatalogueAnswer, AStoredTitleIsShownAsTextAndRunsNothing) {
 }
 
 TEST(CatalogueAnswer, TheApiGivesTheFieldsOfTheCardAndThePages) {
-    std::vector<CatalogueMovie> movies;
+    std::vector<OnShelf<CatalogueMovie>> movies;
     for (int i = 0; i < 51; ++i)
         movies.push_back(movie("Movie " + std::to_string(100 + i), i != 50));
     const CatalogueSnapshot snapshot =
-        snapshotOf(std::move(movies), {CatalogueGame{"Tetris", "Game Boy", 25, false}});
+        snapshotOf(std::move(movies), {{{"Tetris", "Game Boy", 25}, false}});
     const nlohmann::json page =
         nlohmann::json::parse(answer(snapshot, "GET", "/api/movies", {{"page", "2"}}).body);
     EXPECT_EQ(page["total"], 51);

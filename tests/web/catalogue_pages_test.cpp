@@ -12,22 +12,22 @@ bool holds(const std::string& page, const std::string& part) {
     return page.find(part) != std::string::npos;
 }
 
-CatalogueMovie movie(std::string title, std::string genre = "Drama", bool available = true) {
+OnShelf<CatalogueMovie> movie(std::string title, std::string genre = "Drama",
+                              bool available = true) {
     CatalogueMovie made;
     made.title = std::move(title);
     made.genre = std::move(genre);
     made.director = "James Cameron";
     made.year = 1997;
     made.price = 300;
-    made.available = available;
-    return made;
+    return {made, available};
 }
 
 TEST(MoviesPage, ShowsEachCardWithItsFieldsAndState) {
-    CatalogueMovie full = movie("Titanic");
-    full.duration = "194 min";
-    full.cast = "Kate Winslet";
-    full.rating = "Todos los publicos";
+    OnShelf<CatalogueMovie> full = movie("Titanic");
+    full.item.duration = "194 min";
+    full.item.cast = "Kate Winslet";
+    full.item.rating = "Todos los publicos";
     const MovieShelf shelf({full, movie("Alien", "", false)});
     const std::string page = moviesPage(shelf, {}, shelf.find({}));
     EXPECT_TRUE(holds(page, "<p class=\"found\">2 peliculas</p>"));
@@ -75,7 +75,7 @@ TEST(MoviesPage, TheFormKeepsWhatWasAsked) {
 }
 
 TEST(MoviesPage, LinksToTheNeighbouringPagesWithTheSameQuestion) {
-    std::vector<CatalogueMovie> movies;
+    std::vector<OnShelf<CatalogueMovie>> movies;
     for (int i = 0; i < 120; ++i)
         movies.push_back(movie("El año " + std::to_string(1000 + i)));
     const MovieShelf shelf(std::move(movies));
@@ -102,7 +102,7 @@ TEST(MoviesPage, LinksToTheNeighbouringPagesWithTheSameQuestion) {
 }
 
 TEST(GamesPage, ShowsNameConsolePriceAndState) {
-    const GameShelf shelf({CatalogueGame{"Sonic", "Mega Drive", 30, false}});
+    const GameShelf shelf({{{"Sonic", "Mega Drive", 30}, false}});
     const std::string page = gamesPage({}, shelf.find({}));
     EXPECT_TRUE(holds(page,
                       "<h2 class=\"title\">Sonic</h2>\n<p class=\"state no\">Alquilado</p>\n"

@@ -18,7 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 
 bool firstAvailable(const CatalogueShelves& shelves) {
-    return shelves.current()->movies->find({}).items.at(0)->available;
+    return shelves.current()->movies->find({}).items.at(0).available;
 }
 
 TEST(FileStamps, ASettledStampIsOneTakenWellAfterTheLastChange) {
@@ -73,7 +73,20 @@ TEST_F(Shelves, ARewriteInPlaceIsSeenThoughTheLengthStaysTheSame) {
     // The games were not read again: the same shelf is shared by both snapshots.
     EXPECT_EQ(after->games, before->games);
     // Whoever still holds the old snapshot reads it unchanged.
-    EXPECT_TRUE(before->movies->find({}).items.at(0)->available);
+    EXPECT_TRUE(before->movies->find({}).items.at(0).available);
+    // Only the availability was read anew: the items are the ones read before.
+    EXPECT_EQ(after->movies->find({}).items.at(0).item, before->movies->find({}).items.at(0).item);
+
+    // A change of what the catalogue shows is a new shelf.
+    scanRecords(MOVIES_FILE, buffer, [&](MovieScan& scan) {
+        buffer.title.assign("Titanic II");
+        EXPECT_TRUE(scan.rewriteInPlace());
+        return ScanStep::stop;
+    });
+    EXPECT_TRUE(shelves.refresh());
+    const ShelfEntry<CatalogueMovie> changed = shelves.current()->movies->find({}).items.at(0);
+    EXPECT_EQ(changed.item->title, "Titanic II");
+    EXPECT_FALSE(changed.available);
 }
 
 TEST_F(Shelves, AFileThatAppearsOrGoesIsSeen) {
