@@ -16,6 +16,10 @@ namespace {
 
 constexpr std::size_t mostGenresOffered = 100;
 
+// A word that at least one item in this many holds keeps its items as bits as well, so a search
+// for it costs a few thousand words of memory rather than a pass over its items.
+constexpr std::size_t denseWordShare = 16;
+
 std::string searchTextOf(const CatalogueMovie& movie) {
     return movie.title + ' ' + movie.director + ' ' + movie.cast;
 }
@@ -37,7 +41,7 @@ std::string genreKeyOf(const CatalogueGame&) {
     return {};
 }
 
-// Whether the item passes the query's filters (the words and availability aside).
+// Whether the item passes the query's filters of genre and year.
 bool passes(const CatalogueMovie& movie, const std::string& genreKey, const CatalogueQuery& query,
             const std::string& wantedGenre) {
     if (query.year && movie.year != *query.year) return false;
@@ -49,8 +53,21 @@ bool passes(const CatalogueGame&, const std::string&, const CatalogueQuery&, con
 
 using Bits = std::vector<std::uint64_t>;
 
-void setBit(Bits& bits, std::uint32_t item) {
+std::size_t blocksFor(std::size_t items) {
+    return (items + 63) / 64;
+}
+void setBit(Bits& bits, std::size_t item) {
     bits[item / 64] |= std::uint64_t{1} << (item % 64);
+}
+bool bitAt(const Bits& bits, std::size_t item) {
+    return (bits[item / 64] >> (item % 64)) & 1;
+}
+
+// Every item's bit set, and none past the last item.
+Bits allItems(std::size_t items) {
+    Bits bits(blocksFor(items), ~std::uint64_t{0});
+    if (items % 64 != 0) bits.back() = (std::uint64_t{1} << (items % 64)) - 1;
+    return bits;
 }
 
 // The genres most items have, each in the form its first item gives it, in folded order.
@@ -93,10 +110,13 @@ struct Shelf<Item>::Body {
     std::vector<std::string> words;
     std::vector<std::uint32_t> postingStarts;  // words.size() + 1 offsets into postings
     std::vector<std::uint32_t> postings;
+    // For each word its bits in denseItems, or -1 when it has postings only.
+    std::vector<std::int32_t> denseOf;
+    std::vector<Bits> denseItems;
 };
 
 template <class Item>
-Shelf<Item>::Shelf(std::shared_ptr<const Body> body, std::vector<bool> available)
+Shelf<Item>::Shelf(std::shared_ptr<const Body> body, Bits available)
     : body_(std::move(body)), available_(std::move(available)) {}
 
 template <class Item>
@@ -113,10 +133,10 @@ Shelf<Item>::Shelf(std::vector<OnShelf<Item>> items, std::vector<std::uint64_t> 
     std::stable_sort(body->recordOf.begin(), body->recordOf.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return sortKeys[a] < sortKeys[b]; });
     body->items.reserve(items.size());
-    available_.reserve(items.size());
+    available_.assign(blocksFor(items.size()), 0);
     for (const std::uint32_t record : body->recordOf) {
+        if (items[record].available) setBit(available_, body->items.size());
         body->items.push_back(std::move(items[record].item));
-        available_.push_back(items[record].available);
     }
 
     std::unordered_map<std::string, std::vector<std::uint32_t>> postingsOf;
@@ -134,10 +154,18 @@ Shelf<Item>::Shelf(std::vector<OnShelf<Item>> items, std::vector<std::uint64_t> 
         body->words.push_back(word);
     std::sort(body->words.begin(), body->words.end());
     body->postingStarts.reserve(body->words.size() + 1);
+    body->denseOf.reserve(body->words.size());
     for (const std::string& word : body->words) {
         body->postingStarts.push_back(static_cast<std::uint32_t>(body->postings.size()));
         const std::vector<std::uint32_t>& postings = postingsOf[word];
         body->postings.insert(body->postings.end(), postings.begin(), postings.end());
+        body->denseOf.push_back(-1);
+        if (postings.size() * denseWordShare >= body->items.size() && postings.size() >= 64) {
+            body->denseOf.back() = static_cast<std::int32_t>(body->denseItems.size());
+            Bits& bits = body->denseItems.emplace_back(blocksFor(body->items.size()), 0);
+            for (const std::uint32_t item : postings)
+                setBit(bits, item);
+        }
     }
     body->postingStarts.push_back(static_cast<std::uint32_t>(body->postings.size()));
     if constexpr (std::is_same_v<Item, CatalogueMovie>) {
@@ -163,53 +191,88 @@ bool Shelf<Item>::showsRecords(const std::vector<std::uint64_t>& recordKeys) con
 
 template <class Item>
 Shelf<Item> Shelf<Item>::withAvailability(const std::vector<bool>& availableByRecord) const {
-    std::vector<bool> available(body_->items.size(), false);
-    for (std::size_t i = 0; i < available.size(); ++i) {
+    Bits available(blocksFor(body_->items.size()), 0);
+    for (std::size_t i = 0; i < body_->items.size(); ++i) {
         const std::uint32_t record = body_->recordOf[i];
-        available[i] = record < availableByRecord.size() && availableByRecord[record];
+        if (record < availableByRecord.size() && availableByRecord[record]) setBit(available, i);
     }
     return Shelf(body_, std::move(available));
 }
 
 template <class Item>
+typename Shelf<Item>::Bits Shelf<Item>::itemsWithWord(const std::string& wanted) const {
+    const Body& body = *body_;
+    Bits matching(blocksFor(body.items.size()), 0);
+    auto word = std::lower_bound(body.words.begin(), body.words.end(), wanted);
+    for (; word != body.words.end() && word->starts_with(wanted); ++word) {
+        const auto at = static_cast<std::size_t>(word - body.words.begin());
+        if (const std::int32_t dense = body.denseOf[at]; dense >= 0) {
+            const Bits& bits = body.denseItems[static_cast<std::size_t>(dense)];
+            for (std::size_t b = 0; b < matching.size(); ++b)
+                matching[b] |= bits[b];
+            continue;
+        }
+        for (std::uint32_t k = body.postingStarts[at]; k < body.postingStarts[at + 1]; ++k)
+            setBit(matching, body.postings[k]);
+    }
+    return matching;
+}
+
+template <class Item>
 CataloguePage<Item> Shelf<Item>::find(const CatalogueQuery& query) const {
     const Body& body = *body_;
-    const std::size_t blocks = (body.items.size() + 63) / 64;
-    Bits candidates(blocks, ~std::uint64_t{0});
+    Bits candidates = allItems(body.items.size());
     for (const std::string& wanted : searchWords(query.words)) {
-        Bits matching(blocks, 0);
-        // Every indexed word that begins with the wanted one.
-        auto word = std::lower_bound(body.words.begin(), body.words.end(), wanted);
-        for (; word != body.words.end() && word->starts_with(wanted); ++word) {
-            const auto at = static_cast<std::size_t>(word - body.words.begin());
-            for (std::uint32_t k = body.postingStarts[at]; k < body.postingStarts[at + 1]; ++k) {
-                setBit(matching, body.postings[k]);
-            }
-        }
-        for (std::size_t b = 0; b < blocks; ++b)
+        const Bits matching = itemsWithWord(wanted);
+        for (std::size_t b = 0; b < candidates.size(); ++b)
             candidates[b] &= matching[b];
     }
+    if (query.availableOnly) {
+        for (std::size_t b = 0; b < candidates.size(); ++b)
+            candidates[b] &= available_[b];
+    }
+    // The filters that need the items themselves look at the candidates only.
     const std::string wantedGenre = foldedText(query.genre);
-    CataloguePage<Item> page;
-    // Past any page a shelf can fill, and far from where the arithmetic below would overflow.
-    page.page = std::clamp<std::int64_t>(query.page, 1, std::int64_t{1} << 40);
-    const std::int64_t firstShown = (page.page - 1) * CATALOGUE_PAGE_SIZE;
-    for (std::size_t b = 0; b < blocks; ++b) {
-        std::uint64_t bits = candidates[b];
-        while (bits != 0) {
-            const std::size_t i = b * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-            bits &= bits - 1;
-            if (i >= body.items.size()) break;
-            if (query.availableOnly && !available_[i]) continue;
-            if (!passes(body.items[i], body.genreKeys[i], query, wantedGenre)) continue;
-            if (page.total >= firstShown && page.total < firstShown + CATALOGUE_PAGE_SIZE) {
-                page.items.push_back({&body.items[i], available_[i]});
+    if (query.year || !wantedGenre.empty()) {
+        for (std::size_t b = 0; b < candidates.size(); ++b) {
+            for (std::uint64_t bits = candidates[b]; bits != 0; bits &= bits - 1) {
+                const std::size_t i = b * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                if (!passes(body.items[i], body.genreKeys[i], query, wantedGenre)) {
+                    candidates[b] &= ~(std::uint64_t{1} << (i % 64));
+                }
             }
-            ++page.total;
         }
+    }
+    CataloguePage<Item> page;
+    const bool everything =
+        query.words.empty() && !query.availableOnly && !query.year && wantedGenre.empty();
+    if (everything) {
+        page.total = static_cast<std::int64_t>(body.items.size());
+    } else {
+        for (const std::uint64_t bits : candidates)
+            page.total += std::popcount(bits);
     }
     page.pages =
         std::max<std::int64_t>(1, (page.total + CATALOGUE_PAGE_SIZE - 1) / CATALOGUE_PAGE_SIZE);
+    // Past any page a shelf can fill, and far from where the arithmetic below would overflow.
+    page.page = std::clamp<std::int64_t>(query.page, 1, std::int64_t{1} << 40);
+    std::int64_t skip = (page.page - 1) * CATALOGUE_PAGE_SIZE;
+    for (std::size_t b = 0; b < candidates.size() && page.items.size() < CATALOGUE_PAGE_SIZE; ++b) {
+        std::uint64_t bits = candidates[b];
+        const int count = std::popcount(bits);
+        if (skip >= count) {
+            skip -= count;
+            continue;
+        }
+        for (; bits != 0 && page.items.size() < CATALOGUE_PAGE_SIZE; bits &= bits - 1) {
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
+            const std::size_t i = b * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            page.items.push_back({&body.items[i], bitAt(available_, i)});
+        }
+    }
     return page;
 }
 

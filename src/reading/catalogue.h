@@ -90,10 +90,14 @@ class Shelf {
 
   private:
     struct Body;
-    Shelf(std::shared_ptr<const Body> body, std::vector<bool> available);
+    // One bit per item, in the shelf's order.
+    using Bits = std::vector<std::uint64_t>;
+    Shelf(std::shared_ptr<const Body> body, Bits available);
+    // The items holding a word that begins with `wanted`.
+    Bits itemsWithWord(const std::string& wanted) const;
 
     std::shared_ptr<const Body> body_;
-    std::vector<bool> available_;  // in the shelf's order
+    Bits available_;
 };
 
 using MovieShelf = Shelf<CatalogueMovie>;

@@ -20,9 +20,9 @@ struct ServeSettings {
     std::string port = "8080";  // "0": any free port (address() tells which)
     // Connections served at once, and accepted ones that may wait for a worker; one client
     // address may hold at most perClient of them. Beyond, a connection gets 503 at once.
-    std::size_t workers = 32;
-    std::size_t waiting = 64;
-    std::size_t perClient = 16;
+    std::size_t workers = 128;
+    std::size_t waiting = 128;
+    std::size_t perClient = 64;
     std::size_t requestsPerConnection = 1000;
     // A request's head (line and headers) must arrive within requestTimeout and within
     // longestHead bytes; an answer must be taken within answerTimeout; a connection idle for

@@ -1,5 +1,7 @@
 #include "web/catalogue_snapshot.h"
 
+#include <utility>
+
 #include "store/file_steps.h"
 
 namespace merlanto {
@@ -23,11 +25,25 @@ CatalogueShelves::CatalogueShelves() {
     auto first = std::make_shared<CatalogueSnapshot>();
     readShelf(first->movies, first->movieStamp, first->moviesSettled, MOVIES_FILE, readMovieShelf);
     readShelf(first->games, first->gameStamp, first->gamesSettled, GAMES_FILE, readGameShelf);
-    current_.store(std::move(first));
+    replace(std::move(first));
+}
+
+std::shared_ptr<const CatalogueSnapshot> CatalogueShelves::current() const {
+    const std::lock_guard<std::mutex> lock(currentMutex_);
+    return current_;
+}
+
+void CatalogueShelves::replace(std::shared_ptr<const CatalogueSnapshot> next) {
+    std::shared_ptr<const CatalogueSnapshot> old;
+    {
+        const std::lock_guard<std::mutex> lock(currentMutex_);
+        old = std::exchange(current_, std::move(next));
+    }
+    // The snapshot before goes (if no request holds it) outside the lock.
 }
 
 bool CatalogueShelves::refresh() {
-    const std::shared_ptr<const CatalogueSnapshot> old = current_.load();
+    const std::shared_ptr<const CatalogueSnapshot> old = current();
     const auto now = std::chrono::system_clock::now();
     // A shelf read in the same instant as a write is read once more when that instant is past.
     auto changed = [&](std::string_view fileName, const FileStamp& stamp, bool settled) {
@@ -44,7 +60,7 @@ bool CatalogueShelves::refresh() {
     if (gamesChanged) {
         readShelf(next->games, next->gameStamp, next->gamesSettled, GAMES_FILE, readGameShelf);
     }
-    current_.store(std::move(next));
+    replace(std::move(next));
     return true;
 }
 

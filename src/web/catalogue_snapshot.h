@@ -4,10 +4,10 @@
 // begins, and keeps it alive for as long as it needs it.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "reading/catalogue.h"
 #include "reading/file_stamp.h"
@@ -31,7 +31,7 @@ class CatalogueShelves {
     // Reads both shelves; a file that cannot be read is the I/O-error stop (RuntimeError).
     CatalogueShelves();
 
-    std::shared_ptr<const CatalogueSnapshot> current() const { return current_.load(); }
+    std::shared_ptr<const CatalogueSnapshot> current() const;
 
     // Reads again the shelf whose file changed since it was read, and the one read in the same
     // instant as a write once that instant is past; true when a new snapshot replaced the
@@ -39,7 +39,13 @@ class CatalogueShelves {
     bool refresh();
 
   private:
-    std::atomic<std::shared_ptr<const CatalogueSnapshot>> current_;
+    void replace(std::shared_ptr<const CatalogueSnapshot> next);
+
+    // Held only to copy or swap the pointer. A lock that sleeps, not one that spins: with many
+    // more request threads than cores, a spinning reader could hold a core while the thread it
+    // waits for has none.
+    mutable std::mutex currentMutex_;
+    std::shared_ptr<const CatalogueSnapshot> current_;
 };
 
 }  // namespace merlanto

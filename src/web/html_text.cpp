@@ -3,27 +3,34 @@
 namespace merlanto {
 
 void appendEscapedHtml(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
+    // The runs between the characters to escape go in whole.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string_view escaped;
+        switch (text[i]) {
             case '&':
-                out += "&amp;";
+                escaped = "&amp;";
                 break;
             case '<':
-                out += "&lt;";
+                escaped = "&lt;";
                 break;
             case '>':
-                out += "&gt;";
+                escaped = "&gt;";
                 break;
             case '"':
-                out += "&quot;";
+                escaped = "&quot;";
                 break;
             case '\'':
-                out += "&#39;";
+                escaped = "&#39;";
                 break;
             default:
-                out += c;
+                continue;
         }
+        out.append(text.substr(run, i - run));
+        out.append(escaped);
+        run = i + 1;
     }
+    out.append(text.substr(run));
 }
 
 std::string escapedHtml(std::string_view text) {
