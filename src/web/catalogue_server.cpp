@@ -217,6 +217,7 @@ void CatalogueServer::Parts::serveConnection(Waiting& connection) {
                 // cost than sending it whole over a shop's network.
                 request.headers.erase("Accept-Encoding");
             });
+        const bool sent = stream.flush();
         const int status = stream.answerStatus();
         const std::string from =
             connection.peer.address + ":" + std::to_string(connection.peer.port);
@@ -227,7 +228,7 @@ void CatalogueServer::Parts::serveConnection(Waiting& connection) {
             log("refused " + std::to_string(status) + " from " + from + ": " +
                 printableUtf8(stream.requestLine()));
         }
-        if (!answered || last || clientClosed || !read || carriesBody) break;
+        if (!answered || !sent || last || clientClosed || !read || carriesBody) break;
     }
     ::shutdown(socket, SHUT_WR);
 }

@@ -12,6 +12,8 @@ namespace merlanto {
 namespace {
 
 constexpr std::size_t longestLoggedLine = 200;
+// An answer's bytes kept before they are sent: a catalogue page fits whole.
+constexpr std::size_t longestUnsent = 256 * 1024;
 
 }  // namespace
 
@@ -94,21 +96,33 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
     if (timedOut_) return -1;
     if (writeDeadline_ == Clock::time_point{}) writeDeadline_ = Clock::now() + answerTimeout_;
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t sent = ::send(socket_, ptr + done, size - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    noteWrite(ptr, size);
+    unsent_.append(ptr, size);
+    if (unsent_.size() >= longestUnsent && !flush()) return -1;
+    return static_cast<ssize_t>(size);
+}
+
+bool ConnectionStream::flush() {
+    const bool sent = sendAll(unsent_);
+    unsent_.clear();
+    return sent;
+}
+
+bool ConnectionStream::sendAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t sent =
+            ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
-            done += static_cast<std::size_t>(sent);
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
         } else if (sent < 0 && errno == EINTR) {
             continue;
         } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!is_writable()) return -1;
+            if (!is_writable()) return false;
         } else {
-            return -1;
+            return false;
         }
     }
-    noteWrite(ptr, size);
-    return static_cast<ssize_t>(size);
+    return true;
 }
 
 void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace merlanto {
 
@@ -36,6 +37,9 @@ class ConnectionStream final : public httplib::Stream {
     bool timedOut() const { return timedOut_; }
     // The request's first line as it came (up to 200 bytes), for the log.
     const std::string& requestLine() const { return requestLine_; }
+    // Sends what write() kept; false when the client does not take it in time. An answer goes
+    // out in one piece (head and body together) when it fits the buffer.
+    bool flush();
     // The status of the answer written to this request, 0 before one is written.
     int answerStatus() const { return status_; }
     const Peer& peer() const { return peer_; }
@@ -56,6 +60,7 @@ class ConnectionStream final : public httplib::Stream {
     static int millisecondsUntil(Clock::time_point deadline);
     void noteRead(const char* bytes, std::size_t count);
     void noteWrite(const char* bytes, std::size_t count);
+    bool sendAll(std::string_view bytes);
 
     int socket_;
     Peer peer_;
@@ -73,6 +78,7 @@ class ConnectionStream final : public httplib::Stream {
     bool requestLineDone_ = false;
     std::string statusLine_;
     int status_ = 0;
+    std::string unsent_;
 };
 
 }  // namespace merlanto

@@ -1,11 +1,25 @@
 #include "web/html_text.h"
 
+#include <array>
+
 namespace merlanto {
+
+namespace {
+
+constexpr std::array<bool, 256> needsEscaping = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : std::string_view("&<>\"'"))
+        table[c] = true;
+    return table;
+}();
+
+}  // namespace
 
 void appendEscapedHtml(std::string& out, std::string_view text) {
     // The runs between the characters to escape go in whole.
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!needsEscaping[static_cast<unsigned char>(text[i])]) continue;
         std::string_view escaped;
         switch (text[i]) {
             case '&':
