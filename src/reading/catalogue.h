@@ -90,14 +90,10 @@ class Shelf {
 
   private:
     struct Body;
-    // One bit per item, in the shelf's order.
-    using Bits = std::vector<std::uint64_t>;
-    Shelf(std::shared_ptr<const Body> body, Bits available);
-    // The items holding a word that begins with `wanted`.
-    Bits itemsWithWord(const std::string& wanted) const;
+    Shelf(std::shared_ptr<const Body> body, std::vector<std::uint64_t> available);
 
     std::shared_ptr<const Body> body_;
-    Bits available_;
+    std::vector<std::uint64_t> available_;  // one bit per item, in the shelf's order
 };
 
 using MovieShelf = Shelf<CatalogueMovie>;

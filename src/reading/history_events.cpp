@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -42,18 +43,6 @@ bool plainlyNotCounted(std::string_view line) {
     return action == "change" || action == "delete_members" || action == "repair";
 }
 
-std::optional<std::int64_t> integerAt(const Json& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_number_integer()) return std::nullopt;
-    return found->get<std::int64_t>();
-}
-
-std::string stringAt(const Json& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end() || !found->is_string()) return {};
-    return found->get<std::string>();
-}
-
 int digitsAt(std::string_view text, std::size_t from, std::size_t count) {
     int value = 0;
     const char* first = text.data() + from;
@@ -68,32 +57,103 @@ std::string dayOf(std::string_view time) {
     return std::string(time.substr(0, 10));
 }
 
+// The fields that count, taken while the line is parsed, without building it as a whole: the
+// entry's own time, action, file and record numbers, and from the record as it was after the
+// change its code, price, renter and title or name. Anything else is parsed and left.
+class EventFields : public nlohmann::json_sax<Json> {
+  public:
+    bool key(string_t& name) override {
+        if (depth_ == 1) topKey_ = name;
+        if (depth_ == 2 && inAfter_) afterKey_ = name;
+        return true;
+    }
+    bool start_object(std::size_t) override {
+        if (depth_ == 0 && seenObject_) return false;  // a second value on the line
+        if (depth_ == 0) seenObject_ = true;
+        inAfter_ = depth_ == 1 && topKey_ == "after";
+        ++depth_;
+        return true;
+    }
+    bool end_object() override {
+        --depth_;
+        if (depth_ == 1) inAfter_ = false;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (depth_ == 0) return false;  // no history entry
+        ++depth_;
+        return true;
+    }
+    bool end_array() override {
+        --depth_;
+        return true;
+    }
+    bool string(string_t& value) override {
+        if (depth_ == 1) {
+            if (topKey_ == "time") event.time = std::move(value);
+            if (topKey_ == "action") action = std::move(value);
+            if (topKey_ == "file") event.file = std::move(value);
+        } else if (depth_ == 2 && inAfter_ && (afterKey_ == "title" || afterKey_ == "name")) {
+            event.title = std::move(value);
+        }
+        return true;
+    }
+    bool number_integer(number_integer_t value) override {
+        number(value);
+        return true;
+    }
+    bool number_unsigned(number_unsigned_t value) override {
+        if (value <= static_cast<number_unsigned_t>(std::numeric_limits<std::int64_t>::max())) {
+            number(static_cast<std::int64_t>(value));
+        }
+        return true;
+    }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool boolean(bool) override { return true; }
+    bool null() override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+    HistoryEvent event;
+    std::string action;
+    bool seenObject_ = false;
+
+  private:
+    void number(std::int64_t value) {
+        if (depth_ == 1) {
+            if (topKey_ == "record") event.record = value;
+            if (topKey_ == "records") event.records = value;
+        } else if (depth_ == 2 && inAfter_) {
+            if (afterKey_ == "code") event.code = value;
+            if (afterKey_ == "price") event.price = value;
+            if (afterKey_ == "renterCode") event.renterCode = value;
+        }
+    }
+
+    int depth_ = 0;
+    bool inAfter_ = false;
+    std::string topKey_;
+    std::string afterKey_;
+};
+
 void takeLine(std::string_view line, std::int64_t number,
               const std::function<void(const HistoryEvent&)>& event,
               const std::function<void(std::int64_t, const std::string&)>& problem) {
     if (plainlyNotCounted(line)) return;
-    const Json parsed = Json::parse(line, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    EventFields fields;
+    if (!Json::sax_parse(line, &fields) || !fields.seenObject_) {
         problem(number, "not a history entry (a JSON object)");
         return;
     }
-    const std::optional<HistoryAction> action = actionNamed(stringAt(parsed, "action"));
+    const std::optional<HistoryAction> action = actionNamed(fields.action);
     if (!action) return;
-    HistoryEvent read;
+    HistoryEvent& read = fields.event;
     read.line = number;
     read.action = *action;
-    read.file = stringAt(parsed, "file");
-    read.time = stringAt(parsed, "time");
     read.moment = historyMoment(read.time);
     read.day = dayOf(read.time);
-    read.record = integerAt(parsed, "record");
-    read.records = integerAt(parsed, "records").value_or(0);
-    if (const auto after = parsed.find("after"); after != parsed.end() && after->is_object()) {
-        read.code = integerAt(*after, "code");
-        read.price = integerAt(*after, "price");
-        read.renterCode = integerAt(*after, "renterCode");
-        read.title = stringAt(*after, after->contains("title") ? "title" : "name");
-    }
     event(read);
 }
 

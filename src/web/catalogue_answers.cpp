@@ -122,7 +122,13 @@ CatalogueAnswer answerCatalogue(const CatalogueSnapshot& snapshot, const Catalog
         return answer;
     }
     answer.contentType = route->json ? jsonType : htmlType;
-    answer.body = body(snapshot, *route, reading.query);
+    const std::string& firstPage =
+        route->shelf == ShelfKind::movies ? snapshot.moviesFirstPage : snapshot.gamesFirstPage;
+    if (!route->json && request.target == route->path && !firstPage.empty()) {
+        answer.body = firstPage;
+    } else {
+        answer.body = body(snapshot, *route, reading.query);
+    }
     return answer;
 }
 

@@ -1,7 +1,5 @@
 #include "web/catalogue_pages.h"
 
-#include <nlohmann/json.hpp>
-
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -200,19 +198,44 @@ class PageWriter {
 };
 
 std::string numberText(std::int32_t number) {
-    return std::to_string(number);
+    std::string text;
+    appendNumber(text, number);
+    return text;
 }
 
-template <class Item, class ItemJson>
-std::string pageJson(const CataloguePage<Item>& page, ItemJson&& itemJson) {
-    nlohmann::ordered_json answer;
-    answer["total"] = page.total;
-    answer["page"] = page.page;
-    answer["pages"] = page.pages;
-    answer["items"] = nlohmann::ordered_json::array();
-    for (const ShelfEntry<Item>& entry : page.items)
-        answer["items"].push_back(itemJson(*entry.item, entry.available));
-    return answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+// {"total":N,"page":P,"pages":K,"items":[...]}, each item written by addItem(json, item,
+// available) as the fields of one object.
+template <class Item, class AddItem>
+std::string pageJson(const CataloguePage<Item>& page, AddItem&& addItem) {
+    std::string json = "{\"total\":";
+    json.reserve(512 * page.items.size() + 64);
+    appendNumber(json, page.total);
+    json += ",\"page\":";
+    appendNumber(json, page.page);
+    json += ",\"pages\":";
+    appendNumber(json, page.pages);
+    json += ",\"items\":[";
+    for (std::size_t i = 0; i < page.items.size(); ++i) {
+        json += i == 0 ? "{" : ",{";
+        addItem(json, *page.items[i].item);
+        json += page.items[i].available ? ",\"available\":true}" : ",\"available\":false}";
+    }
+    json += "]}";
+    return json;
+}
+
+void textField(std::string& json, std::string_view name, std::string_view value, bool first) {
+    if (!first) json += ',';
+    appendJsonString(json, name);
+    json += ':';
+    appendJsonString(json, value);
+}
+
+void numberField(std::string& json, std::string_view name, std::int64_t value) {
+    json += ',';
+    appendJsonString(json, name);
+    json += ':';
+    appendNumber(json, value);
 }
 
 }  // namespace
@@ -264,29 +287,23 @@ std::string gamesPage(const CatalogueQuery& query, const CataloguePage<Catalogue
 }
 
 std::string moviesJson(const CataloguePage<CatalogueMovie>& page) {
-    return pageJson(page, [](const CatalogueMovie& movie, bool available) {
-        nlohmann::ordered_json item;
-        item["title"] = movie.title;
-        item["year"] = movie.year;
-        item["genre"] = movie.genre;
-        item["duration"] = movie.duration;
-        item["director"] = movie.director;
-        item["cast"] = movie.cast;
-        item["rating"] = movie.rating;
-        item["price"] = movie.price;
-        item["available"] = available;
-        return item;
+    return pageJson(page, [](std::string& json, const CatalogueMovie& movie) {
+        textField(json, "title", movie.title, true);
+        numberField(json, "year", movie.year);
+        textField(json, "genre", movie.genre, false);
+        textField(json, "duration", movie.duration, false);
+        textField(json, "director", movie.director, false);
+        textField(json, "cast", movie.cast, false);
+        textField(json, "rating", movie.rating, false);
+        numberField(json, "price", movie.price);
     });
 }
 
 std::string gamesJson(const CataloguePage<CatalogueGame>& page) {
-    return pageJson(page, [](const CatalogueGame& game, bool available) {
-        nlohmann::ordered_json item;
-        item["name"] = game.name;
-        item["console"] = game.console;
-        item["price"] = game.price;
-        item["available"] = available;
-        return item;
+    return pageJson(page, [](std::string& json, const CatalogueGame& game) {
+        textField(json, "name", game.name, true);
+        textField(json, "console", game.console, false);
+        numberField(json, "price", game.price);
     });
 }
 

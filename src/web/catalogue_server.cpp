@@ -145,7 +145,11 @@ void CatalogueServer::Parts::setUpHttp() {
             response.status = answer.status;
             for (const auto& [name, value] : answer.headers)
                 response.set_header(name, value);
-            if (!answer.contentType.empty()) response.set_content(answer.body, answer.contentType);
+            // The body is moved, not copied as set_content would.
+            if (!answer.contentType.empty()) {
+                response.body = std::move(answer.body);
+                response.set_header("Content-Type", answer.contentType);
+            }
             return httplib::Server::HandlerResponse::Handled;
         });
     // The refusals the library makes itself (a line too long, a request it cannot read).

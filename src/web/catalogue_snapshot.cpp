@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "store/file_steps.h"
+#include "web/catalogue_pages.h"
 
 namespace merlanto {
 
@@ -19,12 +20,18 @@ void readShelf(std::shared_ptr<const Shelf>& shelf, FileStamp& stamp, bool& sett
     shelf = std::make_shared<const Shelf>(read(shelf.get()));
 }
 
+void buildFirstPages(CatalogueSnapshot& snapshot) {
+    snapshot.moviesFirstPage = moviesPage(*snapshot.movies, {}, snapshot.movies->find({}));
+    snapshot.gamesFirstPage = gamesPage({}, snapshot.games->find({}));
+}
+
 }  // namespace
 
 CatalogueShelves::CatalogueShelves() {
     auto first = std::make_shared<CatalogueSnapshot>();
     readShelf(first->movies, first->movieStamp, first->moviesSettled, MOVIES_FILE, readMovieShelf);
     readShelf(first->games, first->gameStamp, first->gamesSettled, GAMES_FILE, readGameShelf);
+    buildFirstPages(*first);
     replace(std::move(first));
 }
 
@@ -60,6 +67,7 @@ bool CatalogueShelves::refresh() {
     if (gamesChanged) {
         readShelf(next->games, next->gameStamp, next->gamesSettled, GAMES_FILE, readGameShelf);
     }
+    buildFirstPages(*next);
     replace(std::move(next));
     return true;
 }

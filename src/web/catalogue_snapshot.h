@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "reading/catalogue.h"
 #include "reading/file_stamp.h"
@@ -24,6 +25,10 @@ struct CatalogueSnapshot {
     FileStamp gameStamp;
     bool moviesSettled = true;
     bool gamesSettled = true;
+    // The shelves' first pages without a question ("/" and "/games"), where every customer
+    // lands: built once with the snapshot rather than for each visit. Empty when not built.
+    std::string moviesFirstPage;
+    std::string gamesFirstPage;
 };
 
 class CatalogueShelves {

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,8 +13,8 @@ namespace merlanto {
 namespace {
 
 constexpr std::size_t longestLoggedLine = 200;
-// An answer's bytes kept before they are sent: a catalogue page fits whole.
-constexpr std::size_t longestUnsent = 256 * 1024;
+// A write at least this long is sent at once, with what was kept before it.
+constexpr std::size_t directWrite = 4096;
 
 }  // namespace
 
@@ -97,23 +98,36 @@ ssize_t ConnectionStream::write(const char* ptr, size_t size) {
     if (timedOut_) return -1;
     if (writeDeadline_ == Clock::time_point{}) writeDeadline_ = Clock::now() + answerTimeout_;
     noteWrite(ptr, size);
-    unsent_.append(ptr, size);
-    if (unsent_.size() >= longestUnsent && !flush()) return -1;
-    return static_cast<ssize_t>(size);
+    // A small write (a head) waits for what follows; a large one (a body) goes at once with it,
+    // in one call and without being copied.
+    if (size < directWrite) {
+        unsent_.append(ptr, size);
+        return static_cast<ssize_t>(size);
+    }
+    const bool sent = sendAll(unsent_, {ptr, size});
+    unsent_.clear();
+    return sent ? static_cast<ssize_t>(size) : -1;
 }
 
 bool ConnectionStream::flush() {
-    const bool sent = sendAll(unsent_);
+    const bool sent = sendAll(unsent_, {});
     unsent_.clear();
     return sent;
 }
 
-bool ConnectionStream::sendAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t sent =
-            ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+bool ConnectionStream::sendAll(std::string_view first, std::string_view second) {
+    while (!first.empty() || !second.empty()) {
+        iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
+                          {const_cast<char*>(second.data()), second.size()}};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = 2;
+        const ssize_t sent = ::sendmsg(socket_, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(sent));
+            auto done = static_cast<std::size_t>(sent);
+            const std::size_t fromFirst = std::min(done, first.size());
+            first.remove_prefix(fromFirst);
+            second.remove_prefix(done - fromFirst);
         } else if (sent < 0 && errno == EINTR) {
             continue;
         } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {

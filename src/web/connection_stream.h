@@ -38,7 +38,7 @@ class ConnectionStream final : public httplib::Stream {
     // The request's first line as it came (up to 200 bytes), for the log.
     const std::string& requestLine() const { return requestLine_; }
     // Sends what write() kept; false when the client does not take it in time. An answer goes
-    // out in one piece (head and body together) when it fits the buffer.
+    // out in one call, head and body together.
     bool flush();
     // The status of the answer written to this request, 0 before one is written.
     int answerStatus() const { return status_; }
@@ -60,7 +60,7 @@ class ConnectionStream final : public httplib::Stream {
     static int millisecondsUntil(Clock::time_point deadline);
     void noteRead(const char* bytes, std::size_t count);
     void noteWrite(const char* bytes, std::size_t count);
-    bool sendAll(std::string_view bytes);
+    bool sendAll(std::string_view first, std::string_view second);
 
     int socket_;
     Peer peer_;

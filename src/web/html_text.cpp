@@ -1,6 +1,7 @@
 #include "web/html_text.h"
 
 #include <array>
+#include <charconv>
 
 namespace merlanto {
 
@@ -17,34 +18,49 @@ constexpr std::array<bool, 256> needsEscaping = [] {
 
 void appendEscapedHtml(std::string& out, std::string_view text) {
     // The runs between the characters to escape go in whole.
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    const char* run = at;
+    for (; at != end; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        if (!needsEscaping[c]) continue;
+        out.append(run, at);
+        out.append(c == '&'   ? "&amp;"
+                   : c == '<' ? "&lt;"
+                   : c == '>' ? "&gt;"
+                   : c == '"' ? "&quot;"
+                              : "&#39;");
+        run = at + 1;
+    }
+    out.append(run, end);
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+    constexpr std::string_view hex = "0123456789abcdef";
+    out += '"';
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!needsEscaping[static_cast<unsigned char>(text[i])]) continue;
-        std::string_view escaped;
-        switch (text[i]) {
-            case '&':
-                escaped = "&amp;";
-                break;
-            case '<':
-                escaped = "&lt;";
-                break;
-            case '>':
-                escaped = "&gt;";
-                break;
-            case '"':
-                escaped = "&quot;";
-                break;
-            case '\'':
-                escaped = "&#39;";
-                break;
-            default:
-                continue;
-        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
         out.append(text.substr(run, i - run));
-        out.append(escaped);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        }
         run = i + 1;
     }
     out.append(text.substr(run));
+    out += '"';
+}
+
+void appendNumber(std::string& out, std::int64_t number) {
+    char digits[24];
+    const auto [end, failure] = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, end);
 }
 
 std::string escapedHtml(std::string_view text) {

@@ -58,11 +58,11 @@ TEST_F(Served, EveryAnswerCarriesTheProtectiveHeaders) {
 
 TEST_F(Served, APhoneThatReloadsGets304UntilTheShelfChanges) {
     ServedShop shop;
-    const std::string first = get(shop.port(), "/?q=tit");
+    const std::string first = get(shop.port(), "/");
     ASSERT_EQ(statusOf(first), 200);
     const std::string tag = headerOf(first, "ETag");
     ASSERT_FALSE(tag.empty());
-    const std::string again = get(shop.port(), "/?q=tit", "If-None-Match: " + tag + "\r\n");
+    const std::string again = get(shop.port(), "/", "If-None-Match: " + tag + "\r\n");
     EXPECT_EQ(statusOf(again), 304);
     EXPECT_EQ(bodyOf(again), "");
 
@@ -76,7 +76,7 @@ TEST_F(Served, APhoneThatReloadsGets304UntilTheShelfChanges) {
     std::string later;
     const auto until = std::chrono::steady_clock::now() + 2s;
     do {
-        later = get(shop.port(), "/?q=tit", "If-None-Match: " + tag + "\r\n");
+        later = get(shop.port(), "/", "If-None-Match: " + tag + "\r\n");
     } while (statusOf(later) == 304 && std::chrono::steady_clock::now() < until);
     EXPECT_EQ(statusOf(later), 200);
     EXPECT_NE(bodyOf(later).find("Alquilada"), std::string::npos);

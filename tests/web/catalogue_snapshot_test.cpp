@@ -11,6 +11,7 @@
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/test_folder.h"
+#include "web/catalogue_pages.h"
 
 namespace merlanto::test {
 namespace {
@@ -87,6 +88,15 @@ TEST_F(Shelves, ARewriteInPlaceIsSeenThoughTheLengthStaysTheSame) {
     const ShelfEntry<CatalogueMovie> changed = shelves.current()->movies->find({}).items.at(0);
     EXPECT_EQ(changed.item->title, "Titanic II");
     EXPECT_FALSE(changed.available);
+}
+
+TEST_F(Shelves, TheFirstPagesAreTheOnesAnyVisitWouldBuild) {
+    CatalogueShelves shelves;
+    const std::shared_ptr<const CatalogueSnapshot> snapshot = shelves.current();
+    EXPECT_EQ(snapshot->moviesFirstPage,
+              moviesPage(*snapshot->movies, {}, snapshot->movies->find({})));
+    EXPECT_EQ(snapshot->gamesFirstPage, gamesPage({}, snapshot->games->find({})));
+    EXPECT_NE(snapshot->moviesFirstPage.find("Titanic"), std::string::npos);
 }
 
 TEST_F(Shelves, AFileThatAppearsOrGoesIsSeen) {

@@ -1,6 +1,7 @@
 #include "web/html_text.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace merlanto {
 namespace {
@@ -13,6 +14,16 @@ TEST(HtmlText, EscapesEveryCharacterThatCouldOpenMarkup) {
     EXPECT_EQ(escapedHtml("Tom & Jerry"), "Tom &amp; Jerry");
     EXPECT_EQ(escapedHtml("&amp;"), "&amp;amp;");
     EXPECT_EQ(escapedHtml("Año ░"), "Año ░");
+}
+
+TEST(JsonText, EscapesQuotesBackslashesAndControls) {
+    std::string json;
+    appendJsonString(json, "Actor \"Uno\" \\ año\x01\n</script>");
+    EXPECT_EQ(json, R"("Actor \"Uno\" \\ año\u0001\u000a</script>")");
+    EXPECT_EQ(nlohmann::json::parse(json), "Actor \"Uno\" \\ año\x01\n</script>");
+    std::string number;
+    appendNumber(number, -2147483648LL);
+    EXPECT_EQ(number, "-2147483648");
 }
 
 TEST(HtmlText, EncodesAQueryValueAsAFormDoes) {
