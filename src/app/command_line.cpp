@@ -172,10 +172,6 @@ std::optional<int> runCommandLine(int argc, char** argv) {
     if (overdueCommand->parsed())
         return inFolder(folder, [&] { return runOverdue(overdueRequest); });
     if (reportCommand->parsed()) {
-        // The page goes where the user said, wherever the shop's folder is.
-        if (!reportRequest.htmlFile.empty()) {
-            reportRequest.htmlFile = std::filesystem::absolute(reportRequest.htmlFile).string();
-        }
         if (reportRequest.from && reportRequest.to && *reportRequest.from > *reportRequest.to) {
             std::cerr << "merlanto: --from " << *reportRequest.from << " is after --to "
                       << *reportRequest.to << "\n";

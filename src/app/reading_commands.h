@@ -18,7 +18,7 @@ struct OverdueRequest {
 struct ReportRequest {
     std::optional<std::string> from;  // YYYY-MM-DD, both ends included
     std::optional<std::string> to;
-    std::string htmlFile;  // also a page there, when given (a path the caller made absolute)
+    std::string htmlFile;  // also a page there, when given
 };
 
 struct ServeRequest {

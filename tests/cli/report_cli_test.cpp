@@ -101,15 +101,14 @@ TEST_F(Report, APeriodAndItsMistakes) {
 }
 
 TEST_F(Report, WritesTheSelfContainedPageWhereTheUserSaid) {
+    // As every path under -C, the page's is taken from the shop's folder.
     const CliRun run =
         runMerlanto(folder.path(), {"report", "-C", "tienda", "--html", "informe.html"});
     EXPECT_EQ(run.status, 0) << run.err;
-    // Beside the user, not in the shop's folder.
-    ASSERT_TRUE(std::filesystem::exists(folder.path() / "informe.html"));
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "tienda" / "informe.html"));
-    EXPECT_NE(run.out.find("The report as a page: " + (folder.path() / "informe.html").string()),
-              std::string::npos);
-    const std::string page = fileText(folder.path() / "informe.html");
+    ASSERT_TRUE(std::filesystem::exists(folder.path() / "tienda" / "informe.html"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "informe.html"));
+    EXPECT_NE(run.out.find("\nThe report as a page: informe.html\n"), std::string::npos);
+    const std::string page = fileText(folder.path() / "tienda" / "informe.html");
     EXPECT_NE(page.find("<svg "), std::string::npos);
     EXPECT_NE(page.find("content=\"default-src 'none'; style-src 'unsafe-inline'\""),
               std::string::npos);
