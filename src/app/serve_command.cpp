@@ -91,7 +91,7 @@ int runServe(const ServeRequest& request) {
 
     int endedBy = SIGTERM;
     {
-        const std::jthread waiter([&](std::stop_token stop) {
+        const std::jthread waiter([&](const std::stop_token& stop) {
             const timespec slice{0, 200'000'000};
             while (!stop.stop_requested()) {
                 const int signal = ::sigtimedwait(&endSignals, nullptr, &slice);

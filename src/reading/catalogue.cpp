@@ -53,6 +53,7 @@ std::vector<std::string> offeredGenres(const std::vector<CatalogueMovie>& movies
     if (genres.size() > mostGenresOffered) genres.resize(mostGenresOffered);
     std::sort(genres.begin(), genres.end());
     std::vector<std::string> shown;
+    shown.reserve(genres.size());
     for (const auto& [key, count] : genres)
         shown.push_back(movies[itemsOfGenre.at(key).front()].genre);
     return shown;
@@ -78,7 +79,7 @@ Shelf<Item>::Shelf(std::shared_ptr<const Body> body, std::vector<std::uint64_t> 
 template <class Item>
 Shelf<Item>::Shelf(std::vector<OnShelf<Item>> items, std::vector<std::uint64_t> recordKeys) {
     auto body = std::make_shared<Body>();
-    body->recordKeys = std::move(recordKeys);
+    body->recordKeys.swap(recordKeys);
     // The catalogue's order: by folded title, equal titles as the file has them.
     std::vector<std::string> sortKeys;
     sortKeys.reserve(items.size());

@@ -90,9 +90,13 @@ class EventFields : public nlohmann::json_sax<Json> {
     }
     bool string(string_t& value) override {
         if (depth_ == 1) {
-            if (topKey_ == "time") event.time = std::move(value);
-            if (topKey_ == "action") action = std::move(value);
-            if (topKey_ == "file") event.file = std::move(value);
+            if (topKey_ == "time") {
+                event.time = std::move(value);
+            } else if (topKey_ == "action") {
+                action = std::move(value);
+            } else if (topKey_ == "file") {
+                event.file = std::move(value);
+            }
         } else if (depth_ == 2 && inAfter_ && (afterKey_ == "title" || afterKey_ == "name")) {
             event.title = std::move(value);
         }

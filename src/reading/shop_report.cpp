@@ -55,6 +55,7 @@ struct Tally {
 
 std::vector<RentalCount> topTen(const std::map<std::int64_t, Tally>& tallies) {
     std::vector<RentalCount> ranked;
+    ranked.reserve(tallies.size());
     for (const auto& [key, tally] : tallies)
         ranked.push_back({tally.code, tally.name, tally.rentals});
     std::stable_sort(ranked.begin(), ranked.end(), [](const RentalCount& a, const RentalCount& b) {

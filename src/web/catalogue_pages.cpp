@@ -55,7 +55,9 @@ constexpr ShelfText gameText{"/games",       "Juegos",           "1 juego",  "ju
 
 class PageWriter {
   public:
-    explicit PageWriter(const ShelfText& shelf) : shelf_(shelf) { html_.reserve(48 * 1024); }
+    explicit PageWriter(const ShelfText& shelf) : shelf_(shelf) {
+        html_.reserve(std::size_t{48} * 1024);
+    }
 
     void begin() {
         html_ +=

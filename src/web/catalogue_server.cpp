@@ -14,6 +14,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <unordered_map>
@@ -78,7 +79,7 @@ struct CatalogueServer::Parts {
     void refuseBusy(FileDescriptor socket, const Peer& peer);
     void serveConnections();
     void serveConnection(Waiting& connection);
-    void refreshShelves(std::stop_token stop);
+    void refreshShelves(const std::stop_token& stop);
 
     const ServeSettings settings;
     const Log logLine;
@@ -161,7 +162,7 @@ void CatalogueServer::Parts::setUpHttp() {
         }));
     // A fault while answering is told in the log; the client gets a plain 500.
     http.set_exception_handler([this](const httplib::Request& request, httplib::Response& response,
-                                      std::exception_ptr fault) {
+                                      const std::exception_ptr& fault) {
         std::string what = "unknown fault";
         try {
             std::rethrow_exception(fault);
@@ -297,27 +298,27 @@ bool CatalogueServer::Parts::acceptConnections() {
         const int on = 1;
         ::setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         Peer peer = peerOf(address);
-        bool queued = false;
+        std::optional<FileDescriptor> refused;
         {
             const std::lock_guard<std::mutex> lock(queueMutex);
             std::size_t& ofClient = connectionsOf[peer.address];
             if (queue.size() < settings.waiting && ofClient < settings.perClient) {
                 ++ofClient;
                 queue.push_back({std::move(socket), peer});
-                queued = true;
-            } else if (ofClient == 0) {
-                connectionsOf.erase(peer.address);
+            } else {
+                if (ofClient == 0) connectionsOf.erase(peer.address);
+                refused = std::move(socket);
             }
         }
-        if (queued) {
-            queueChanged.notify_one();
+        if (refused) {
+            refuseBusy(std::move(*refused), peer);
         } else {
-            refuseBusy(std::move(socket), peer);
+            queueChanged.notify_one();
         }
     }
 }
 
-void CatalogueServer::Parts::refreshShelves(std::stop_token stop) {
+void CatalogueServer::Parts::refreshShelves(const std::stop_token& stop) {
     std::mutex sleeping;
     std::condition_variable_any woken;
     std::string lastFailure;
@@ -371,7 +372,7 @@ bool CatalogueServer::run() {
         for (std::size_t i = 0; i < parts.settings.workers; ++i)
             workers.emplace_back([&parts] { parts.serveConnections(); });
         const std::jthread refresher(
-            [&parts](std::stop_token stop) { parts.refreshShelves(stop); });
+            [&parts](const std::stop_token& stop) { parts.refreshShelves(stop); });
         const EndWorkers endWorkers{parts};
         stopped = parts.acceptConnections();
         // From here a client that connects is refused by the system at once.

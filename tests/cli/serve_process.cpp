@@ -24,6 +24,7 @@ ServeProcess::ServeProcess(const std::filesystem::path& folder,
     std::vector<std::string> argv{MERLANTO_BINARY, "serve"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
     for (std::string& argument : argv)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);

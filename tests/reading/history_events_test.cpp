@@ -140,7 +140,7 @@ TEST_F(HistoryEvents, ALineWithoutItsEndAtTheEndIsStillRead) {
 TEST_F(HistoryEvents, AnOverlongLineIsToldAndTheNextOnesRead) {
     const MovieRecord titanic = test::movie();
     test::ShopHistory history;
-    history.line(std::string(2 * 1024 * 1024, 'x'));
+    history.line(std::string(std::size_t{2} * 1024 * 1024, 'x'));
     history.rewrite("2026-03-02T10:15:00+01:00", "rental", MOVIES_FILE, 0, titanic,
                     test::rentedTo(titanic, 15));
     history.write();

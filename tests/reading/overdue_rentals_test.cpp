@@ -87,8 +87,8 @@ TEST_F(Overdue, ListsWhatIsOutLongestFirstWithItsTimeAndRenter) {
               (std::vector<std::string>{
                   "movie 10 Up days ? since ? member 16 Luis Gil 600111222",
                   "movie 11 Ran days ? since ? member 15 Ana López 915550015",
-                  "movie 7 Titanic days 12 since 2026-02-26T09:00:00+00:00 member 15 Ana López "
-                  "915550015",
+                  std::string("movie 7 Titanic days 12 since 2026-02-26T09:00:00+00:00 ") +
+                      "member 15 Ana López 915550015",
                   "game 3 Tetris days 5 since 2026-03-05T12:00:00+00:00",
                   "movie 9 Heat days 1 since 2026-03-08T13:00:00+00:00 member 99 ? ?",
               }));

@@ -26,6 +26,7 @@ std::string figures(const DayFigures& day) {
 
 std::vector<std::string> ranked(const std::vector<RentalCount>& counted) {
     std::vector<std::string> lines;
+    lines.reserve(counted.size());
     for (const RentalCount& one : counted)
         lines.push_back(std::to_string(one.rentals) + "x " + std::to_string(one.code) + " " +
                         one.name);

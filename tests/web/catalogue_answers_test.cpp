@@ -156,6 +156,7 @@ TEST(CatalogueAnswer, AStoredTitleIsShownAsTextAndRunsNothing) {
 
 TEST(CatalogueAnswer, TheApiGivesTheFieldsOfTheCardAndThePages) {
     std::vector<OnShelf<CatalogueMovie>> movies;
+    movies.reserve(51);
     for (int i = 0; i < 51; ++i)
         movies.push_back(movie("Movie " + std::to_string(100 + i), i != 50));
     const CatalogueSnapshot snapshot =

@@ -44,6 +44,7 @@ class Crawl : public testing::Test {
                                                           .phone = 698765432,
                                                           .code = 515151})});
         std::vector<MovieRecord> movies;
+        movies.reserve(120);
         for (int i = 0; i < 120; ++i) {
             const bool rented = i % 3 == 0;
             movies.push_back(movie({.code = 1000 + i,
@@ -57,6 +58,7 @@ class Crawl : public testing::Test {
         }
         writeRecords<MovieRecord>(MOVIES_FILE, movies);
         std::vector<GameRecord> games;
+        games.reserve(60);
         for (int i = 0; i < 60; ++i) {
             games.push_back(game({.name = "Juego",
                                   .code = static_cast<std::int16_t>(i),
@@ -114,7 +116,7 @@ TEST_F(Crawl, NoPageOrAnswerTellsAnythingOfTheMembers) {
         ASSERT_TRUE(result) << target;
         std::string whole = result->body;
         for (const auto& [name, value] : result->headers)
-            whole += name + ": " + value + "\n";
+            whole.append(name).append(": ").append(value).append("\n");
         for (const std::string& secret : privateTexts) {
             EXPECT_EQ(whole.find(secret), std::string::npos) << target << " shows " << secret;
         }
@@ -160,6 +162,7 @@ TEST_F(Crawl, ABoundedLoadRunLeavesTheShopsFilesAsTheyWere) {
     const std::vector<std::string> names = {std::string(MOVIES_FILE), std::string(GAMES_FILE),
                                             std::string(MEMBERS_FILE), std::string(HISTORY_FILE)};
     std::vector<FileState> before;
+    before.reserve(names.size());
     for (const std::string& name : names)
         before.push_back(stateOf(name));
     const std::vector<std::string> listing = [] {
@@ -181,6 +184,7 @@ TEST_F(Crawl, ABoundedLoadRunLeavesTheShopsFilesAsTheyWere) {
         std::atomic<int> answered{0};
         std::atomic<int> failed{0};
         std::vector<std::thread> clients;
+        clients.reserve(8);
         for (int c = 0; c < 8; ++c) {
             clients.emplace_back([&, c] {
                 httplib::Client client("127.0.0.1", shop.port());

@@ -76,6 +76,7 @@ TEST(MoviesPage, TheFormKeepsWhatWasAsked) {
 
 TEST(MoviesPage, LinksToTheNeighbouringPagesWithTheSameQuestion) {
     std::vector<OnShelf<CatalogueMovie>> movies;
+    movies.reserve(120);
     for (int i = 0; i < 120; ++i)
         movies.push_back(movie("El año " + std::to_string(1000 + i)));
     const MovieShelf shelf(std::move(movies));
