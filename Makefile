@@ -4,6 +4,7 @@
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 RELEASE_DIR ?= build-release
+DEB_DIR ?= build-deb
 BENCH_DIR ?= build-bench
 TIDY_DIR ?= build-tidy
 FUZZ_DIR ?= $(BUILD_DIR)/fuzz-build
@@ -15,15 +16,16 @@ FUZZ_SECONDS ?= 60
 SOURCES = $(shell find src tests bench -name '*.cpp' -o -name '*.h')
 
 .PHONY: all deps-run deps-test configure program build run test test-sanitized tidy \
-        check-format format fuzz install bench clean
+        check-format format fuzz install uninstall deb screenshots bench clean
 
 all: build
 
+# What each kind of work needs, installed when missing (as root, or through sudo).
 deps-run:
 	@scripts/install-deps.sh run
 
 deps-test:
-	@scripts/install-deps.sh test
+	@scripts/install-deps.sh run test
 
 # The everyday build (make run, make test): the Quick build type, with Ninja when the folder is
 # new (a folder made earlier keeps the generator it was made with).
@@ -56,10 +58,12 @@ test-sanitized: deps-test
 # The static checks read the compile commands of a file-by-file build (the quick build's are of
 # whole layers); configuring it is enough, nothing is compiled.
 tidy: deps-test
+	@scripts/install-deps.sh tidy
 	@cmake -S . -B $(TIDY_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@run-clang-tidy -quiet -p $(TIDY_DIR) -j $(JOBS) '$(CURDIR)/(src|tests|bench)/'
 
-check-format: deps-test
+check-format:
+	@scripts/install-deps.sh format
 	@clang-format --dry-run --Werror $(SOURCES)
 
 format:
@@ -69,18 +73,38 @@ format:
 fuzz: deps-test
 	@tests/fuzz/run-fuzzers.sh $(CURDIR) $(FUZZ_DIR) clang++ $(FUZZ_SECONDS)
 
-# A release build, stripped, under $(DESTDIR)$(PREFIX).
+# A release build, stripped, under $(DESTDIR)$(PREFIX). The build runs as the user; only the
+# copying needs root, and only where the user may not write (sudo, saying so). The compiler's
+# output is shown only when the build fails.
 install: deps-run
-	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
-	    -DMERLANTO_TESTS=OFF -DMERLANTO_BENCH=OFF >/dev/null
-	@cmake --build $(RELEASE_DIR) --target merlanto -j $(JOBS)
-	@DESTDIR=$(DESTDIR) cmake --install $(RELEASE_DIR) --strip
+	@scripts/quiet-build.sh $(RELEASE_DIR) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -j $(JOBS)
+	@scripts/as-root.sh --unless-writable "$(DESTDIR)$(PREFIX)" \
+	    $(if $(DESTDIR),env DESTDIR="$(DESTDIR)") cmake --install $(RELEASE_DIR) --strip >/dev/null
+	@echo "Installed (make uninstall removes them):" $$(cat $(RELEASE_DIR)/install_manifest.txt)
+
+# Removes every file the last make install put, as its install manifest lists them.
+uninstall:
+	@DESTDIR="$(DESTDIR)" scripts/uninstall.sh $(RELEASE_DIR)/install_manifest.txt "$(PREFIX)"
+
+# The Debian package, from a release build of its own: build-deb/merlanto_VERSION_ARCH.deb.
+deb: deps-run
+	@scripts/install-deps.sh deb
+	@scripts/quiet-build.sh $(DEB_DIR) -j $(JOBS)
+	@cd $(DEB_DIR) && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@ls $(DEB_DIR)/merlanto_*.deb
+
+# The README's pictures, taken again in a real xterm, and the catalogue in headless chromium.
+screenshots: deps-run program
+	@scripts/install-deps.sh screenshots
+	@scripts/take-screenshots.sh $(BUILD_DIR)/merlanto docs
+	@scripts/catalogue-screenshot.sh $(BUILD_DIR) docs/catalogue-phone.png
 
 # Figures come from an optimised build of their own, never from the quick one.
-bench: deps-test
+bench: deps-run
+	@scripts/install-deps.sh bench
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERLANTO_TESTS=OFF >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS)
 	@bench/run-all.sh $(BENCH_DIR)
 
 clean:
-	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(BENCH_DIR) $(TIDY_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(DEB_DIR) $(BENCH_DIR) $(TIDY_DIR)

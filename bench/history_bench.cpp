@@ -11,7 +11,7 @@
 
 #include "store/file_steps.h"
 #include "store/history_log.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 
 namespace merlanto {
 namespace {
@@ -27,17 +27,19 @@ class RentalFolder {
         path_ = pattern;
         fs::current_path(path_);
         openOrCreate(MOVIES_FILE, MovieRecord::size);
-        currentMovie.title.assign("Una pelicula de prueba");
-        currentMovie.cast.assign("Actriz Principal, Actor Secundario");
-        currentMovie.code = 7;
-        currentMovie.status.assign(MOVIE_AVAILABLE);
-        appendRecord(MOVIES_FILE, currentMovie);
+        movie.title.assign("Una pelicula de prueba");
+        movie.cast.assign("Actriz Principal, Actor Secundario");
+        movie.code = 7;
+        movie.status.assign(MOVIE_AVAILABLE);
+        appendRecord(MOVIES_FILE, movie);
     }
     ~RentalFolder() {
         std::error_code ignored;  // leftovers in the temp folder are harmless
         fs::current_path(fs::temp_directory_path(), ignored);
         fs::remove_all(path_, ignored);
     }
+
+    MovieRecord movie;  // the one movie, as written
 
   private:
     fs::path path_;
@@ -53,10 +55,11 @@ RentalFolder& rentalFolder() {
 void BM_RentalWithHistory(benchmark::State& state) {
     rentalFolder();
     bool rented = false;
+    MovieRecord movie;
     for (auto _ : state) {
-        scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
-            currentMovie.status.assign(rented ? MOVIE_AVAILABLE : MOVIE_RENTED);
-            currentMovie.renterCode = 15;
+        scanRecords(MOVIES_FILE, movie, [&](MovieScan& scan) {
+            movie.status.assign(rented ? MOVIE_AVAILABLE : MOVIE_RENTED);
+            movie.renterCode = 15;
             if (!scan.rewriteInPlace())
                 state.SkipWithError("the record changed under the benchmark");
             return ScanStep::stop;
@@ -70,12 +73,13 @@ BENCHMARK(BM_RentalWithHistory)->Unit(benchmark::kMicrosecond);
 void BM_RentalWithoutHistory(benchmark::State& state) {
     rentalFolder();
     bool rented = false;
+    MovieRecord movie;
     for (auto _ : state) {
         RecordFile file = openRecordFile(MOVIES_FILE, MovieRecord::size);
-        file.readNext(currentMovie);
-        currentMovie.status.assign(rented ? MOVIE_AVAILABLE : MOVIE_RENTED);
+        file.readNext(movie);
+        movie.status.assign(rented ? MOVIE_AVAILABLE : MOVIE_RENTED);
         file.seekRecord(0);
-        file.writeRecord(currentMovie);
+        file.writeRecord(movie);
         file.close();
         rented = !rented;
     }
@@ -83,11 +87,13 @@ void BM_RentalWithoutHistory(benchmark::State& state) {
 BENCHMARK(BM_RentalWithoutHistory)->Unit(benchmark::kMicrosecond);
 
 void BM_HistoryLineAlone(benchmark::State& state) {
-    rentalFolder();
-    MovieRecord after = currentMovie;
+    const MovieRecord& before = rentalFolder().movie;
+    MovieRecord after = before;
     after.status.assign(MOVIE_RENTED);
-    for (auto _ : state)
-        logRewrite(MOVIES_FILE, 0, currentMovie, after);
+    for (auto _ : state) {
+        HistoryLog history;
+        logRewrite(history, MOVIES_FILE, 0, before, after);
+    }
 }
 BENCHMARK(BM_HistoryLineAlone)->Unit(benchmark::kMicrosecond);
 

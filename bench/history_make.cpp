@@ -14,8 +14,8 @@
 
 #include "base/cp437.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 #include "store/record_fields.h"
+#include "store/records.h"
 
 namespace {
 

@@ -10,6 +10,11 @@
 //   mark LABEL    print: LABEL bytes=<since last mark> cpu_ms=<...> wall_ms=<...>
 //                 last_byte_ms=<from the previous send to the last byte received>
 //                 wakeups=<times the program was scheduled> wakeups_per_s=<...>
+//                 at=<the wall clock, seconds since the epoch, to match a system call trace>
+//   winch         send the program SIGWINCH, the window's size unchanged
+//   resize C R    give the window C columns and R rows (the system signals the program)
+//   storm N       resize the window N times at once, between 81x26 and 100x30, ending on
+//                 100x30 if N is odd and 81x26 if it is even
 //   latency N QUIET_MS HEX...
 //                 type the bytes N times, each time reading until QUIET_MS of silence; print
 //                 the time from each send to the last byte of its answer: median, 90th
@@ -17,13 +22,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -143,6 +151,28 @@ int main(int argc, char** argv) {
                 data.push_back(static_cast<char>(std::stoi(hex, nullptr, 16)));
             lastSend = Clock::now();
             if (write(master, data.data(), data.size()) < 0) std::perror("write");
+        } else if (command == "winch") {
+            kill(child, SIGWINCH);
+        } else if (command == "resize" || command == "storm") {
+            int columns = 0;
+            int rows = 0;
+            int count = 1;
+            if (command == "resize") {
+                words >> columns >> rows;
+            } else {
+                words >> count;
+            }
+            for (int i = 0; i < count; ++i) {
+                winsize next{};
+                const bool large = command == "storm" ? i % 2 == 0 : true;
+                next.ws_col = static_cast<unsigned short>(command == "resize" ? columns
+                                                          : large             ? 100
+                                                                              : 81);
+                next.ws_row = static_cast<unsigned short>(command == "resize" ? rows
+                                                          : large             ? 30
+                                                                              : 26);
+                ioctl(master, TIOCSWINSZ, &next);
+            }
         } else if (command == "latency") {
             int count = 0;
             int quietMs = 0;
@@ -172,12 +202,16 @@ int main(int argc, char** argv) {
             const double cpu = cpuMilliseconds(child);
             const long woken = wakeups(child);
             const double wallMs = millisecondsBetween(markTime, now);
+            timespec wall{};
+            clock_gettime(CLOCK_REALTIME, &wall);
             std::printf(
                 "%s bytes=%zu cpu_ms=%.1f wall_ms=%.1f last_byte_ms=%.2f wakeups=%ld "
-                "wakeups_per_s=%.1f\n",
+                "wakeups_per_s=%.1f at=%ld.%06ld\n",
                 label.c_str(), bytes, cpu - markCpu, wallMs,
                 millisecondsBetween(lastSend, lastByte), woken - markWakeups,
-                1000.0 * static_cast<double>(woken - markWakeups) / wallMs);
+                1000.0 * static_cast<double>(woken - markWakeups) / wallMs,
+                static_cast<long>(wall.tv_sec), wall.tv_nsec / 1000);
+            std::fflush(stdout);
             bytes = 0;
             markTime = now;
             markCpu = cpu;

@@ -8,14 +8,14 @@
 int main() {
     using namespace merlanto;
     CursesTerminal terminal;
-    startConsole(terminal);
-    drawScreenFrame();
-    drawPlainBackdrop();
-    drawBackdrop();
+    Console console(terminal);
+    drawScreenFrame(console);
+    drawPlainBackdrop(console);
+    drawBackdrop(console);
     for (int i = 0; i < 3; ++i) {
-        if (waitKey() == 'q') break;
-        moveCursor(40 + i, 10);
-        writeChar('X');
+        if (console.waitKey() == 'q') break;
+        console.moveCursor(40 + i, 10);
+        console.writeChar('X');
     }
     terminal.restore();
     return 0;

@@ -8,7 +8,7 @@
 
 #include "base/cp437.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 
 int main(int argc, char** argv) {
     using namespace merlanto;

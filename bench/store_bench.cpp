@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 #include "support/lock_refusal.h"
 
 extern char** environ;
@@ -81,9 +81,10 @@ const std::string& moviesFile() {
 
 std::int32_t scanForCode(const std::string& file, std::int32_t code) {
     std::int32_t found = 0;
-    scanRecords(file, currentMovie, [&](MovieScan&) {
-        if (currentMovie.code != code) return ScanStep::next;
-        found = currentMovie.year + 1;
+    MovieRecord movie;
+    scanRecords(file, movie, [&](MovieScan&) {
+        if (movie.code != code) return ScanStep::next;
+        found = movie.year + 1;
         return ScanStep::stop;
     });
     return found;
@@ -146,10 +147,11 @@ BENCHMARK(BM_CatEmptyFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_AppendMovie(benchmark::State& state) {
     const std::string file = (benchFolder().path() / "altas.mto").string();
     openOrCreate(file, MovieRecord::size);
-    currentMovie.status.assign(MOVIE_AVAILABLE);
+    MovieRecord movie;
+    movie.status.assign(MOVIE_AVAILABLE);
     for (auto _ : state) {
-        ++currentMovie.code;
-        appendRecord(file, currentMovie);
+        ++movie.code;
+        appendRecord(file, movie);
     }
 }
 BENCHMARK(BM_AppendMovie)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -169,12 +171,13 @@ void BM_RentalRewrite(benchmark::State& state) {
             out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         }
     }
+    MovieRecord buffer;
     for (auto _ : state) {
-        scanRecords(file, currentMovie, [&](MovieScan& scan) {
-            if (currentMovie.code != 50) return ScanStep::next;
-            const bool rented = currentMovie.status == MOVIE_RENTED;
-            currentMovie.status.assign(rented ? MOVIE_AVAILABLE : MOVIE_RENTED);
-            ++currentMovie.renterCode;
+        scanRecords(file, buffer, [&](MovieScan& scan) {
+            if (buffer.code != 50) return ScanStep::next;
+            const bool rented = buffer.status == MOVIE_RENTED;
+            buffer.status.assign(rented ? MOVIE_AVAILABLE : MOVIE_RENTED);
+            ++buffer.renterCode;
             if (!scan.rewriteInPlace()) state.SkipWithError("the rewrite was refused");
             return ScanStep::stop;
         });
@@ -220,8 +223,9 @@ void BM_TwoCopiesAppend1000Each(benchmark::State& state) {
         }
         state.PauseTiming();
         std::set<std::int32_t> codes;
-        const std::int64_t kept = scanRecords(file, currentMember, [&](MemberScan&) {
-            codes.insert(currentMember.code);
+        MemberRecord member;
+        const std::int64_t kept = scanRecords(file, member, [&](MemberScan&) {
+            codes.insert(member.code);
             return ScanStep::next;
         });
         const std::int64_t expected = 2 * std::int64_t{perCopy};

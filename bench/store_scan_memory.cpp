@@ -10,7 +10,7 @@
 
 #include "base/program_end.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 
 namespace {
 
@@ -46,8 +46,9 @@ int scanFile(const std::string& file, std::int32_t lastCode) {
     const long residentBefore = statusKb("VmRSS:");
     long residentAtLast = 0;
     bool found = false;
-    const std::int64_t read = scanRecords(file, currentMovie, [&](MovieScan&) {
-        if (currentMovie.code != lastCode) return ScanStep::next;
+    MovieRecord movie;
+    const std::int64_t read = scanRecords(file, movie, [&](MovieScan&) {
+        if (movie.code != lastCode) return ScanStep::next;
         residentAtLast = statusKb("VmRSS:");
         found = true;
         return ScanStep::stop;

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Merlanto needs, when they are missing:
-#   install-deps.sh run    what building and running the program needs
-#   install-deps.sh test   that, and what the tests, checks and benchmarks need
-# As root it installs them with apt-get; otherwise it names what to install and fails.
-# Package names carry no release version, so the same list serves Debian 12 and 13.
+# Installs the Debian packages that one kind of work needs, when they are missing:
+#   install-deps.sh PURPOSE...
+# Each purpose brings its own list only, so a make target names every purpose it needs (make
+# test: run test). Not as root, apt-get runs through sudo; when sudo is missing or refuses, the
+# script prints the command to run as root and fails (see as-root.sh).
+# Package names carry no release version, so the same lists serve Debian 12 and 13.
 set -euo pipefail
 
+# Building and running the program (make run, make install).
 run_packages=(
     g++ make cmake ninja-build pkg-config # the compiler and the build
     libncurses-dev            # the terminal library (ncursesw)
@@ -13,28 +15,62 @@ run_packages=(
     nlohmann-json3-dev        # JSON for the export and the history
     libcpp-httplib-dev        # HTTP for the catalogue server
 )
+# The tests (make test, make test-sanitized, make fuzz).
 test_packages=(
     libgtest-dev libgmock-dev # unit and behaviour tests
     tmux ncurses-term         # end-to-end tests in a real terminal, with its terminal descriptions
     clang libclang-rt-dev     # fuzz targets and the sanitizer runtime
-    clang-format clang-tidy   # format and static checks
     mandoc groff-base         # the manual page's lint, with both formatters
-    libbenchmark-dev          # benchmarks
+    dpkg-dev file             # the package test (dpkg-shlibdeps, and file for CPack)
     chromium chromium-driver  # the catalogue in a real headless browser
-    wrk nginx                 # the catalogue server's load figures, next to a static server
+)
+# make check-format
+format_packages=(
+    clang-format
+)
+# make tidy
+tidy_packages=(
+    clang-tidy
+)
+# make bench
+bench_packages=(
+    libbenchmark-dev          # the micro-benchmarks
+    strace dialog             # the terminal output benchmark: its trace, and a peer to compare
+    tmux python3 time         # the whole-program figures: a real terminal, timings
+    wrk nginx curl            # the catalogue server under load, next to a static server
+)
+# make deb
+deb_packages=(
+    dpkg-dev file             # dpkg-shlibdeps for the dependencies, file for CPack
+)
+# make screenshots: the README's pictures, taken in xterm on a virtual display
+screenshots_packages=(
+    xvfb xterm xdotool        # the display, the terminal and the keys typed into it
+    imagemagick               # the picture of the window
+    fonts-dejavu-core         # a font with every glyph of the screen
+    chromium python3          # the catalogue on a phone-sized window, and its demo shop
 )
 
-case "${1:-test}" in
-    run) packages=("${run_packages[@]}") ;;
-    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-    *)
-        echo "usage: $0 run|test" >&2
+if [ $# -eq 0 ]; then
+    echo "usage: $0 PURPOSE... (run, test, format, tidy, bench, deb, screenshots)" >&2
+    exit 2
+fi
+
+packages=()
+for purpose in "$@"; do
+    if ! declare -p "${purpose}_packages" >/dev/null 2>&1; then
+        echo "$0: unknown purpose '$purpose' (run, test, format, tidy, bench, deb, screenshots)" >&2
         exit 2
-        ;;
-esac
+    fi
+    declare -n list="${purpose}_packages"
+    packages+=("${list[@]}")
+done
 
 missing=()
 for p in "${packages[@]}"; do
+    if [[ " ${missing[*]} " == *" $p "* ]]; then
+        continue
+    fi
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$p")
     fi
@@ -44,13 +80,16 @@ if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
-if [ "$(id -u)" -eq 0 ]; then
-    echo "Installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get install -y "${missing[@]}" ||
-        { apt-get update && apt-get install -y "${missing[@]}"; }
-else
-    echo "These Debian packages are missing: ${missing[*]}" >&2
-    echo "Install them as root with:  apt-get install -y ${missing[*]}" >&2
+echo "Installing the missing Debian packages: ${missing[*]}" >&2
+as_root="$(dirname "$0")/as-root.sh"
+export DEBIAN_FRONTEND=noninteractive
+status=0
+"$as_root" apt-get install -y "${missing[@]}" || status=$?
+if [ "$status" -eq 126 ]; then
     exit 1
+fi
+if [ "$status" -ne 0 ]; then
+    # The package lists of a fresh machine may be missing or out of date.
+    "$as_root" apt-get update
+    "$as_root" apt-get install -y "${missing[@]}"
 fi

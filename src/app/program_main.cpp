@@ -8,7 +8,6 @@
 
 #include "app/command_line.h"
 #include "base/program_end.h"
-#include "console/console.h"
 #include "console/curses_terminal.h"
 #include "shell/program.h"
 
@@ -24,12 +23,11 @@ int merlantoMain(int argc, char** argv) {
         std::fprintf(stderr, "merlanto: %s\n", error.what());
         return 1;
     }
-    startConsole(*terminal);
 
     int status = 0;
     std::string message;
     try {
-        runProgram();
+        runProgram(*terminal);
     } catch (const ProgramExit& exit) {
         status = exit.status;
     } catch (const RuntimeError& error) {

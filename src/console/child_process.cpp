@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <csignal>
 
-extern char** environ;
-
 namespace merlanto {
 
 namespace {
@@ -37,8 +35,9 @@ class InterruptsIgnored {
     struct sigaction savedQuit_ {};
 };
 
-// Spawn attributes that give the child the default handling of the two signals the program
-// ignores meanwhile, so Ctrl-C works in the child as usual.
+// Spawn attributes that give the child the default handling of the signals the program
+// ignores: the two it ignores meanwhile, so Ctrl-C works in the child as usual, and SIGXFSZ,
+// which the program takes as a failed write but a child may expect to end it.
 class ChildAttributes {
   public:
     ChildAttributes() {
@@ -48,6 +47,7 @@ class ChildAttributes {
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGINT);
         sigaddset(&defaults, SIGQUIT);
+        sigaddset(&defaults, SIGXFSZ);
         ready_ = posix_spawnattr_setsigdefault(&attributes_, &defaults) == 0 &&
                  posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF) == 0;
     }

@@ -1,30 +1,33 @@
-// The real terminal: ncursesw draws the screen (code page 437 shown as Unicode glyphs, or the
-// terminal's line-drawing set outside UTF-8, in the PC colours); the bytes typed are read raw and
-// turned into PC key bytes and mouse reports by the input decoder. It repaints on a resize and
-// restores the terminal on every way out, a crash included.
+// The real terminal, described by the terminfo database of ncurses: the screen is painted by
+// the program's own painter (code page 437 shown as Unicode glyphs, or the terminal's
+// line-drawing set outside UTF-8, in the PC colours), one write per update; the bytes typed are
+// read raw and turned into PC key bytes and mouse reports by the input decoder. It repaints on
+// a resize, gives the terminal back on a stop and takes it again on continuing, and restores the
+// terminal on every way out, a crash included.
 #pragma once
 
-#include <termios.h>
-
+#include <chrono>
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "console/input_decoder.h"
+#include "console/input_pump.h"
 #include "console/screen.h"
+#include "console/screen_painter.h"
+#include "console/small_window.h"
 #include "console/terminal.h"
-
-struct screen;  // ncurses
+#include "console/terminal_description.h"
+#include "console/terminal_glyphs.h"
+#include "console/terminal_modes.h"
+#include "console/terminal_palette.h"
 
 namespace merlanto {
 
 class CursesTerminal : public Terminal {
   public:
     // Takes over the terminal; throws std::runtime_error when there is none, or when its type is
-    // unknown or cannot place the cursor.
+    // missing, unknown or cannot place the cursor.
     CursesTerminal();
     ~CursesTerminal() override;
     CursesTerminal(const CursesTerminal&) = delete;
@@ -33,7 +36,7 @@ class CursesTerminal : public Terminal {
     void present(const Screen& screen) override;
     std::optional<std::uint8_t> pollByte(std::chrono::milliseconds maxWait) override;
     void takePendingInput() override;
-    MouseReport mouse() override { return mouse_; }
+    MouseReport mouse() override { return input_.mouse(); }
     int mouseButtons() override { return mouseButtons_; }
     Interrupt pendingInterrupt() override;
     CalendarTime localTime() override;
@@ -45,45 +48,30 @@ class CursesTerminal : public Terminal {
     void restore();
 
   private:
-    struct Palette;
-
-    void enterProgramModes();
-    void leaveProgramModes();
-    std::string programModesOff() const;
-    void armCrashRestore();
     void waitForInput(std::chrono::milliseconds maxWait);
     void lookAtInput(bool readable = false);
-    bool sleepUntilReadable(std::optional<InputTime> wakeAt);
-    void hangUp();
-    void takeEvents();
-    void applyResize(const Resize& size);
     void paint();
-    bool terminalTooSmall() const;
-    void drawTooSmallNotice();
-    void drawCell(int column, int row, const Cell& cell);
+    void forgetShown();
+    // terminal_handover.cpp: the terminal given to a child program or, on a stop, to the shell.
     void handOver();
     void showTextForChild(int cursorRow, int cursorColumn);
     void takeBack();
+    void stopForTheShell();
+    void afterContinuing();
 
-    std::unique_ptr<Palette> palette_;
-    ::screen* screen_ = nullptr;  // the ncurses screen of this terminal
-    termios normalModes_{};       // the terminal's modes before the program took it over
-    InputDecoder decoder_;
-    std::deque<std::uint8_t> keys_;
-    Screen latest_;  // what the program last asked to show
-    Screen shown_;   // what the terminal shows
-    bool haveLatest_ = false;
-    bool haveShown_ = false;
-    bool fullRepaint_ = true;
-    bool noticeShown_ = false;
-    bool unicode_ = true;
-    bool latin1_ = false;
-    bool active_ = false;
-    bool hungUp_ = false;
-    bool askMetaMode_ = false;  // the terminal is of the xterm family, which can tell its mode
-    int userMetaMode_ = 0;      // its answer about "meta sends escape", 0 until one came
-    MouseReport mouse_;
+    TerminalDescription description_;
+    Palette palette_;
+    GlyphTable glyphs_;
+    ScreenPainter painter_;
+    TerminalModes modes_;
+    InputPump input_;
     int mouseButtons_ = 0;
+    Screen latest_;  // what the program last asked to show
+    bool haveLatest_ = false;
+    bool noticeShown_ = false;
+    bool repaintDue_ = false;
+    bool active_ = false;
+    std::string bells_;  // sounded with the next update, in its write
 };
 
 }  // namespace merlanto

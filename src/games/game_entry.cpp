@@ -5,29 +5,30 @@
 #include "screens/panels.h"
 #include "screens/questions.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 
 namespace merlanto {
 
-void enterNewGame() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    setWindow(2, 5, 40, 17);
+void enterNewGame(Counter& counter) {
+    Console& console = counter.console;
+    GameRecord& game = counter.currentGame;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    console.setWindow(2, 5, 40, 17);
     // The questions come in the order the shop keeper reads a game's box, not the record's.
     // The three numbers are kept in 16 bits: a number the field cannot hold is refused, so no
     // game is stored under a different value.
-    writeText(" Escriba el nombre del nuevo juego: ");
-    readTextAnswer(currentGame.name);
-    writeText(" Escriba la consola: ");
-    readTextAnswer(currentGame.console);
-    writeText(" Escriba el precio: ");
-    currentGame.price = readShortNumberAnswer();
-    writeText(" Escriba la cantidad: ");
-    currentGame.quantity = readShortNumberAnswer();
-    writeText(" Escriba el codigo del juego: ");
-    endLine();
-    currentGame.code = readShortNumberAnswer();
-    currentGame.status.assign(GAME_AVAILABLE);
-    appendRecord(GAMES_FILE, currentGame);
+    console.writeText(" Escriba el nombre del nuevo juego: ");
+    readTextAnswer(console, game.name);
+    console.writeText(" Escriba la consola: ");
+    readTextAnswer(console, game.console);
+    console.writeText(" Escriba el precio: ");
+    game.price = readShortNumberAnswer(console);
+    console.writeText(" Escriba la cantidad: ");
+    game.quantity = readShortNumberAnswer(console);
+    console.writeText(" Escriba el codigo del juego: ");
+    console.endLine();
+    game.code = readShortNumberAnswer(console);
+    game.status.assign(GAME_AVAILABLE);
+    appendRecord(GAMES_FILE, game);
 }
 
 }  // namespace merlanto

@@ -1,17 +1,16 @@
 #include "games/game_fields.h"
 
 #include "console/console.h"
-#include "store/record_buffers.h"
 
 namespace merlanto {
 
-void writeGameCard() {
-    writeLabelledLine(" Nombre  : ", currentGame.name.view());
-    writeLabelledLine(" Consola : ", currentGame.console.view());
-    writeLabelledLine(" Codigo  : ", currentGame.code);
-    writeLabelledLine(" Precio  : ", currentGame.price);
-    writeLabelledLine(" Cantidad: ", currentGame.quantity);
-    writeLabelledLine(" Estado  : ", currentGame.status.view());
+void writeGameCard(Console& console, const GameRecord& game) {
+    console.writeLabelledLine(" Nombre  : ", game.name.view());
+    console.writeLabelledLine(" Consola : ", game.console.view());
+    console.writeLabelledLine(" Codigo  : ", game.code);
+    console.writeLabelledLine(" Precio  : ", game.price);
+    console.writeLabelledLine(" Cantidad: ", game.quantity);
+    console.writeLabelledLine(" Estado  : ", game.status.view());
 }
 
 }  // namespace merlanto

@@ -2,10 +2,12 @@
 // listing show it.
 #pragma once
 
+#include "console/console.h"
+#include "store/records.h"
+
 namespace merlanto {
 
-// The card of currentGame: name, console, code, price, quantity and status, one labelled line
-// each.
-void writeGameCard();
+// The card of a game: name, console, code, price, quantity and status, one labelled line each.
+void writeGameCard(Console& console, const GameRecord& game);
 
 }  // namespace merlanto

@@ -9,26 +9,27 @@
 #include "screens/panels.h"
 #include "screens/record_pages.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 
 namespace merlanto {
 
-void listGames() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    mouseHide();
-    setWindow(2, 5, 40, 17);
-    writeText(" Listado de los juegos ");
-    endLine();
-    endLine();
-    const std::int64_t gamesRead = pageThroughRecords(GAMES_FILE, currentGame, [] {
-        mouseHide();
-        writeGameCard();
-    });
+void listGames(Counter& counter) {
+    Console& console = counter.console;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    counter.mouse.hide();
+    console.setWindow(2, 5, 40, 17);
+    console.writeText(" Listado de los juegos ");
+    console.endLine();
+    console.endLine();
+    const std::int64_t gamesRead =
+        pageThroughRecords(console, counter.mouse, GAMES_FILE, counter.currentGame, [&] {
+            counter.mouse.hide();
+            writeGameCard(console, counter.currentGame);
+        });
     // An empty file gets a notice, so the shop keeper sees the listing ran and found nothing.
     if (gamesRead == 0) {
-        writeText(" No se han encontrado juegos");
-        endLine();
-        waitWholeKey();
+        console.writeText(" No se han encontrado juegos");
+        console.endLine();
+        console.waitWholeKey();
     }
 }
 

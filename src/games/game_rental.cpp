@@ -12,7 +12,6 @@
 #include "screens/panels.h"
 #include "screens/questions.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 
 namespace merlanto {
 
@@ -45,52 +44,54 @@ constexpr StatusChange kReturn = {
     " Juego devuelto",
 };
 
-void changeGameStatus(const StatusChange& change) {
-    const WholeScreenOnReturn wholeScreenOnReturn;
+void changeGameStatus(Counter& counter, const StatusChange& change) {
+    Console& console = counter.console;
+    GameRecord& game = counter.currentGame;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
     // A game code is kept in 16 bits: a number beyond them is refused instead of being cut
     // to its low 16 bits, which would find another game.
-    const std::int16_t wanted = askShortInSmallPanel(change.prompt);
-    openWorkPanel(40, 17);
+    const std::int16_t wanted = askShortInSmallPanel(console, change.prompt);
+    openWorkPanel(console, 40, 17);
 
     bool found = false;
-    scanRecords(GAMES_FILE, currentGame, [&](GameScan& scan) {
-        if (currentGame.code != wanted) return ScanStep::next;
+    scanRecords(GAMES_FILE, game, [&](GameScan& scan) {
+        if (game.code != wanted) return ScanStep::next;
         found = true;
-        writeGameCard();
-        endLine();
-        if (currentGame.status == change.refusedStatus) {
-            writeText(change.refusal);
-            waitKey();
+        writeGameCard(console, game);
+        console.endLine();
+        if (game.status == change.refusedStatus) {
+            console.writeText(change.refusal);
+            console.waitKey();
             return ScanStep::stop;
         }
-        writeText(change.question);
-        const bool yes = readYesKey();
-        endLine();
+        console.writeText(change.question);
+        const bool yes = readYesKey(console);
+        console.endLine();
         // A declined game lets the shop keeper meet the next game that carries the same code.
         if (!yes) return ScanStep::next;
-        currentGame.status.assign(change.newStatus);
-        if (!rewrittenOrTold(scan)) return ScanStep::stop;
-        writeText(change.doneText);
-        endLine();
-        waitKey();
+        game.status.assign(change.newStatus);
+        if (!rewrittenOrTold(console, scan)) return ScanStep::stop;
+        console.writeText(change.doneText);
+        console.endLine();
+        console.waitKey();
         return ScanStep::stop;
     });
 
     if (!found) {
-        clearWindow();
-        writeText(" Juego no encontrado");
-        waitKey();
+        console.clearWindow();
+        console.writeText(" Juego no encontrado");
+        console.waitKey();
     }
 }
 
 }  // namespace
 
-void rentGame() {
-    changeGameStatus(kRental);
+void rentGame(Counter& counter) {
+    changeGameStatus(counter, kRental);
 }
 
-void returnGame() {
-    changeGameStatus(kReturn);
+void returnGame(Counter& counter) {
+    changeGameStatus(counter, kReturn);
 }
 
 }  // namespace merlanto

@@ -1,16 +1,19 @@
 // The member commands of the "Socio" menu: a new member, the search by D.N.I., the listing of
-// all members and the deletion of them all. Each works on "socios.mto" through currentMember.
+// all members and the deletion of them all. Each works on "socios.mto" through the counter's
+// member buffer.
 #pragma once
+
+#include "screens/counter.h"
 
 namespace merlanto {
 
 // " Nuevo socio": asks for the member's five data and appends the record.
-void enterNewMember();
+void enterNewMember(Counter& counter);
 // " Buscar socio": shows the first member with the D.N.I. typed.
-void findMemberByDni();
+void findMemberByDni(Counter& counter);
 // " Listar socios": one member a page, Esc ends.
-void listMembers();
+void listMembers(Counter& counter);
 // " Borrar todos socios": after a yes, leaves "socios.mto" empty.
-void deleteAllMembers();
+void deleteAllMembers(Counter& counter);
 
 }  // namespace merlanto

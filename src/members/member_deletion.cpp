@@ -13,19 +13,20 @@
 
 namespace merlanto {
 
-void deleteAllMembers() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    openNoticePanel();
+void deleteAllMembers(Counter& counter) {
+    Console& console = counter.console;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    openNoticePanel(console);
     // Two characters wider than the window: its end wraps onto the next row.
-    writeText(" ¡¡ ATENCION !! Se van a borrar todos los registros de los socios"_cp);
-    endLine();
-    writeText(" ¿Desea Continuar? (S/N) "_cp);
-    endLine();
-    if (readYesKey()) {
+    console.writeText(" ¡¡ ATENCION !! Se van a borrar todos los registros de los socios"_cp);
+    console.endLine();
+    console.writeText(" ¿Desea Continuar? (S/N) "_cp);
+    console.endLine();
+    if (readYesKey(console)) {
         if (emptyRecordFile(MEMBERS_FILE, MemberRecord::size)) {
             logMembersDeleted();
         } else {
-            showMembersNotDeleted();
+            showMembersNotDeleted(console);
         }
     }
 }

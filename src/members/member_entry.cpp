@@ -5,20 +5,21 @@
 #include "screens/panels.h"
 #include "screens/questions.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 
 namespace merlanto {
 
-void enterNewMember() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    setWindow(2, 5, 50, 17);
+void enterNewMember(Counter& counter) {
+    Console& console = counter.console;
+    MemberRecord& member = counter.currentMember;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    console.setWindow(2, 5, 50, 17);
     // The questions follow the order of the fields in the record.
-    askText(" Escriba el nombre completo del nuevo socio", currentMember.name);
-    askNumber(" Escriba su D.N.I.", currentMember.dni);
-    askText(" Escriba su direccion ", currentMember.address);
-    askNumber(" Escriba su numero de telefono", currentMember.phone);
-    askNumber(" Escriba el codigo de socio ", currentMember.code);
-    appendRecord(MEMBERS_FILE, currentMember);
+    askText(console, " Escriba el nombre completo del nuevo socio", member.name);
+    askNumber(console, " Escriba su D.N.I.", member.dni);
+    askText(console, " Escriba su direccion ", member.address);
+    askNumber(console, " Escriba su numero de telefono", member.phone);
+    askNumber(console, " Escriba el codigo de socio ", member.code);
+    appendRecord(MEMBERS_FILE, member);
 }
 
 }  // namespace merlanto

@@ -7,24 +7,25 @@
 #include "screens/panels.h"
 #include "screens/record_pages.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 
 namespace merlanto {
 
-void listMembers() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    setWindow(2, 5, 60, 17);
-    writeText(" Listado de los socios ");
-    endLine();
-    endLine();
-    const std::int64_t shown = pageThroughRecords(MEMBERS_FILE, currentMember, [] {
-        mouseHide();
-        writeMemberCard(currentMember);
-    });
+void listMembers(Counter& counter) {
+    Console& console = counter.console;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    console.setWindow(2, 5, 60, 17);
+    console.writeText(" Listado de los socios ");
+    console.endLine();
+    console.endLine();
+    const std::int64_t shown =
+        pageThroughRecords(console, counter.mouse, MEMBERS_FILE, counter.currentMember, [&] {
+            counter.mouse.hide();
+            writeMemberCard(console, counter.currentMember);
+        });
     if (shown == 0) {
-        writeText(" No se han encontrado socios");
-        endLine();
-        waitWholeKey();
+        console.writeText(" No se han encontrado socios");
+        console.endLine();
+        console.waitWholeKey();
     }
 }
 

@@ -6,33 +6,34 @@
 #include "screens/panels.h"
 #include "screens/questions.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 
 namespace merlanto {
 
-void findMemberByDni() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    const std::int32_t dni = askInSmallPanel("Introduzca el D.N.I. del socio a buscar ");
-    openWorkPanel(60, 17);
+void findMemberByDni(Counter& counter) {
+    Console& console = counter.console;
+    MemberRecord& member = counter.currentMember;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    const std::int32_t dni = askInSmallPanel(console, "Introduzca el D.N.I. del socio a buscar ");
+    openWorkPanel(console, 60, 17);
 
-    // The first member in file order is the one shown; the scan leaves it in currentMember.
+    // The first member in file order is the one shown; the scan leaves it in the buffer.
     bool found = false;
-    scanRecords(MEMBERS_FILE, currentMember, [&](MemberScan&) {
-        found = currentMember.dni == dni;
+    scanRecords(MEMBERS_FILE, member, [&](MemberScan&) {
+        found = member.dni == dni;
         return found ? ScanStep::stop : ScanStep::next;
     });
     if (found) {
-        writeMemberCard(currentMember);
-        endLine();
-        endLine();
-        writeText(" PULSE UNA TECLA PARA CONTINUAR");
+        writeMemberCard(console, member);
+        console.endLine();
+        console.endLine();
+        console.writeText(" PULSE UNA TECLA PARA CONTINUAR");
     } else {
-        clearWindow();
-        writeText(" El Socio de DNI numero ");
-        writeNumber(dni);
-        writeText(" no se ha encontrado");
+        console.clearWindow();
+        console.writeText(" El Socio de DNI numero ");
+        console.writeNumber(dni);
+        console.writeText(" no se ha encontrado");
     }
-    waitKey();
+    console.waitKey();
 }
 
 }  // namespace merlanto

@@ -9,7 +9,6 @@
 #include "screens/panels.h"
 #include "screens/questions.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 
 namespace merlanto {
 
@@ -17,37 +16,39 @@ namespace {
 
 // Field 10, the return date, is not listed on the menu but is how a return date is set. Any
 // other number changes nothing.
-void askField(std::int16_t fieldNumber) {
+void askField(Counter& counter, std::int16_t fieldNumber) {
+    Console& console = counter.console;
+    MovieRecord& movie = counter.currentMovie;
     switch (fieldNumber) {
         case 1:
-            askText(TITLE_PROMPT, currentMovie.title);
+            askText(console, TITLE_PROMPT, movie.title);
             break;
         case 2:
-            askNumber(YEAR_PROMPT, currentMovie.year);
+            askNumber(console, YEAR_PROMPT, movie.year);
             break;
         case 3:
-            askText(GENRE_PROMPT, currentMovie.genre);
+            askText(console, GENRE_PROMPT, movie.genre);
             break;
         case 4:
-            askText(DURATION_PROMPT, currentMovie.duration);
+            askText(console, DURATION_PROMPT, movie.duration);
             break;
         case 5:
-            askText(DIRECTOR_PROMPT, currentMovie.director);
+            askText(console, DIRECTOR_PROMPT, movie.director);
             break;
         case 6:
-            askText(CAST_PROMPT, currentMovie.cast);
+            askText(console, CAST_PROMPT, movie.cast);
             break;
         case 7:
-            askNumber(CODE_PROMPT, currentMovie.code);
+            askNumber(console, CODE_PROMPT, movie.code);
             break;
         case 8:
-            askText(QUANTITY_PROMPT, currentMovie.quantity);
+            askText(console, QUANTITY_PROMPT, movie.quantity);
             break;
         case 9:
-            askNumber(PRICE_PROMPT, currentMovie.price);
+            askNumber(console, PRICE_PROMPT, movie.price);
             break;
         case 10:
-            askNumber(RETURN_DATE_PROMPT, currentMovie.returnDate);
+            askNumber(console, RETURN_DATE_PROMPT, movie.returnDate);
             break;
         default:
             break;
@@ -56,39 +57,40 @@ void askField(std::int16_t fieldNumber) {
 
 }  // namespace
 
-void changeMovieData() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    const std::int32_t lookupCode =
-        askInSmallPanel("Introduzca el codigo de pelicula a modificar ");
+void changeMovieData(Counter& counter) {
+    Console& console = counter.console;
+    MovieRecord& movie = counter.currentMovie;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    counter.lookupCode = askInSmallPanel(console, "Introduzca el codigo de pelicula a modificar ");
     // Down to the panel's bottom edge: the field menu and its question need the room.
-    openWorkPanel(60, 23);
+    openWorkPanel(console, 60, 23);
     bool found = false;
-    scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
-        if (currentMovie.code != lookupCode) return ScanStep::next;
+    scanRecords(MOVIES_FILE, movie, [&](MovieScan& scan) {
+        if (movie.code != counter.lookupCode) return ScanStep::next;
         found = true;
-        writeReturnDateCard(currentMovie);
-        waitAfterCard();
-        clearWindow();
-        writeText("Introduzca el nº de campo que quiera editar y pulse enter"_cp);
-        endLine();
-        writeText(" 1-> Titulo, 2->Año, 3->Genero, 4->Duracion"_cp);
-        endLine();
-        writeText(" 5-> Director, 6-> Interpretes, 7->Codigo");
-        endLine();
-        writeText(" 8-> Cantidad, 9-> Precio");
-        endLine();
+        writeReturnDateCard(console, movie);
+        waitAfterCard(console);
+        console.clearWindow();
+        console.writeText("Introduzca el nº de campo que quiera editar y pulse enter"_cp);
+        console.endLine();
+        console.writeText(" 1-> Titulo, 2->Año, 3->Genero, 4->Duracion"_cp);
+        console.endLine();
+        console.writeText(" 5-> Director, 6-> Interpretes, 7->Codigo");
+        console.endLine();
+        console.writeText(" 8-> Cantidad, 9-> Precio");
+        console.endLine();
         // The field number is kept in 16 bits; a number beyond them is refused and typed again.
-        askField(readShortNumberAnswer());
+        askField(counter, readShortNumberAnswer(console));
         // Nothing follows the write, whether it was made or refused.
-        static_cast<void>(rewrittenOrTold(scan));
+        static_cast<void>(rewrittenOrTold(console, scan));
         return ScanStep::stop;
     });
     if (!found) {
-        clearWindow();
-        writeText(" Pelicula no encontrada");
-        writeText(" PULSE UNA TECLA PARA CONTINUAR");
-        endLine();
-        waitKey();
+        console.clearWindow();
+        console.writeText(" Pelicula no encontrada");
+        console.writeText(" PULSE UNA TECLA PARA CONTINUAR");
+        console.endLine();
+        console.waitKey();
     }
 }
 

@@ -1,26 +1,27 @@
 // The movie commands of the menus: entry, rental to a member, return, search by code, data
-// change and the two listings. Each takes no arguments and works on the movie record buffer
-// and "nuevas.mto".
+// change and the two listings. Each works on the counter's movie buffer and "nuevas.mto".
 #pragma once
+
+#include "screens/counter.h"
 
 namespace merlanto {
 
 // "Nuevo": asks for a new movie and appends it as available.
-void enterNewMovie();
+void enterNewMovie(Counter& counter);
 
 // "Cambios": rent a movie to a member, take it back, change one field of its data.
-void rentMovie();
-void returnMovie();
-void changeMovieData();
+void rentMovie(Counter& counter);
+void returnMovie(Counter& counter);
+void changeMovieData(Counter& counter);
 
 // The rental's member step, run while the movies file is open on the movie found: asks for a
 // member code, shows each member with it and asks whether to rent them the movie. True when
-// every such member was accepted; chosenRenterCode then holds the member's code.
-bool confirmRenter();
+// every such member was accepted; the counter's chosenRenterCode then holds the member's code.
+bool confirmRenter(Counter& counter);
 
 // "Listar": every movie with a code, every movie page by page, the first movie of a year.
-void searchMovieByCode();
-void listAllMovies();
-void listMoviesOfYear();
+void searchMovieByCode(Counter& counter);
+void listAllMovies(Counter& counter);
+void listMoviesOfYear(Counter& counter);
 
 }  // namespace merlanto

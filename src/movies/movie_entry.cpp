@@ -6,7 +6,6 @@
 #include "screens/panels.h"
 #include "screens/questions.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 
 namespace merlanto {
 
@@ -14,45 +13,48 @@ namespace {
 
 // The rating menu until one of its four numbers is typed; a refusal's notice runs on into the
 // menu's first line.
-void askRating() {
+void askRating(Counter& counter) {
+    Console& console = counter.console;
     for (;;) {
-        writeText(" Eliga la calificacion moral ");
-        endLine();
-        writeText("  1--> No recomendada menores 7");
-        endLine();
-        writeText("  2--> No recomendada menores 13");
-        endLine();
-        writeText("  3--> No recomendada menores 18");
-        endLine();
-        writeText("  4--> Todos los publicos");
-        endLine();
-        currentMovie.rating = readNumberAnswer();
-        if (currentMovie.rating >= 1 && currentMovie.rating <= 4) return;
-        writeText(" Elija 1,2,3 o 4");
+        console.writeText(" Eliga la calificacion moral ");
+        console.endLine();
+        console.writeText("  1--> No recomendada menores 7");
+        console.endLine();
+        console.writeText("  2--> No recomendada menores 13");
+        console.endLine();
+        console.writeText("  3--> No recomendada menores 18");
+        console.endLine();
+        console.writeText("  4--> Todos los publicos");
+        console.endLine();
+        counter.currentMovie.rating = readNumberAnswer(console);
+        if (counter.currentMovie.rating >= 1 && counter.currentMovie.rating <= 4) return;
+        console.writeText(" Elija 1,2,3 o 4");
     }
 }
 
 }  // namespace
 
-void enterNewMovie() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    setWindow(2, 5, 60, 17);
-    askText(TITLE_PROMPT, currentMovie.title);
-    askNumber(YEAR_PROMPT, currentMovie.year);
-    askText(GENRE_PROMPT, currentMovie.genre);
-    askText(DURATION_PROMPT, currentMovie.duration);
-    askText(DIRECTOR_PROMPT, currentMovie.director);
-    askText(CAST_PROMPT, currentMovie.cast);
-    askRating();
-    askText(QUANTITY_PROMPT, currentMovie.quantity);
-    askNumber(CODE_PROMPT, currentMovie.code);
-    askNumber(PRICE_PROMPT, currentMovie.price);
-    currentMovie.status.assign(MOVIE_AVAILABLE);
+void enterNewMovie(Counter& counter) {
+    Console& console = counter.console;
+    MovieRecord& movie = counter.currentMovie;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    console.setWindow(2, 5, 60, 17);
+    askText(console, TITLE_PROMPT, movie.title);
+    askNumber(console, YEAR_PROMPT, movie.year);
+    askText(console, GENRE_PROMPT, movie.genre);
+    askText(console, DURATION_PROMPT, movie.duration);
+    askText(console, DIRECTOR_PROMPT, movie.director);
+    askText(console, CAST_PROMPT, movie.cast);
+    askRating(counter);
+    askText(console, QUANTITY_PROMPT, movie.quantity);
+    askNumber(console, CODE_PROMPT, movie.code);
+    askNumber(console, PRICE_PROMPT, movie.price);
+    movie.status.assign(MOVIE_AVAILABLE);
     // A new movie has had no renter and no return date yet; the buffer may still hold those
     // of the movie handled last.
-    currentMovie.renterCode = 0;
-    currentMovie.returnDate = 0;
-    appendRecord(MOVIES_FILE, currentMovie);
+    movie.renterCode = 0;
+    movie.returnDate = 0;
+    appendRecord(MOVIES_FILE, movie);
 }
 
 }  // namespace merlanto

@@ -10,57 +10,61 @@
 #include "screens/questions.h"
 #include "screens/record_pages.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 
 namespace merlanto {
 
 namespace {
 
 // The listing's page: the status comes before the rating here.
-void writeListingPage(const MovieRecord& movie) {
-    updateRatingText(movie.rating);
-    writeCardHead(movie);
-    writeLabelledLine(" Estado      : ", movie.status.view());
-    writeLabelledLine(" Cal.Moral   : ", ratingText.view());
-    if (isRented(movie)) writeLabelledLine("Alquilada a  : ", movie.renterCode);
+void writeListingPage(Counter& counter, const MovieRecord& movie) {
+    Console& console = counter.console;
+    updateRatingText(counter, movie.rating);
+    writeCardHead(console, movie);
+    console.writeLabelledLine(" Estado      : ", movie.status.view());
+    console.writeLabelledLine(" Cal.Moral   : ", counter.ratingText.view());
+    if (isRented(movie)) console.writeLabelledLine("Alquilada a  : ", movie.renterCode);
 }
 
 }  // namespace
 
-void listAllMovies() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    mouseHide();
-    setWindow(2, 5, 60, 22);
-    writeText(" Listado de las peliculas ");
-    endLine();
-    writeText(" ");
-    endLine();
+void listAllMovies(Counter& counter) {
+    Console& console = counter.console;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    counter.mouse.hide();
+    console.setWindow(2, 5, 60, 22);
+    console.writeText(" Listado de las peliculas ");
+    console.endLine();
+    console.writeText(" ");
+    console.endLine();
     const std::int64_t recordsRead =
-        pageThroughRecords(MOVIES_FILE, currentMovie, [] { writeListingPage(currentMovie); });
+        pageThroughRecords(console, counter.mouse, MOVIES_FILE, counter.currentMovie,
+                           [&counter] { writeListingPage(counter, counter.currentMovie); });
     if (recordsRead == 0) {
-        writeText(" No se han encontrado peliculas");
-        endLine();
-        waitKey();
+        console.writeText(" No se han encontrado peliculas");
+        console.endLine();
+        console.waitKey();
     }
 }
 
-void listMoviesOfYear() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    const std::int32_t year = askInSmallPanel("Introduzca el año "_cp);
-    openWorkPanel(40, 17);
+void listMoviesOfYear(Counter& counter) {
+    Console& console = counter.console;
+    MovieRecord& movie = counter.currentMovie;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    const std::int32_t year = askInSmallPanel(console, "Introduzca el año "_cp);
+    openWorkPanel(console, 40, 17);
     bool found = false;
-    scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan&) {
-        if (currentMovie.year != year) return ScanStep::next;
+    scanRecords(MOVIES_FILE, movie, [&](MovieScan&) {
+        if (movie.year != year) return ScanStep::next;
         found = true;
-        writeReturnDateCard(currentMovie);
-        waitAfterCard();
+        writeReturnDateCard(console, movie);
+        waitAfterCard(console);
         return ScanStep::stop;
     });
     if (!found) {
-        clearWindow();
-        writeText(" No hay peliculas en el año "_cp);
-        writeNumber(year);
-        waitKey();
+        console.clearWindow();
+        console.writeText(" No hay peliculas en el año "_cp);
+        console.writeNumber(year);
+        console.waitKey();
     }
 }
 

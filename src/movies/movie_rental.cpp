@@ -9,83 +9,86 @@
 #include "screens/questions.h"
 #include "screens/screen_frame.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 
 namespace merlanto {
 
-bool confirmRenter() {
+bool confirmRenter(Counter& counter) {
+    Console& console = counter.console;
+    MemberRecord& member = counter.currentMember;
     bool renterConfirmed = true;
     // The movie's card window is still set; the member question needs the whole screen.
-    useWholeScreen();
-    drawBackdrop();
-    const std::int32_t memberCode = askInSmallPanel("Introduzca el codigo de socio");
-    openWorkPanel(40, 17);
+    useWholeScreen(console);
+    drawBackdrop(console);
+    const std::int32_t memberCode = askInSmallPanel(console, "Introduzca el codigo de socio");
+    openWorkPanel(console, 40, 17);
     bool found = false;
     // Every member with the code is asked about, so a code two members share is noticed.
-    scanRecords(MEMBERS_FILE, currentMember, [&](MemberScan&) {
-        if (currentMember.code != memberCode) return ScanStep::next;
+    scanRecords(MEMBERS_FILE, member, [&](MemberScan&) {
+        if (member.code != memberCode) return ScanStep::next;
         found = true;
-        writeMemberCard(currentMember);
-        endLine();
-        writeText("¿Alquilar la pelicula "_cp);
-        writeText(currentMovie.title.view());
-        writeText(" a este socio? (S/N)");
-        endLine();
-        if (readYesLine()) {
-            chosenRenterCode = currentMember.code;
+        writeMemberCard(console, member);
+        console.endLine();
+        console.writeText("¿Alquilar la pelicula "_cp);
+        console.writeText(counter.currentMovie.title.view());
+        console.writeText(" a este socio? (S/N)");
+        console.endLine();
+        if (readYesLine(console)) {
+            counter.chosenRenterCode = member.code;
             // The counter has always echoed the accepted code twice over (15 reads 1515).
-            writeNumber(chosenRenterCode);
-            writeNumber(chosenRenterCode);
+            console.writeNumber(counter.chosenRenterCode);
+            console.writeNumber(counter.chosenRenterCode);
         } else {
             renterConfirmed = false;
         }
-        endLine();
-        writeText(" PULSE UNA TECLA PARA CONTINUAR");
-        waitKey();
+        console.endLine();
+        console.writeText(" PULSE UNA TECLA PARA CONTINUAR");
+        console.waitKey();
         return ScanStep::next;
     });
     if (!found) {
         renterConfirmed = false;
-        clearWindow();
-        writeText(" No se ha encontrado el socio de codigo ");
-        writeNumber(memberCode);
+        console.clearWindow();
+        console.writeText(" No se ha encontrado el socio de codigo ");
+        console.writeNumber(memberCode);
     }
-    useWholeScreen();
-    waitKey();
+    useWholeScreen(console);
+    console.waitKey();
     return renterConfirmed;
 }
 
-void rentMovie() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    const std::int32_t lookupCode = askInSmallPanel("Introduzca el n° de pelicula a alquilar "_cp);
-    openWorkPanel(60, 17);
+void rentMovie(Counter& counter) {
+    Console& console = counter.console;
+    MovieRecord& movie = counter.currentMovie;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    counter.lookupCode = askInSmallPanel(console, "Introduzca el n° de pelicula a alquilar "_cp);
+    openWorkPanel(console, 60, 17);
     bool found = false;
-    scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
-        if (currentMovie.code != lookupCode) return ScanStep::next;
+    scanRecords(MOVIES_FILE, movie, [&](MovieScan& scan) {
+        if (movie.code != counter.lookupCode) return ScanStep::next;
         found = true;
-        writeRatingCard(currentMovie);
-        if (isRented(currentMovie)) {
-            writeText(" Esta pelicula ya esta alquilada");
-            waitKey();
+        writeRatingCard(counter, movie);
+        if (isRented(movie)) {
+            console.writeText(" Esta pelicula ya esta alquilada");
+            console.waitKey();
             return ScanStep::stop;
         }
-        writeText(" ¿Alquilar? (S/N) "_cp);
-        const bool yes = readYesKey();
-        endLine();
+        console.writeText(" ¿Alquilar? (S/N) "_cp);
+        const bool yes = readYesKey(console);
+        console.endLine();
         if (!yes) return ScanStep::next;
         // The movies file stays open on this movie while the members file is scanned.
-        if (!confirmRenter()) return ScanStep::stop;
-        openWorkPanel(40, 17);
-        currentMovie.status.assign(MOVIE_RENTED);
-        currentMovie.renterCode = chosenRenterCode;
-        if (!rewrittenOrTold(scan)) return ScanStep::stop;
-        writeText(currentMovie.status.view());
-        writeText(" Pelicula alquilada ");
-        endLine();
-        waitKey();
+        if (!confirmRenter(counter)) return ScanStep::stop;
+        openWorkPanel(console, 40, 17);
+        movie.status.assign(MOVIE_RENTED);
+        movie.renterCode = counter.chosenRenterCode;
+        if (!rewrittenOrTold(console, scan)) return ScanStep::stop;
+        console.writeText(movie.status.view());
+        console.writeText(" Pelicula alquilada ");
+        console.endLine();
+        console.waitKey();
         return ScanStep::stop;
     });
-    if (!found) showMovieNotFound();
+    if (!found) showMovieNotFound(console);
 }
 
 }  // namespace merlanto

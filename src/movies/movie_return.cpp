@@ -7,38 +7,39 @@
 #include "screens/panels.h"
 #include "screens/questions.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 
 namespace merlanto {
 
-void returnMovie() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    const std::int32_t lookupCode = askInSmallPanel("Introduzca el n° de pelicula a devolver "_cp);
-    openWorkPanel(40, 17);
+void returnMovie(Counter& counter) {
+    Console& console = counter.console;
+    MovieRecord& movie = counter.currentMovie;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    counter.lookupCode = askInSmallPanel(console, "Introduzca el n° de pelicula a devolver "_cp);
+    openWorkPanel(console, 40, 17);
     bool found = false;
-    scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
-        if (currentMovie.code != lookupCode) return ScanStep::next;
+    scanRecords(MOVIES_FILE, movie, [&](MovieScan& scan) {
+        if (movie.code != counter.lookupCode) return ScanStep::next;
         found = true;
-        writeRatingCard(currentMovie);
+        writeRatingCard(counter, movie);
         // Only "Disponible" is in the shop: a movie with any other status can be taken back.
-        if (currentMovie.status == MOVIE_AVAILABLE) {
-            writeText(" Esta pelicula ya esta disponible");
-            waitKey();
+        if (movie.status == MOVIE_AVAILABLE) {
+            console.writeText(" Esta pelicula ya esta disponible");
+            console.waitKey();
             return ScanStep::stop;
         }
-        writeText(" ¿Devolver? (S/N) "_cp);
-        const bool yes = readYesKey();
-        endLine();
+        console.writeText(" ¿Devolver? (S/N) "_cp);
+        const bool yes = readYesKey(console);
+        console.endLine();
         if (!yes) return ScanStep::next;
-        currentMovie.status.assign(MOVIE_AVAILABLE);
-        if (!rewrittenOrTold(scan)) return ScanStep::stop;
-        writeText(currentMovie.status.view());
-        writeText(" Pelicula devuelta ");
-        endLine();
-        waitKey();
+        movie.status.assign(MOVIE_AVAILABLE);
+        if (!rewrittenOrTold(console, scan)) return ScanStep::stop;
+        console.writeText(movie.status.view());
+        console.writeText(" Pelicula devuelta ");
+        console.endLine();
+        console.waitKey();
         return ScanStep::stop;
     });
-    if (!found) showMovieNotFound();
+    if (!found) showMovieNotFound(console);
 }
 
 }  // namespace merlanto

@@ -6,24 +6,25 @@
 #include "screens/panels.h"
 #include "screens/questions.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 
 namespace merlanto {
 
-void searchMovieByCode() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    const std::int32_t lookupCode = askInSmallPanel("Introduzca el codigo de pelicula a buscar ");
-    openWorkPanel(40, 17);
+void searchMovieByCode(Counter& counter) {
+    Console& console = counter.console;
+    MovieRecord& movie = counter.currentMovie;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    counter.lookupCode = askInSmallPanel(console, "Introduzca el codigo de pelicula a buscar ");
+    openWorkPanel(console, 40, 17);
     bool found = false;
     // Read to the end: codes are not unique, and the shop keeper sees every movie with one.
-    scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan&) {
-        if (currentMovie.code != lookupCode) return ScanStep::next;
+    scanRecords(MOVIES_FILE, movie, [&](MovieScan&) {
+        if (movie.code != counter.lookupCode) return ScanStep::next;
         found = true;
-        writeReturnDateCard(currentMovie);
-        waitAfterCard();
+        writeReturnDateCard(console, movie);
+        waitAfterCard(console);
         return ScanStep::next;
     });
-    if (!found) showMovieNotFound();
+    if (!found) showMovieNotFound(console);
 }
 
 }  // namespace merlanto

@@ -7,7 +7,7 @@
 #include "reading/catalogue.h"
 #include "reading/shop_records.h"
 #include "store/file_steps.h"
-#include "store/record_fields.h"
+#include "store/records.h"
 
 namespace merlanto {
 

@@ -8,7 +8,7 @@
 #include "reading/shop_records.h"
 #include "store/cp437_text.h"
 #include "store/file_steps.h"
-#include "store/record_fields.h"
+#include "store/records.h"
 
 namespace merlanto {
 

@@ -4,12 +4,12 @@
 
 namespace merlanto {
 
-void writeMemberCard(const MemberRecord& member) {
-    writeLabelledLine(" Nombre     : ", member.name.view());
-    writeLabelledLine(" Direccion  : ", member.address.view());
-    writeLabelledLine(" D.N.I.     : ", member.dni);
-    writeLabelledLine(" Telefono   : ", member.phone);
-    writeLabelledLine(" Codigo     : ", member.code);
+void writeMemberCard(Console& console, const MemberRecord& member) {
+    console.writeLabelledLine(" Nombre     : ", member.name.view());
+    console.writeLabelledLine(" Direccion  : ", member.address.view());
+    console.writeLabelledLine(" D.N.I.     : ", member.dni);
+    console.writeLabelledLine(" Telefono   : ", member.phone);
+    console.writeLabelledLine(" Codigo     : ", member.code);
 }
 
 }  // namespace merlanto

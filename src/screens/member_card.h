@@ -2,11 +2,12 @@
 // five labelled lines, the address before the D.N.I.
 #pragma once
 
+#include "console/console.h"
 #include "store/records.h"
 
 namespace merlanto {
 
 // Writes the card at the cursor, each line ended.
-void writeMemberCard(const MemberRecord& member);
+void writeMemberCard(Console& console, const MemberRecord& member);
 
 }  // namespace merlanto

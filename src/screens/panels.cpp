@@ -6,29 +6,29 @@
 
 namespace merlanto {
 
-void openSmallPanel() {
-    drawPanel(1, 3, 50, 10, "");
-    setWindow(3, 5, 49, 9);
+void openSmallPanel(Console& console) {
+    drawPanel(console, 1, 3, 50, 10, "");
+    console.setWindow(3, 5, 49, 9);
 }
 
-void openNoticePanel() {
-    drawPanel(1, 3, 67, 10, "");
-    setWindow(3, 5, 65, 9);
-    writeText(" ");
-    endLine();
+void openNoticePanel(Console& console) {
+    drawPanel(console, 1, 3, 67, 10, "");
+    console.setWindow(3, 5, 65, 9);
+    console.writeText(" ");
+    console.endLine();
 }
 
-void openWorkPanel(int right, int bottom) {
-    useWholeScreen();
-    drawBackdrop();
-    drawPanel(1, 3, 80, 23, "");
-    setWindow(2, 5, right, bottom);
-    writeText(" ");
-    endLine();
+void openWorkPanel(Console& console, int right, int bottom) {
+    useWholeScreen(console);
+    drawBackdrop(console);
+    drawPanel(console, 1, 3, 80, 23, "");
+    console.setWindow(2, 5, right, bottom);
+    console.writeText(" ");
+    console.endLine();
 }
 
-void useWholeScreen() {
-    setWindow(1, 1, 80, 25);
+void useWholeScreen(Console& console) {
+    console.setWindow(1, 1, 80, 25);
 }
 
 }  // namespace merlanto

@@ -10,51 +10,51 @@ bool isYes(std::uint8_t answer) {
     return answer == 's' || answer == 'S';
 }
 
-void writeSmallPanelPrompt(std::string_view prompt) {
-    openSmallPanel();
-    endLine();
-    writeText(prompt);
-    endLine();
+void writeSmallPanelPrompt(Console& console, std::string_view prompt) {
+    openSmallPanel(console);
+    console.endLine();
+    console.writeText(prompt);
+    console.endLine();
 }
 
 }  // namespace
 
-std::int32_t readNumberAnswer() {
-    const std::int32_t answer = readNumber();
-    skipLine();
+std::int32_t readNumberAnswer(Console& console) {
+    const std::int32_t answer = console.readNumber();
+    console.skipLine();
     return answer;
 }
 
-std::int16_t readShortNumberAnswer() {
-    const std::int16_t answer = readShortNumber();
-    skipLine();
+std::int16_t readShortNumberAnswer(Console& console) {
+    const std::int16_t answer = console.readShortNumber();
+    console.skipLine();
     return answer;
 }
 
-void askNumber(std::string_view prompt, std::int32_t& field) {
-    writeText(prompt);
-    endLine();
-    field = readNumberAnswer();
+void askNumber(Console& console, std::string_view prompt, std::int32_t& field) {
+    console.writeText(prompt);
+    console.endLine();
+    field = readNumberAnswer(console);
 }
 
-std::int32_t askInSmallPanel(std::string_view prompt) {
-    writeSmallPanelPrompt(prompt);
-    return readNumberAnswer();
+std::int32_t askInSmallPanel(Console& console, std::string_view prompt) {
+    writeSmallPanelPrompt(console, prompt);
+    return readNumberAnswer(console);
 }
 
-std::int16_t askShortInSmallPanel(std::string_view prompt) {
-    writeSmallPanelPrompt(prompt);
-    return readShortNumberAnswer();
+std::int16_t askShortInSmallPanel(Console& console, std::string_view prompt) {
+    writeSmallPanelPrompt(console, prompt);
+    return readShortNumberAnswer(console);
 }
 
-bool readYesKey() {
-    const WholeKey key = waitWholeKey();
+bool readYesKey(Console& console) {
+    const WholeKey key = console.waitWholeKey();
     return !key.extended && isYes(key.code);
 }
 
-bool readYesLine() {
-    const std::uint8_t answer = readChar();
-    skipLine();
+bool readYesLine(Console& console) {
+    const std::uint8_t answer = console.readChar();
+    console.skipLine();
     return isYes(answer);
 }
 

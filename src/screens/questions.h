@@ -15,33 +15,33 @@ namespace merlanto {
 
 // The answer typed into a text field: its first N characters.
 template <std::size_t N>
-void readTextAnswer(ShortString<N>& field) {
-    field.assign(readText(N));
-    skipLine();
+void readTextAnswer(Console& console, ShortString<N>& field) {
+    field.assign(console.readText(N));
+    console.skipLine();
 }
 
-std::int32_t readNumberAnswer();
+std::int32_t readNumberAnswer(Console& console);
 // For a field kept in 16 bits: a number outside -32768..32767 is refused and typed again.
-std::int16_t readShortNumberAnswer();
+std::int16_t readShortNumberAnswer(Console& console);
 
 // The prompt on its own line, then the answer typed on the next one into the field.
 template <std::size_t N>
-void askText(std::string_view prompt, ShortString<N>& field) {
-    writeText(prompt);
-    endLine();
-    readTextAnswer(field);
+void askText(Console& console, std::string_view prompt, ShortString<N>& field) {
+    console.writeText(prompt);
+    console.endLine();
+    readTextAnswer(console, field);
 }
-void askNumber(std::string_view prompt, std::int32_t& field);
+void askNumber(Console& console, std::string_view prompt, std::int32_t& field);
 
 // The small question panel with one number question in it: an empty line, the prompt, and the
 // answer on the row below it.
-std::int32_t askInSmallPanel(std::string_view prompt);
-std::int16_t askShortInSmallPanel(std::string_view prompt);
+std::int32_t askInSmallPanel(Console& console, std::string_view prompt);
+std::int16_t askShortInSmallPanel(Console& console, std::string_view prompt);
 
 // A yes/no answer as one key: s or S is yes, every other key no. An extended key is one "no",
 // both its bytes taken, so its scan code answers nothing else.
-bool readYesKey();
+bool readYesKey(Console& console);
 // A yes/no answer as a typed line: yes when its first character is s or S.
-bool readYesLine();
+bool readYesLine(Console& console);
 
 }  // namespace merlanto

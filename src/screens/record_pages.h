@@ -20,16 +20,17 @@ inline constexpr std::string_view PAGE_KEY_PROMPT =
 // listing while any other key clears the window for the next page. Returns how many records
 // were read, so 0 means the file held none.
 template <class Record, class WritePage>
-std::int64_t pageThroughRecords(std::string_view fileName, Record& buffer, WritePage&& writePage) {
+std::int64_t pageThroughRecords(Console& console, Mouse& mouse, std::string_view fileName,
+                                Record& buffer, WritePage&& writePage) {
     return scanRecords(fileName, buffer, [&](RecordScan<Record>&) {
         writePage();
-        endLine();
-        endLine();
-        writeText(PAGE_KEY_PROMPT);
-        mouseReset();
-        mouseShow();
-        if (waitWholeKey().code == keys::escape) return ScanStep::stop;
-        clearWindow();
+        console.endLine();
+        console.endLine();
+        console.writeText(PAGE_KEY_PROMPT);
+        mouse.reset();
+        mouse.show();
+        if (console.waitWholeKey().code == keys::escape) return ScanStep::stop;
+        console.clearWindow();
         return ScanStep::next;
     });
 }

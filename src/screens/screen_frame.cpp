@@ -27,75 +27,75 @@ constexpr auto kBanner = "* MERLANTO  v1.0 *"_cp;
 
 }  // namespace
 
-void writeSpanishDate(const CalendarTime& date) {
-    if (date.weekday >= 0 && date.weekday <= 6) writeText(kDayNames[date.weekday]);
-    writeNumber(date.day);
-    writeText(" de ");
-    if (date.month >= 1 && date.month <= 12) writeText(kMonthNames[date.month - 1]);
-    writeNumber(date.year);
-    writeText("   ");
+void writeSpanishDate(Console& console, const CalendarTime& date) {
+    if (date.weekday >= 0 && date.weekday <= 6) console.writeText(kDayNames[date.weekday]);
+    console.writeNumber(date.day);
+    console.writeText(" de ");
+    if (date.month >= 1 && date.month <= 12) console.writeText(kMonthNames[date.month - 1]);
+    console.writeNumber(date.year);
+    console.writeText("   ");
 }
 
-void drawScreenFrame() {
-    clearWindow();
-    setTextColor(BLUE);
-    setBackground(BLUE);
-    drawBar(1, 3);
-    setTextColor(RED);
-    setBackground(RED);
-    drawBar(1, 2);
+void drawScreenFrame(Console& console) {
+    console.clearWindow();
+    console.setTextColor(BLUE);
+    console.setBackground(BLUE);
+    drawBar(console, 1, 3);
+    console.setTextColor(RED);
+    console.setBackground(RED);
+    drawBar(console, 1, 2);
     for (const MenuTitle& title : kMenuTitles) {
-        moveCursor(title.column, 3);
-        writeMenuTitle(title.hotLetter, title.rest);
+        console.moveCursor(title.column, 3);
+        writeMenuTitle(console, title.hotLetter, title.rest);
     }
-    setTextColor(RED);
-    setBackground(RED);
+    console.setTextColor(RED);
+    console.setBackground(RED);
     // The 80th block lands in the bottom-right cell and scrolls the whole screen up one row:
     // that is what moves the bars drawn above onto rows 1 and 2.
-    drawBar(1, 25);
+    drawBar(console, 1, 25);
 
-    moveCursor(10, 25);
-    setTextColor(LIGHT_GREEN);
-    setBackground(RED);
-    writeText(kFooter);
+    console.moveCursor(10, 25);
+    console.setTextColor(LIGHT_GREEN);
+    console.setBackground(RED);
+    console.writeText(kFooter);
 
-    moveCursor(10, 1);
-    setTextColor(WHITE);
-    writeText(kHeader);
-    writeText("  ");
+    console.moveCursor(10, 1);
+    console.setTextColor(WHITE);
+    console.writeText(kHeader);
+    console.writeText("  ");
 
-    setTextColor(LIGHT_GREEN);
-    writeSpanishDate(readClock());
+    console.setTextColor(LIGHT_GREEN);
+    writeSpanishDate(console, console.readClock());
 
-    setTextColor(YELLOW);
-    setBackground(BLUE);
-    moveCursor(1, 24);
-    writeRepeated(0, 80);
+    console.setTextColor(YELLOW);
+    console.setBackground(BLUE);
+    console.moveCursor(1, 24);
+    writeRepeated(console, 0, 80);
 }
 
-void drawBackdrop() {
-    setTextColor(RED);
-    setBackground(BLACK);
-    moveCursor(1, 3);
-    writeRepeated(176, 640);
-    setTextColor(LIGHT_RED);
-    writeRepeated(176, 640);
-    setTextColor(RED);
-    writeRepeated(176, 400);
-    moveCursor(24, 14);
-    writeText(kBanner);
-    setTextColor(LIGHT_GREEN);
-    pause(30);
+void drawBackdrop(Console& console) {
+    console.setTextColor(RED);
+    console.setBackground(BLACK);
+    console.moveCursor(1, 3);
+    writeRepeated(console, 176, 640);
+    console.setTextColor(LIGHT_RED);
+    writeRepeated(console, 176, 640);
+    console.setTextColor(RED);
+    writeRepeated(console, 176, 400);
+    console.moveCursor(24, 14);
+    console.writeText(kBanner);
+    console.setTextColor(LIGHT_GREEN);
+    console.pause(30);
 }
 
-void writeMenuTitle(std::string_view hotLetter, std::string_view rest) {
-    setBackground(LIGHT_BLUE);  // the console keeps only the low three bits: blue
-    setTextColor(YELLOW);
-    writeText("  ");
-    writeText(hotLetter);
-    setTextColor(LIGHT_RED);
-    writeText(rest);
-    writeText("  ");
+void writeMenuTitle(Console& console, std::string_view hotLetter, std::string_view rest) {
+    console.setBackground(LIGHT_BLUE);  // the console keeps only the low three bits: blue
+    console.setTextColor(YELLOW);
+    console.writeText("  ");
+    console.writeText(hotLetter);
+    console.setTextColor(LIGHT_RED);
+    console.writeText(rest);
+    console.writeText("  ");
 }
 
 }  // namespace merlanto

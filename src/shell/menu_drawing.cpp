@@ -1,11 +1,9 @@
 #include "shell/menu_drawing.h"
 
 #include "console/colours.h"
-#include "console/console.h"
 #include "screens/drawing.h"
 #include "screens/menu_layout.h"
 #include "screens/screen_frame.h"
-#include "shell/menu_state.h"
 #include "shell/menu_table.h"
 
 namespace merlanto {
@@ -14,98 +12,105 @@ namespace {
 
 constexpr std::uint8_t kEmptyCell = 0;
 
-const MenuLayout& openMenu() {
-    return kMenus[menu.currentMenu];
+const MenuLayout& openMenu(const Counter& counter) {
+    return kMenus[counter.menu.currentMenu];
 }
 
-void writeAt(int column, int row, std::string_view text) {
-    moveCursor(column, row);
-    writeText(text);
+void writeAt(Console& console, int column, int row, std::string_view text) {
+    console.moveCursor(column, row);
+    console.writeText(text);
 }
 
-void writeCharAt(int column, int row, std::uint8_t character) {
-    moveCursor(column, row);
-    writeChar(character);
+void writeCharAt(Console& console, int column, int row, std::uint8_t character) {
+    console.moveCursor(column, row);
+    console.writeChar(character);
 }
 
 }  // namespace
 
-void drawMenuBar() {
+void drawMenuBar(Console& console) {
     for (const MenuTitle& title : kMenuTitles) {
-        moveCursor(title.column, kMenuBarRow);
-        writeMenuTitle(title.hotLetter, title.rest);
+        console.moveCursor(title.column, kMenuBarRow);
+        writeMenuTitle(console, title.hotLetter, title.rest);
     }
 }
 
-void highlightMenuTitle() {
+void highlightMenuTitle(Counter& counter) {
+    Console& console = counter.console;
     // One blank before the title, over the second of the two the menu bar shows before it.
-    const MenuTitle& title = kMenuTitles[menu.currentMenu];
-    setTextColor(GREEN);
-    setBackground(RED);
-    moveCursor(title.column + 1, kMenuBarRow);
-    writeText(" ");
-    writeText(title.hotLetter);
-    writeText(title.rest);
+    const MenuTitle& title = kMenuTitles[counter.menu.currentMenu];
+    console.setTextColor(GREEN);
+    console.setBackground(RED);
+    console.moveCursor(title.column + 1, kMenuBarRow);
+    console.writeText(" ");
+    console.writeText(title.hotLetter);
+    console.writeText(title.rest);
 }
 
-void drawMenuBox(int x1, int y1, int x2, int y2) {
-    drawMenuBar();
-    highlightMenuTitle();
-    writeChar(kEmptyCell);
+void drawMenuBox(Counter& counter, int x1, int y1, int x2, int y2) {
+    Console& console = counter.console;
+    drawMenuBar(console);
+    highlightMenuTitle(counter);
+    console.writeChar(kEmptyCell);
 
-    setTextColor(LIGHT_GREEN);
-    setBackground(RED);
-    writeCharAt(x1, y1, 201);
-    writeRepeated(205, x2 - x1 - 1);
-    writeChar(187);
+    console.setTextColor(LIGHT_GREEN);
+    console.setBackground(RED);
+    writeCharAt(console, x1, y1, 201);
+    writeRepeated(console, 205, x2 - x1 - 1);
+    console.writeChar(187);
     for (int row = y1 + 1; row <= y2 - 1; ++row)
-        writeCharAt(x1, row, 186);
+        writeCharAt(console, x1, row, 186);
     for (int row = y1 + 1; row <= y2 - 1; ++row)
-        writeCharAt(x2, row, 186);
-    writeCharAt(x2, y2, 188);
-    writeCharAt(x1, y2, 200);
-    moveCursor(x1 + 1, y2);
-    writeRepeated(205, x2 - x1 - 1);
+        writeCharAt(console, x2, row, 186);
+    writeCharAt(console, x2, y2, 188);
+    writeCharAt(console, x1, y2, 200);
+    console.moveCursor(x1 + 1, y2);
+    writeRepeated(console, 205, x2 - x1 - 1);
 
-    setTextColor(BLACK);
+    console.setTextColor(BLACK);
     for (int row = y1 + 1; row <= y2 - 1; ++row) {
-        moveCursor(x1 + 1, row);
-        writeRepeated(kEmptyCell, x2 - x1 - 1);
+        console.moveCursor(x1 + 1, row);
+        writeRepeated(console, kEmptyCell, x2 - x1 - 1);
     }
 
-    setBackground(BLACK);
-    moveCursor(x1 + 1, y2 + 1);
-    writeRepeated(kEmptyCell, x2 - x1 + 1);
+    console.setBackground(BLACK);
+    console.moveCursor(x1 + 1, y2 + 1);
+    writeRepeated(console, kEmptyCell, x2 - x1 + 1);
     for (int row = y1 + 1; row <= y2; ++row)
-        writeCharAt(x2 + 1, row, kEmptyCell);
+        writeCharAt(console, x2 + 1, row, kEmptyCell);
 
-    setBackground(RED);
+    console.setBackground(RED);
 }
 
-void drawPullDown() {
-    drawBackdrop();
-    drawMenuBox(openMenu().boxLeft, kBoxTop, openMenu().boxRight, kBoxBottom);
-    setTextColor(CYAN);
-    drawMenuItems();
+void drawPullDown(Counter& counter) {
+    drawBackdrop(counter.console);
+    drawMenuBox(counter, openMenu(counter).boxLeft, kBoxTop, openMenu(counter).boxRight,
+                kBoxBottom);
+    counter.console.setTextColor(CYAN);
+    drawMenuItems(counter);
 }
 
-void drawMenuItems() {
+void drawMenuItems(Counter& counter) {
+    const MenuLayout& menu = openMenu(counter);
     for (int position = 0; position < kItemCount; ++position) {
-        const std::string_view text = openMenu().items[position].text;
-        if (!text.empty()) writeAt(openMenu().itemColumn, itemRow(position), text);
+        const std::string_view text = menu.items[position].text;
+        if (!text.empty()) writeAt(counter.console, menu.itemColumn, itemRow(position), text);
     }
 }
 
-void drawItemHighlight() {
-    setTextColor(CYAN);
-    setBackground(RED);
-    drawMenuItems();
-    setTextColor(WHITE);
-    setBackground(MAGENTA);
-    const std::string_view text = openMenu().items[menu.currentItem].text;
-    if (!text.empty()) writeAt(openMenu().itemColumn, itemRow(menu.currentItem), text);
-    setTextColor(GREEN);
-    setBackground(BLACK);
+void drawItemHighlight(Counter& counter) {
+    Console& console = counter.console;
+    const MenuLayout& menu = openMenu(counter);
+    console.setTextColor(CYAN);
+    console.setBackground(RED);
+    drawMenuItems(counter);
+    console.setTextColor(WHITE);
+    console.setBackground(MAGENTA);
+    const int position = counter.menu.currentItem;
+    const std::string_view text = menu.items[position].text;
+    if (!text.empty()) writeAt(console, menu.itemColumn, itemRow(position), text);
+    console.setTextColor(GREEN);
+    console.setBackground(BLACK);
 }
 
 }  // namespace merlanto

@@ -1,6 +1,5 @@
 #include "shell/menu_mouse.h"
 
-#include "console/mouse.h"
 #include "screens/menu_layout.h"
 #include "shell/menu_state.h"
 #include "shell/menu_table.h"
@@ -17,34 +16,34 @@ ColumnRange titleArea(const MenuTitle& title) {
     return {first, first + static_cast<int>(title.hotLetter.size() + title.rest.size()) - 1};
 }
 
-bool pressedOn(const ColumnRange& area, int pointerRow) {
-    const int column = mouseColumn();
+bool pressedOn(Mouse& mouse, const ColumnRange& area, int pointerRow) {
+    const int column = mouse.column();
     if (column < area.first || column > area.last) return false;
-    return mouseRow() == pointerRow && mouseLeftDown() == 1;
+    return mouse.row() == pointerRow && mouse.leftDown() == 1;
 }
 
 }  // namespace
 
-void startMenuPollCycle() {
-    menu.mouseHit = hit::nothing;
-    startMousePollCycle();
+void startMenuPollCycle(Counter& counter) {
+    counter.menu.mouseHit = hit::nothing;
+    counter.mouse.startPollCycle();
 }
 
-void hitTestMenuTitles() {
+void hitTestMenuTitles(Counter& counter) {
     for (int index = 0; index < kMenuCount; ++index) {
-        if (pressedOn(titleArea(kMenuTitles[index]), kMenuBarPointerRow)) {
-            selectMenu(index);
-            menu.mouseHit = hit::title;
+        if (pressedOn(counter.mouse, titleArea(kMenuTitles[index]), kMenuBarPointerRow)) {
+            selectMenu(counter.menu, index);
+            counter.menu.mouseHit = hit::title;
         }
     }
 }
 
-void hitTestMenuItems() {
-    const auto& items = kMenus[menu.currentMenu].items;
+void hitTestMenuItems(Counter& counter) {
+    const auto& items = kMenus[counter.menu.currentMenu].items;
     for (int position = 0; position < kItemCount; ++position) {
-        if (pressedOn(items[position].area, itemRow(position) - 1)) {
-            menu.currentItem = static_cast<std::uint8_t>(position);
-            menu.mouseHit = hit::item;
+        if (pressedOn(counter.mouse, items[position].area, itemRow(position) - 1)) {
+            counter.menu.currentItem = static_cast<std::uint8_t>(position);
+            counter.menu.mouseHit = hit::item;
             return;
         }
     }

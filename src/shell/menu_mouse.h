@@ -3,14 +3,16 @@
 // button down at the moment of the test; no release is awaited.
 #pragma once
 
+#include "screens/counter.h"
+
 namespace merlanto {
 
 // Every poll cycle starts here: mouseHit := hit::nothing, and a press the cycle before looked at
 // and no test hit is forgotten, so it cannot choose anything later.
-void startMenuPollCycle();
+void startMenuPollCycle(Counter& counter);
 // On a press of title k: currentItem := k, currentMenu := k, mouseHit := hit::title.
-void hitTestMenuTitles();
+void hitTestMenuTitles(Counter& counter);
 // On a press of position i of the open menu: currentItem := i, mouseHit := hit::item.
-void hitTestMenuItems();
+void hitTestMenuItems(Counter& counter);
 
 }  // namespace merlanto

@@ -1,14 +1,11 @@
 #include "shell/menu_table.h"
 
 #include "base/cp437.h"
-#include "console/console.h"
-#include "console/mouse.h"
 #include "games/game_commands.h"
 #include "members/member_commands.h"
 #include "movies/movie_commands.h"
 #include "screens/drawing.h"
 #include "shell/command_shell.h"
-#include "shell/menu_state.h"
 #include "shell/program.h"
 #include "tools/calculator.h"
 #include "tools/clock.h"
@@ -75,28 +72,28 @@ const std::array<MenuLayout, kMenuCount> kMenus = {{
      }}},
 }};
 
-void runChosenEntry() {
-    const MenuItem& item = kMenus[menu.currentMenu].items[menu.currentItem];
+void runChosenEntry(Counter& counter) {
+    const MenuItem& item = kMenus[counter.menu.currentMenu].items[counter.menu.currentItem];
     switch (item.before) {
         case Before::leave:
-            leaveProgram();
+            leaveProgram(counter);
         case Before::emptyPosition:
-            pause(1);
+            counter.console.pause(1);
             return;
         case Before::panel:
-            mouseHide();
-            drawPanel(1, 3, 80, 23, item.panelTitle);
-            mouseShow();
-            item.command();
+            counter.mouse.hide();
+            drawPanel(counter.console, 1, 3, 80, 23, item.panelTitle);
+            counter.mouse.show();
+            item.command(counter);
             return;
         case Before::hiddenPanel:
-            mouseHide();
-            drawPanel(1, 3, 80, 23, item.panelTitle);
-            item.command();
-            mouseShow();
+            counter.mouse.hide();
+            drawPanel(counter.console, 1, 3, 80, 23, item.panelTitle);
+            item.command(counter);
+            counter.mouse.show();
             return;
         case Before::nothing:
-            item.command();
+            item.command(counter);
             return;
     }
 }

@@ -2,8 +2,6 @@
 
 #include "base/program_end.h"
 #include "console/colours.h"
-#include "console/console.h"
-#include "console/mouse.h"
 #include "console/pc_keys.h"
 #include "screens/counter_notices.h"
 #include "screens/drawing.h"
@@ -24,38 +22,38 @@ namespace {
 // the same byte (Ctrl+R is Alt+E, the digit 1 Alt+N, the ampersand Alt+L, the full stop Alt+C),
 // and in an open pull-down capital K and M are Left and Right.
 
-void drawFirstScreen() {
-    drawScreenFrame();
-    drawPlainBackdrop();
-    drawBackdrop();
-    setTextColor(LIGHT_GREEN);
+void drawFirstScreen(Console& console) {
+    drawScreenFrame(console);
+    drawPlainBackdrop(console);
+    drawBackdrop(console);
+    console.setTextColor(LIGHT_GREEN);
 }
 
 // Polls the title test and the keyboard until a menu is to be opened; the menu state then
 // names it.
-void waitOnMenuBar() {
+void waitOnMenuBar(Counter& counter) {
     for (;;) {
-        startMenuPollCycle();
-        hitTestMenuTitles();
-        if (menu.mouseHit == hit::title) return;
-        if (!keyWaiting()) continue;
-        switch (waitKey()) {
+        startMenuPollCycle(counter);
+        hitTestMenuTitles(counter);
+        if (counter.menu.mouseHit == hit::title) return;
+        if (!counter.console.keyWaiting()) continue;
+        switch (counter.console.waitKey()) {
             case scan::altE:
-                leaveProgram();
+                leaveProgram(counter);
             case scan::altN:
-                selectMenu(0);
+                selectMenu(counter.menu, 0);
                 return;
             case scan::altS:
-                selectMenu(1);
+                selectMenu(counter.menu, 1);
                 return;
             case scan::altL:
-                selectMenu(2);
+                selectMenu(counter.menu, 2);
                 return;
             case scan::altC:
-                selectMenu(3);
+                selectMenu(counter.menu, 3);
                 return;
             case scan::altA:
-                selectMenu(4);
+                selectMenu(counter.menu, 4);
                 return;
             default:
                 break;
@@ -63,76 +61,85 @@ void waitOnMenuBar() {
     }
 }
 
-void openPullDown() {
-    mouseHide();
-    drawBackdrop();
-    highlightMenuTitle();
-    drawPullDown();
-    mouseShow();
-    menu.lastKey = 0;
+void openPullDown(Counter& counter) {
+    counter.mouse.hide();
+    drawBackdrop(counter.console);
+    highlightMenuTitle(counter);
+    drawPullDown(counter);
+    counter.mouse.show();
+    counter.menu.lastKey = 0;
 }
 
-void closePullDown() {
-    if (menu.lastKey == scan::altE) leaveProgram();
-    mouseHide();
-    drawBackdrop();
-    drawMenuBar();
-    mouseReset();
-    mouseShow();
+void closePullDown(Counter& counter) {
+    if (counter.menu.lastKey == scan::altE) leaveProgram(counter);
+    counter.mouse.hide();
+    drawBackdrop(counter.console);
+    drawMenuBar(counter.console);
+    counter.mouse.reset();
+    counter.mouse.show();
 }
 
-void switchMenu(int step) {
-    selectMenu((menu.currentMenu + kMenuCount + step) % kMenuCount);
+void switchMenu(MenuState& menu, int step) {
+    selectMenu(menu, (menu.currentMenu + kMenuCount + step) % kMenuCount);
 }
 
 // From opening a pull-down to closing it, by Esc or after the chosen command.
-void runPullDown() {
-    openPullDown();
+void runPullDown(Counter& counter) {
+    MenuState& menu = counter.menu;
+    openPullDown(counter);
     for (;;) {
-        pollPullDown();
+        pollPullDown(counter);
         if (menu.mouseHit == hit::title) {
-            openPullDown();
+            openPullDown(counter);
         } else if (menu.mouseHit == hit::item || menu.lastKey == keys::enter) {
-            runChosenEntry();
-            closePullDown();
+            runChosenEntry(counter);
+            closePullDown(counter);
             return;
         } else if (menu.lastKey == keys::escape) {
-            closePullDown();
+            closePullDown(counter);
             return;
         } else if (menu.lastKey == scan::left || menu.lastKey == scan::right) {
-            switchMenu(menu.lastKey == scan::left ? -1 : 1);
-            openPullDown();
+            switchMenu(menu, menu.lastKey == scan::left ? -1 : 1);
+            openPullDown(counter);
         }
     }
 }
 
 }  // namespace
 
-void leaveProgram() {
-    mouseReset();
-    setTextColor(WHITE);
-    clearWindow();
-    presentScreen();
+void leaveProgram(Counter& counter) {
+    counter.mouse.reset();
+    counter.console.setTextColor(WHITE);
+    counter.console.clearWindow();
+    counter.console.presentScreen();
     throw ProgramExit{0};
 }
 
-void runProgram() {
+void runProgram(Counter& counter) {
+    Console& console = counter.console;
     ensureRecordFiles();
-    drawFirstScreen();
+    drawFirstScreen(console);
     if (!recordLocksWork()) {
-        showWorkingWithoutLocks();
-        drawFirstScreen();
+        showWorkingWithoutLocks(console);
+        drawFirstScreen(console);
     }
     if (!historyIsKept()) {
-        showHistoryNotKept();
-        drawFirstScreen();
+        showHistoryNotKept(console);
+        drawFirstScreen(console);
     }
-    mouseReset();
-    mouseShow();
+    counter.mouse.reset();
+    counter.mouse.show();
     for (;;) {
-        waitOnMenuBar();
-        runPullDown();
+        waitOnMenuBar(counter);
+        runPullDown(counter);
     }
+}
+
+void runProgram(Terminal& terminal) {
+    Console console(terminal);
+    Mouse mouse(terminal);
+    Counter counter(console, mouse);
+    runProgram(counter);
 }
 
 }  // namespace merlanto

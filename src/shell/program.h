@@ -1,13 +1,20 @@
-// The program's spine: start-up, the first screen and the main loop on the menu bar.
+// The program's spine: start-up, the first screen and the main loop on the menu bar, over the
+// counter the main loop owns.
 #pragma once
+
+#include "console/terminal.h"
+#include "screens/counter.h"
 
 namespace merlanto {
 
-// Runs the program on the console that startConsole bound; ends only by throwing ProgramExit,
-// RuntimeError, Break or Terminated (program_end.h).
-[[noreturn]] void runProgram();
+// Runs the program on the terminal, with a console, a mouse and a counter of its own; ends only
+// by throwing ProgramExit, RuntimeError, Break or Terminated (program_end.h).
+[[noreturn]] void runProgram(Terminal& terminal);
+
+// The same on a counter made by the caller, which can look at it afterwards.
+[[noreturn]] void runProgram(Counter& counter);
 
 // The one exit sequence: the pointer hidden, the screen cleared in white, status 0.
-[[noreturn]] void leaveProgram();
+[[noreturn]] void leaveProgram(Counter& counter);
 
 }  // namespace merlanto

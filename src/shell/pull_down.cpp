@@ -1,6 +1,5 @@
 #include "shell/pull_down.h"
 
-#include "console/console.h"
 #include "console/pc_keys.h"
 #include "screens/menu_layout.h"
 #include "shell/menu_drawing.h"
@@ -9,22 +8,23 @@
 
 namespace merlanto {
 
-void pollPullDown() {
-    drawItemHighlight();
+void pollPullDown(Counter& counter) {
+    MenuState& menu = counter.menu;
+    drawItemHighlight(counter);
     for (;;) {
-        startMenuPollCycle();
-        hitTestMenuTitles();
-        hitTestMenuItems();
+        startMenuPollCycle(counter);
+        hitTestMenuTitles(counter);
+        hitTestMenuItems(counter);
         if (menu.mouseHit == hit::title || menu.mouseHit == hit::item) return;
-        if (keyWaiting()) break;
+        if (counter.console.keyWaiting()) break;
     }
-    menu.lastKey = waitKey();
+    menu.lastKey = counter.console.waitKey();
     if (menu.lastKey == scan::up) {
         menu.currentItem = menu.currentItem == 0 ? kItemCount - 1 : menu.currentItem - 1;
     } else if (menu.lastKey == scan::down) {
         menu.currentItem = menu.currentItem == kItemCount - 1 ? 0 : menu.currentItem + 1;
     }
-    drawItemHighlight();
+    drawItemHighlight(counter);
 }
 
 }  // namespace merlanto

@@ -2,12 +2,14 @@
 
 #include "base/program_end.h"
 #include "store/error_numbers.h"
+#include "store/history_log.h"
 
 namespace merlanto {
 
 BatchAppend::BatchAppend(RecordFile& file)
     : file_(file), lock_(file.fd_.get(), LockKind::exclusive, "write", file.fileName_) {
     file_.bufferLength_ = 0;
+    checkHistoryOpens();
     file_.undoUnfinishedImport(lock_.held());
     // Taken under the lock: another counter may have appended since the open.
     note_ = importNoteFor(file_.fd_.get(), file_.fileName_,

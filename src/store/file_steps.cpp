@@ -35,6 +35,7 @@ bool recordLocksWork() {
 bool emptyRecordFile(std::string_view fileName, std::size_t recordSize) {
     std::variant<RecordFile, int> opened = RecordFile::tryOpen(fileName, recordSize);
     if (RecordFile* file = std::get_if<RecordFile>(&opened)) {
+        checkHistoryOpens();
         file->removeAllRecords();
         file->close();
         return true;

@@ -45,8 +45,9 @@ bool emptyRecordFile(std::string_view fileName, std::size_t recordSize);
 template <class Record>
 void appendRecord(std::string_view fileName, const Record& record) {
     RecordFile file = openRecordFile(fileName, Record::size);
+    HistoryLog history;
     file.append(record);
-    logNewRecord(fileName, file.recordPosition() - 1, record);
+    logNewRecord(history, fileName, file.recordPosition() - 1, record);
     file.close();
 }
 
@@ -64,13 +65,14 @@ class RecordScan {
     // since it was read and shown: then nothing is written, the buffer holds the record as it
     // was read again, as after a decline, and the answer is false.
     [[nodiscard]] bool rewriteInPlace() {
+        HistoryLog history;
         if (!file_.rewriteIfUnchanged(recordNumber(), asRead_, buffer_.encode())) {
             buffer_.decode(asRead_);
             return false;
         }
         Record before;
         before.decode(asRead_);
-        logRewrite(file_.fileName(), recordNumber(), before, buffer_);
+        logRewrite(history, file_.fileName(), recordNumber(), before, buffer_);
         return true;
     }
 
@@ -100,9 +102,9 @@ using MemberScan = RecordScan<MemberRecord>;
 // read, so 0 means the file held none. The file is closed on every way out, an exception from
 // the action included.
 //
-//   scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
-//       if (currentMovie.code != wanted) return ScanStep::next;
-//       currentMovie.status.assign(MOVIE_RENTED);
+//   scanRecords(MOVIES_FILE, movie, [&](MovieScan& scan) {
+//       if (movie.code != wanted) return ScanStep::next;
+//       movie.status.assign(MOVIE_RENTED);
 //       written = scan.rewriteInPlace();  // false: changed at another counter, nothing written
 //       return ScanStep::stop;
 //   });

@@ -12,8 +12,8 @@
 
 #include "store/error_numbers.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 #include "store/record_fields.h"
+#include "store/records.h"
 #include "store/text_files.h"
 
 namespace merlanto {
@@ -34,29 +34,32 @@ std::string localTimeNow() {
 }
 
 // Adds the time to the entry and appends it as one line.
-void appendHistoryEntry(nlohmann::ordered_json entry) {
-    if (!historyIsKept()) return;
+void appendHistoryEntry(HistoryLog& history, nlohmann::ordered_json entry) {
     nlohmann::ordered_json line;
     line["time"] = localTimeNow();
     for (auto& [key, value] : entry.items())
         line[key] = std::move(value);
     // Texts come from code page 437 and are always valid UTF-8; replace guards the file's form
     // all the same.
-    appendToFile(
-        std::string(HISTORY_FILE),
-        line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+    history.append(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+                   "\n");
+}
+
+void appendHistoryEntry(nlohmann::ordered_json entry) {
+    HistoryLog history;
+    appendHistoryEntry(history, std::move(entry));
 }
 
 template <class Record>
-void logAppended(std::string_view action, std::string_view fileName, std::int64_t number,
-                 const Record& record) {
+void logAppended(HistoryLog& history, std::string_view action, std::string_view fileName,
+                 std::int64_t number, const Record& record) {
     nlohmann::ordered_json entry;
     entry["action"] = action;
     entry["file"] = fileName;
     entry["record"] = number;
     entry["before"] = nullptr;
     entry["after"] = fieldsJson(namedFields(record));
-    appendHistoryEntry(std::move(entry));
+    appendHistoryEntry(history, std::move(entry));
 }
 
 std::string_view rewriteAction(std::string_view before, std::string_view after,
@@ -67,55 +70,77 @@ std::string_view rewriteAction(std::string_view before, std::string_view after,
 }
 
 template <class Record>
-void logRewritten(std::string_view action, std::string_view fileName, std::int64_t number,
-                  const Record& before, const Record& after) {
+void logRewritten(HistoryLog& history, std::string_view action, std::string_view fileName,
+                  std::int64_t number, const Record& before, const Record& after) {
     nlohmann::ordered_json entry;
     entry["action"] = action;
     entry["file"] = fileName;
     entry["record"] = number;
     entry["before"] = fieldsJson(namedFields(before));
     entry["after"] = fieldsJson(namedFields(after));
-    appendHistoryEntry(std::move(entry));
+    appendHistoryEntry(history, std::move(entry));
 }
 
 }  // namespace
 
+HistoryLog::HistoryLog() : kept_(historyIsKept()) {
+    if (kept_) file_ = LineFile::openIfPresent(std::string(HISTORY_FILE));
+}
+
+void HistoryLog::append(std::string_view line) {
+    if (!kept_) return;
+    if (!file_) file_.emplace(std::string(HISTORY_FILE));
+    file_->append(line);
+    file_->close();
+    file_.reset();
+}
+
+void checkHistoryOpens() {
+    const HistoryLog history;
+}
+
 bool historyIsKept() {
     struct stat status {};
-    if (::stat(std::string(HISTORY_FILE).c_str(), &status) == 0 || errno != ENOENT) return true;
+    // A link counts as the file: whether it may be followed is the open's to say.
+    if (::lstat(std::string(HISTORY_FILE).c_str(), &status) == 0 || errno != ENOENT) return true;
     // The effective rights, as the open that would create the file has them.
     return ::faccessat(AT_FDCWD, ".", W_OK, AT_EACCESS) == 0;
 }
 
-void logNewRecord(std::string_view fileName, std::int64_t number, const MovieRecord& record) {
-    logAppended("new_movie", fileName, number, record);
+void logNewRecord(HistoryLog& history, std::string_view fileName, std::int64_t number,
+                  const MovieRecord& record) {
+    logAppended(history, "new_movie", fileName, number, record);
 }
 
-void logNewRecord(std::string_view fileName, std::int64_t number, const GameRecord& record) {
-    logAppended("new_game", fileName, number, record);
+void logNewRecord(HistoryLog& history, std::string_view fileName, std::int64_t number,
+                  const GameRecord& record) {
+    logAppended(history, "new_game", fileName, number, record);
 }
 
-void logNewRecord(std::string_view fileName, std::int64_t number, const MemberRecord& record) {
-    logAppended("new_member", fileName, number, record);
+void logNewRecord(HistoryLog& history, std::string_view fileName, std::int64_t number,
+                  const MemberRecord& record) {
+    logAppended(history, "new_member", fileName, number, record);
 }
 
-void logRewrite(std::string_view fileName, std::int64_t number, const MovieRecord& before,
-                const MovieRecord& after) {
+void logRewrite(HistoryLog& history, std::string_view fileName, std::int64_t number,
+                const MovieRecord& before, const MovieRecord& after) {
     logRewritten(
+        history,
         rewriteAction(before.status.view(), after.status.view(), MOVIE_AVAILABLE, MOVIE_RENTED),
         fileName, number, before, after);
 }
 
-void logRewrite(std::string_view fileName, std::int64_t number, const GameRecord& before,
-                const GameRecord& after) {
+void logRewrite(HistoryLog& history, std::string_view fileName, std::int64_t number,
+                const GameRecord& before, const GameRecord& after) {
     logRewritten(
+        history,
         rewriteAction(before.status.view(), after.status.view(), GAME_AVAILABLE, GAME_RENTED),
         fileName, number, before, after);
 }
 
-void logRewrite(std::string_view fileName, std::int64_t number, const MemberRecord& before,
-                const MemberRecord& after) {
-    logRewritten("change", fileName, number, before, after);
+void logRewrite(HistoryLog& history, std::string_view fileName, std::int64_t number,
+                const MemberRecord& before, const MemberRecord& after) {
+    logRewritten(history, "change", fileName, number, before, after);
 }
 
 void logMembersDeleted() {

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "store/records.h"
+#include "store/text_files.h"
 
 namespace merlanto {
 
@@ -21,19 +23,43 @@ inline constexpr std::string_view HISTORY_FILE = "merlanto.log";
 // file failure like any other.
 bool historyIsKept();
 
+// The history opened for the line of one change, before the change is made: a history that
+// cannot be opened (another user's link or a folder in its place) stops the program with the
+// record files untouched. A history not there yet is made with its first line. Where the
+// history is not kept (historyIsKept), nothing is opened and nothing written.
+class HistoryLog {
+  public:
+    HistoryLog();
+
+    // Adds one line (its line end included), flushed; see LineFile::append.
+    void append(std::string_view line);
+
+  private:
+    bool kept_ = false;
+    std::optional<LineFile> file_;
+};
+
 // A new record appended at the counter ("new_movie", "new_game", "new_member").
-void logNewRecord(std::string_view fileName, std::int64_t number, const MovieRecord& record);
-void logNewRecord(std::string_view fileName, std::int64_t number, const GameRecord& record);
-void logNewRecord(std::string_view fileName, std::int64_t number, const MemberRecord& record);
+void logNewRecord(HistoryLog& history, std::string_view fileName, std::int64_t number,
+                  const MovieRecord& record);
+void logNewRecord(HistoryLog& history, std::string_view fileName, std::int64_t number,
+                  const GameRecord& record);
+void logNewRecord(HistoryLog& history, std::string_view fileName, std::int64_t number,
+                  const MemberRecord& record);
 
 // A record rewritten in place: "rental" or "return" when its status changed that way,
 // otherwise "change".
-void logRewrite(std::string_view fileName, std::int64_t number, const MovieRecord& before,
-                const MovieRecord& after);
-void logRewrite(std::string_view fileName, std::int64_t number, const GameRecord& before,
-                const GameRecord& after);
-void logRewrite(std::string_view fileName, std::int64_t number, const MemberRecord& before,
-                const MemberRecord& after);
+void logRewrite(HistoryLog& history, std::string_view fileName, std::int64_t number,
+                const MovieRecord& before, const MovieRecord& after);
+void logRewrite(HistoryLog& history, std::string_view fileName, std::int64_t number,
+                const GameRecord& before, const GameRecord& after);
+void logRewrite(HistoryLog& history, std::string_view fileName, std::int64_t number,
+                const MemberRecord& before, const MemberRecord& after);
+
+// The entries below open the history themselves, once their change is made. Before the change,
+// checkHistoryOpens() opens it and closes it again, so that a history that cannot be opened
+// stops the program with the record file untouched.
+void checkHistoryOpens();
 
 // "delete_members", once the members file has been emptied.
 void logMembersDeleted();

@@ -1,6 +1,5 @@
 #include "store/import_journal.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include "store/error_numbers.h"
 #include "store/file_descriptor.h"
+#include "store/shop_files.h"
 
 namespace merlanto {
 
@@ -21,13 +21,6 @@ namespace {
 constexpr std::string_view firstLine = "merlanto import note 1";
 // A whole note is a few kilobytes at most (its fragment is shorter than one record).
 constexpr std::size_t longestNote = std::size_t{64} * 1024;
-
-std::string folderOf(std::string_view fileName) {
-    const std::string_view::size_type slash = fileName.rfind('/');
-    if (slash == std::string_view::npos) return ".";
-    if (slash == 0) return "/";
-    return std::string(fileName.substr(0, slash));
-}
 
 std::string_view baseName(std::string_view fileName) {
     const std::string_view::size_type slash = fileName.rfind('/');
@@ -91,23 +84,20 @@ bool takeField(std::string_view& text, std::string_view key, std::string_view& v
 }
 
 void syncFolder(std::string_view fileName) {
-    const std::string folder = folderOf(fileName);
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.isOpen()) stopWithSystemError(errno, "write", fileName);
-    // Some file systems cannot flush a folder; the note's own flush is what matters there.
-    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) {
-        stopWithSystemError(errno, "write", fileName);
+    if (const int failure = syncFolderOf(fileName); failure != 0) {
+        stopWithSystemError(failure, "write", fileName);
     }
 }
 
 // The note's text as it stands, or nothing when there is none.
 std::optional<std::string> readNoteText(std::string_view fileName) {
     const std::string name = importNoteName(fileName);
-    FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.isOpen()) {
-        if (errno == ENOENT) return std::nullopt;
-        stopWithSystemError(errno, "read", name);
+    OpenedFile file = openShopFile(name, FileAccess::read);
+    if (const int* failure = std::get_if<int>(&file)) {
+        if (*failure == ENOENT) return std::nullopt;
+        stopWithSystemError(*failure, "read", name);
     }
+    const FileDescriptor fd = std::move(std::get<FileDescriptor>(file));
     std::string text;
     std::array<char, 4096> block{};
     while (text.size() <= longestNote) {
@@ -232,8 +222,9 @@ ImportNote importNoteFor(int fd, std::string_view fileName, std::int64_t recordS
 void writeImportNote(std::string_view fileName, const ImportNote& note) {
     const std::string name = importNoteName(fileName);
     const std::string text = importNoteText(note);
-    FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!fd.isOpen()) stopWithSystemError(errno, "create", name);
+    OpenedFile file = createShopFile(name, FileAccess::write);
+    if (const int* failure = std::get_if<int>(&file)) stopWithSystemError(*failure, "create", name);
+    FileDescriptor fd = std::move(std::get<FileDescriptor>(file));
     int failure = writeAll(fd.get(), text);
     if (failure == 0) failure = syncData(fd.get());
     if (failure == 0) failure = fd.close();

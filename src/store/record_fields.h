@@ -17,7 +17,6 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "store/cp437_text.h"
-#include "store/record_buffers.h"
 #include "store/records.h"
 #include "store/short_string.h"
 

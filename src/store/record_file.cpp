@@ -1,6 +1,5 @@
 #include "store/record_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "store/error_numbers.h"
 #include "store/file_lock.h"
 #include "store/import_journal.h"
+#include "store/shop_files.h"
 
 namespace merlanto {
 
@@ -20,8 +20,6 @@ namespace {
 // Large enough that a scan costs few system calls and locks (a shared lock and its release
 // for each block), small enough to stay in the CPU's cache while its records are decoded.
 constexpr std::size_t readBlockSize = std::size_t{512} * 1024;
-
-constexpr int openFlags = O_RDWR | O_CLOEXEC;
 
 // The system reports a missing folder on the way to a file like a missing file; the shop
 // tells the two apart (path not found, file not found).
@@ -50,25 +48,19 @@ RecordFile RecordFile::open(std::string_view fileName, std::size_t recordSize) {
 std::variant<RecordFile, int> RecordFile::tryOpen(std::string_view fileName,
                                                   std::size_t recordSize) {
     std::string path(fileName);
-    FileDescriptor fd(::open(path.c_str(), openFlags));
-    if (!fd.isOpen()) return errno;
-    return RecordFile(std::move(fd), std::move(path), recordSize);
+    OpenedFile file = openShopFile(path, FileAccess::readWrite);
+    if (const int* failure = std::get_if<int>(&file)) return *failure;
+    return RecordFile(std::move(std::get<FileDescriptor>(file)), std::move(path), recordSize);
 }
 
 RecordFile RecordFile::openForReading(std::string_view fileName, std::size_t recordSize) {
     std::string path(fileName);
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.isOpen()) {
-        const int failure = errno;
-        if (failure != ENOENT) stopWithSystemError(failure, "open", fileName);
+    OpenedFile file = openShopFile(path, FileAccess::read);
+    if (const int* failure = std::get_if<int>(&file)) {
+        if (*failure != ENOENT) stopWithSystemError(*failure, "open", fileName);
         stopWithError(missingFileNumber(path), "open", fileName);
     }
-    // A folder opens for reading, where an open for writing refuses it.
-    struct stat status {};
-    if (::fstat(fd.get(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        stopWithSystemError(EISDIR, "open", fileName);
-    }
-    return RecordFile(std::move(fd), std::move(path), recordSize);
+    return RecordFile(std::move(std::get<FileDescriptor>(file)), std::move(path), recordSize);
 }
 
 std::optional<RecordFile> RecordFile::openIfPresent(std::string_view fileName,
@@ -91,13 +83,14 @@ RecordFile RecordFile::create(std::string_view fileName, std::size_t recordSize)
 std::optional<RecordFile> RecordFile::createIfAbsent(std::string_view fileName,
                                                      std::size_t recordSize) {
     std::string path(fileName);
-    // O_EXCL: a create must never empty a file that holds the shop's records.
-    FileDescriptor fd(::open(path.c_str(), openFlags | O_CREAT | O_EXCL, 0666));
-    if (!fd.isOpen()) {
-        if (errno == EEXIST) return std::nullopt;
-        stopWithSystemError(errno, "create", fileName);
+    // Never over a name already there: a create must never empty a file that holds the shop's
+    // records.
+    OpenedFile file = createShopFile(path, FileAccess::readWrite);
+    if (const int* failure = std::get_if<int>(&file)) {
+        if (*failure == EEXIST) return std::nullopt;
+        stopWithSystemError(*failure, "create", fileName);
     }
-    return RecordFile(std::move(fd), std::move(path), recordSize);
+    return RecordFile(std::move(std::get<FileDescriptor>(file)), std::move(path), recordSize);
 }
 
 void RecordFile::close() {
@@ -241,7 +234,14 @@ bool RecordFile::rewriteIfUnchanged(std::int64_t k, std::span<const std::uint8_t
         if (unchanged) {
             int failure = writeBytesAt(position_, record);
             if (failure == 0) failure = flushToDisk();
-            if (failure != 0) stopWithSystemError(failure, "write", fileName_);
+            if (failure != 0) {
+                // Neither the screen nor the history will ever confirm the change, so the file
+                // gets back the record as it was read, as far as the disk still lets it.
+                if (writeBytesAt(position_, asRead) == 0) {
+                    [[maybe_unused]] const int flushed = flushToDisk();
+                }
+                stopWithSystemError(failure, "write", fileName_);
+            }
         }
     }
     position_ += static_cast<std::int64_t>(recordSize_);

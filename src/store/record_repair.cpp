@@ -8,6 +8,7 @@
 
 #include "store/error_numbers.h"
 #include "store/file_lock.h"
+#include "store/history_log.h"
 #include "store/import_journal.h"
 #include "store/text_files.h"
 
@@ -41,6 +42,7 @@ RepairedEnd repairFileEnd(RecordFile& file, const std::string& copyName) {
         !unfinishedImport(fd, file.fileName_)) {
         return repaired;
     }
+    checkHistoryOpens();
     copyOpenFile(fd, file.fileName_, copyName);
     undoUnfinishedImport(fd, file.fileName_, lock.held());
     repaired.unfinishedImportBytes = tail.unfinishedImportBytes;

@@ -1,15 +1,23 @@
-// The three record kinds of the shop's files (movies, games, members) with their byte layouts.
-// Each record is encoded to and decoded from exactly the bytes of one record in its file.
+// The three record kinds of the shop's files (movies, games, members) with their byte layouts,
+// and the status words their files hold. Each record is encoded to and decoded from exactly the
+// bytes of one record in its file.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "store/short_string.h"
 
 namespace merlanto {
+
+// Movies use the feminine form, games the masculine one; a rental test compares the whole text.
+inline constexpr std::string_view MOVIE_AVAILABLE = "Disponible";
+inline constexpr std::string_view MOVIE_RENTED = "Alquilada";
+inline constexpr std::string_view GAME_AVAILABLE = "Disponible";
+inline constexpr std::string_view GAME_RENTED = "Alquilado";
 
 // One movie of "nuevas.mto". Offsets: rating 0, code 4, year 8, renterCode 12, price 16,
 // returnDate 20, then the texts of 201 bytes each from 24: cast, director, duration,

@@ -1,12 +1,14 @@
 #include "store/text_files.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
+#include <span>
 
 #include "store/error_numbers.h"
+#include "store/file_lock.h"
 
 namespace merlanto {
 
@@ -20,22 +22,28 @@ void checkWrite(int failure, const std::string& path) {
     if (failure != 0) stopWithSystemError(failure, "write", path);
 }
 
+// The opened file, or the stop "<operation> <path>" with the failure's number.
+FileDescriptor openedOrStop(OpenedFile file, std::string_view operation, const std::string& path) {
+    if (const int* failure = std::get_if<int>(&file))
+        stopWithSystemError(*failure, operation, path);
+    return std::move(std::get<FileDescriptor>(file));
+}
+
 }  // namespace
 
-InputFile::InputFile(std::string path) : path_(std::move(path)) {
-    fd_ = FileDescriptor(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd_.isOpen()) stopWithSystemError(errno, "open", path_);
-}
+InputFile::InputFile(std::string path)
+    : fd_(openedOrStop(openShopFile(path, FileAccess::read), "open", path)),
+      path_(std::move(path)) {}
 
 InputFile::InputFile(FileDescriptor fd, std::string path)
     : fd_(std::move(fd)), path_(std::move(path)) {}
 
 std::optional<InputFile> InputFile::openIfPresent(std::string path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.isOpen()) {
-        if (errno == ENOENT) return std::nullopt;
-        stopWithSystemError(errno, "open", path);
+    OpenedFile file = openShopFile(path, FileAccess::read);
+    if (const int* failure = std::get_if<int>(&file); failure && *failure == ENOENT) {
+        return std::nullopt;
     }
+    FileDescriptor fd = openedOrStop(std::move(file), "open", path);
     return InputFile(std::move(fd), std::move(path));
 }
 
@@ -51,19 +59,7 @@ void InputFile::rewind() {
     if (::lseek(fd_.get(), 0, SEEK_SET) != 0) stopWithSystemError(errno, "seek", path_);
 }
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)), temporaryPath_(path_ + ".part") {
-    // A leftover of an earlier run that died is replaced; it was never a finished file.
-    fd_ = FileDescriptor(
-        ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!fd_.isOpen()) stopWithSystemError(errno, "create", path_);
-}
-
-OutputFile::~OutputFile() {
-    if (!committed_ && fd_.isOpen()) {
-        fd_.close();
-        ::unlink(temporaryPath_.c_str());
-    }
-}
+OutputFile::OutputFile(std::string path) : file_(std::move(path)) {}
 
 void OutputFile::write(std::string_view bytes) {
     buffer_ += bytes;
@@ -71,31 +67,58 @@ void OutputFile::write(std::string_view bytes) {
 }
 
 void OutputFile::flushBuffer() {
-    checkWrite(writeAll(fd_.get(), buffer_), path_);
+    checkWrite(writeAll(file_.fd(), buffer_), file_.path());
     buffer_.clear();
 }
 
 void OutputFile::commit() {
     flushBuffer();
-    checkWrite(syncData(fd_.get()), path_);
-    if (const int failure = fd_.close(); failure != 0) {
-        ::unlink(temporaryPath_.c_str());
-        stopWithSystemError(failure, "close", path_);
-    }
-    if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
-        const int failure = errno;
-        ::unlink(temporaryPath_.c_str());
-        stopWithSystemError(failure, "rename", path_);
-    }
-    committed_ = true;
+    file_.commit();
 }
 
-void appendToFile(const std::string& path, std::string_view bytes) {
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-    if (!fd.isOpen()) stopWithSystemError(errno, "open", path);
-    checkWrite(writeAll(fd.get(), bytes), path);
-    checkWrite(syncData(fd.get()), path);
-    if (const int failure = fd.close(); failure != 0) stopWithSystemError(failure, "close", path);
+LineFile::LineFile(std::string path)
+    : path_(std::move(path)),
+      fd_(openedOrStop(openOrCreateShopFile(path_, FileAccess::append), "open", path_)) {}
+
+LineFile::LineFile(std::string path, FileDescriptor fd)
+    : path_(std::move(path)), fd_(std::move(fd)) {}
+
+std::optional<LineFile> LineFile::openIfPresent(std::string path) {
+    OpenedFile file = openShopFile(path, FileAccess::append);
+    if (const int* failure = std::get_if<int>(&file); failure && *failure == ENOENT) {
+        return std::nullopt;
+    }
+    FileDescriptor fd = openedOrStop(std::move(file), "open", path);
+    return LineFile(std::move(path), std::move(fd));
+}
+
+void LineFile::append(std::string_view line) {
+    // Under the lock no other counter's line goes in between, so the length before is the one
+    // to cut back to.
+    const FileLock lock(fd_.get(), LockKind::exclusive, "write", path_);
+    struct stat status {};
+    if (::fstat(fd_.get(), &status) != 0) stopWithSystemError(errno, "write", path_);
+    const auto lengthBefore = static_cast<std::int64_t>(status.st_size);
+    std::string text;
+    std::uint8_t last = '\n';
+    if (lengthBefore > 0) {
+        readAt(fd_.get(), lengthBefore - 1, std::span<std::uint8_t>(&last, 1), path_);
+    }
+    // The end of a line a crash cut short, so that the new line stays a line of its own.
+    if (last != '\n') text += '\n';
+    text += line;
+    int failure = writeAll(fd_.get(), text);
+    if (failure == 0) failure = syncData(fd_.get());
+    if (failure != 0) {
+        // The write's error is the one to report. Should the cut fail as well, the next line
+        // still starts on a line of its own.
+        [[maybe_unused]] const int cut = ::ftruncate(fd_.get(), static_cast<off_t>(lengthBefore));
+        stopWithSystemError(failure, "write", path_);
+    }
+}
+
+void LineFile::close() {
+    if (const int failure = fd_.close(); failure != 0) stopWithSystemError(failure, "close", path_);
 }
 
 }  // namespace merlanto

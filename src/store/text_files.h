@@ -1,6 +1,7 @@
 // Plain files beside the record files: a CSV to import or the history to read, a block at a
-// time, and files written whole or not at all (exports, backups). Every failure is the I/O-error
-// stop with the system's error number, as for the record files.
+// time; files written whole or not at all (exports, backups); the history's lines. All of them
+// are opened as shop_files.h opens the shop's files. Every failure is the I/O-error stop with the
+// system's error number, as for the record files.
 #pragma once
 
 #include <cstddef>
@@ -9,12 +10,14 @@
 #include <string_view>
 
 #include "store/file_descriptor.h"
+#include "store/shop_files.h"
 
 namespace merlanto {
 
 class InputFile {
   public:
-    // Opens the file for reading only; a missing one is error 2, a folder in its place 5.
+    // Opens the file for reading only; a missing one is error 2, a folder, a pipe or another
+    // user's link in its place 5.
     explicit InputFile(std::string path);
     // As the constructor, but a missing file (and only that) gives nothing instead of the stop.
     static std::optional<InputFile> openIfPresent(std::string path);
@@ -33,32 +36,46 @@ class InputFile {
 };
 
 // A file that appears under its name only once all of it is written: the bytes go to a
-// temporary file beside it, which commit() flushes to the disk and renames over the name. A
-// file given up (never committed) is removed and an older file of that name stays as it was.
+// temporary file beside it (shop_files.h), which commit() flushes to the disk and renames over
+// the name. A file given up (never committed) is removed and an older file of that name stays as
+// it was.
 class OutputFile {
   public:
     explicit OutputFile(std::string path);
-    ~OutputFile();
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
 
     void write(std::string_view bytes);
     void commit();
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return file_.path(); }
 
   private:
     void flushBuffer();
 
-    std::string path_;
-    std::string temporaryPath_;
-    FileDescriptor fd_;
+    TemporaryFile file_;
     std::string buffer_;
-    bool committed_ = false;
 };
 
-// Writes the bytes at the end of the file (created when missing) in one write, and flushes
-// them to the disk before returning. Several programs may append to the same file at once;
-// each write stays whole.
-void appendToFile(const std::string& path, std::string_view bytes);
+// A file of lines that several programs add to at once (the history), opened to add to it and
+// created when missing; a failure to open it is the stop "open <path>".
+class LineFile {
+  public:
+    explicit LineFile(std::string path);
+    // Opens the file only when it is there: nothing when it is missing, the stop as above when
+    // it is there but cannot be opened.
+    static std::optional<LineFile> openIfPresent(std::string path);
+
+    // Adds the line (its line end included) at the end of the file, whole: under the file's
+    // exclusive lock, after a line end when the file does not end in one (a line a crash cut
+    // short), flushed to the disk. A write or flush that fails (a full disk, a file beyond the
+    // size limit) cuts the file back to its length before, then stops.
+    void append(std::string_view line);
+    // Closes the file, checked.
+    void close();
+
+  private:
+    LineFile(std::string path, FileDescriptor fd);
+
+    std::string path_;
+    FileDescriptor fd_;
+};
 
 }  // namespace merlanto

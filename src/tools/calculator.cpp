@@ -54,56 +54,57 @@ Calculation calculate(std::int32_t first, std::uint8_t operation, std::int32_t s
 }
 
 // The answers are typed on green; prompts and results stand on black.
-std::int32_t askOperand(std::string_view prompt) {
-    writeText(prompt);
-    setBackground(GREEN);
-    const std::int32_t answer = readNumberAnswer();
-    setBackground(BLACK);
+std::int32_t askOperand(Console& console, std::string_view prompt) {
+    console.writeText(prompt);
+    console.setBackground(GREEN);
+    const std::int32_t answer = readNumberAnswer(console);
+    console.setBackground(BLACK);
     return answer;
 }
 
-std::uint8_t askOperation() {
-    writeText("Operacion(+,-,x,:) ");
-    setBackground(GREEN);
-    const std::uint8_t answer = readChar();
-    skipLine();
-    setBackground(BLACK);
+std::uint8_t askOperation(Console& console) {
+    console.writeText("Operacion(+,-,x,:) ");
+    console.setBackground(GREEN);
+    const std::uint8_t answer = console.readChar();
+    console.skipLine();
+    console.setBackground(BLACK);
     return answer;
 }
 
 }  // namespace
 
-void runCalculator() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    setWindow(2, 5, 76, 17);
-    writeText(kOperations);
-    endLine();
-    writeText(kInstruction);
-    endLine();
+void runCalculator(Counter& counter) {
+    Console& console = counter.console;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    console.setWindow(2, 5, 76, 17);
+    console.writeText(kOperations);
+    console.endLine();
+    console.writeText(kInstruction);
+    console.endLine();
 
     std::int32_t result = 0;  // what an unknown operation shows in the first calculation
     bool bothZero = false;
     while (!bothZero) {
-        writeText(kInstruction);
-        endLine();
-        endLine();
-        const std::int32_t first = askOperand("Operando 1: ");
-        const std::uint8_t operation = askOperation();
-        const std::int32_t second = askOperand("Operando 2: ");
+        console.writeText(kInstruction);
+        console.endLine();
+        console.endLine();
+        const std::int32_t first = askOperand(console, "Operando 1: ");
+        const std::uint8_t operation = askOperation(console);
+        const std::int32_t second = askOperand(console, "Operando 2: ");
 
         const Calculation calculation = calculate(first, operation, second, result);
         result = calculation.result;
-        writeText("Resultado: ");
+        console.writeText("Resultado: ");
         if (calculation.notice.empty()) {
-            writeNumber(result);
+            console.writeNumber(result);
         } else {
-            writeText(calculation.notice);
+            console.writeText(calculation.notice);
         }
-        endLine();
-        writeText(" PULSE UNA TECLA PARA CONTINUAR");
-        endLine();
-        waitKey();
-        clearWindow();
+        console.endLine();
+        console.writeText(" PULSE UNA TECLA PARA CONTINUAR");
+        console.endLine();
+        console.waitKey();
+        console.clearWindow();
         bothZero = first == 0 && second == 0;
     }
 }

@@ -2,9 +2,11 @@
 // for and shown in the work panel the main loop draws before it.
 #pragma once
 
+#include "screens/counter.h"
+
 namespace merlanto {
 
 // Calculates until a calculation is entered with both operands 0.
-void runCalculator();
+void runCalculator(Counter& counter);
 
 }  // namespace merlanto

@@ -7,22 +7,23 @@
 
 namespace merlanto {
 
-void showTime() {
-    mouseHide();
-    openSmallPanel();
-    mouseShow();
-    const CalendarTime now = readClock();
-    endLine();
+void showTime(Counter& counter) {
+    Console& console = counter.console;
+    counter.mouse.hide();
+    openSmallPanel(console);
+    counter.mouse.show();
+    const CalendarTime now = console.readClock();
+    console.endLine();
     // Neither number is padded: 9:05 shows as 9:5.
-    writeText("LA HORA ES--> ");
-    writeNumber(now.hour);
-    writeChar(':');
-    writeNumber(now.minute);
-    endLine();
-    writeText(" Pulse una tecla para continuar");
-    useWholeScreen();
+    console.writeText("LA HORA ES--> ");
+    console.writeNumber(now.hour);
+    console.writeChar(':');
+    console.writeNumber(now.minute);
+    console.endLine();
+    console.writeText(" Pulse una tecla para continuar");
+    useWholeScreen(console);
     // Only the first byte of an extended key: its scan code reaches the menu bar.
-    waitKey();
+    console.waitKey();
 }
 
 }  // namespace merlanto

@@ -69,10 +69,10 @@ constexpr std::string_view kAuthorCredit = "-- Programado por: TRUV SOFTWARE --"
 static_assert(kMakerCredit.size() == 34);
 static_assert(kAuthorCredit.size() == 35);
 
-void writeLines(std::span<const std::string_view> lines) {
+void writeLines(Console& console, std::span<const std::string_view> lines) {
     for (const std::string_view line : lines) {
-        writeText(line);
-        endLine();
+        console.writeText(line);
+        console.endLine();
     }
 }
 
@@ -81,14 +81,14 @@ void writeLines(std::span<const std::string_view> lines) {
 // press that chose this screen from the pull-down may still hold it, and would otherwise take
 // the screen away before it is seen. keyWaiting waits in the terminal and reads what arrived,
 // which the button test then looks at, so the loop does not spin.
-void waitForKeyOrClick() {
-    mouseReset();
-    mouseShow();
-    startMousePollCycle();
-    bool buttonWasUp = mouseLeftDown() == 0;
+void waitForKeyOrClick(Console& console, Mouse& mouse) {
+    mouse.reset();
+    mouse.show();
+    mouse.startPollCycle();
+    bool buttonWasUp = mouse.leftDown() == 0;
     for (;;) {
-        if (keyWaiting()) return;
-        const bool down = mouseLeftDown() == 1;
+        if (console.keyWaiting()) return;
+        const bool down = mouse.leftDown() == 1;
         if (down && buttonWasUp) return;
         if (!down) buttonWasUp = true;
     }
@@ -96,71 +96,75 @@ void waitForKeyOrClick() {
 
 }  // namespace
 
-void showHelpIndex() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    drawPanel(1, 3, 80, 23, " Ayuda Merlanto ");
-    setWindow(2, 5, 40, 17);
-    writeLines(kIndexLines);
+void showHelpIndex(Counter& counter) {
+    Console& console = counter.console;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    drawPanel(console, 1, 3, 80, 23, " Ayuda Merlanto ");
+    console.setWindow(2, 5, 40, 17);
+    writeLines(console, kIndexLines);
     // The choice is kept in 16 bits; a number beyond them is refused and typed again.
-    switch (readShortNumberAnswer()) {
+    switch (readShortNumberAnswer(console)) {
         case 1:
-            clearWindow();
-            useWholeScreen();
-            showMenuHelp();
+            console.clearWindow();
+            useWholeScreen(console);
+            showMenuHelp(counter);
             break;
         case 2:
-            clearWindow();
-            useWholeScreen();
-            showProblemsHelp();
+            console.clearWindow();
+            useWholeScreen(console);
+            showProblemsHelp(counter);
             break;
         case 3:
-            showAbout();
+            showAbout(counter);
             break;
         default:
             break;
     }
 }
 
-void showMenuHelp() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    mouseHide();
-    drawPanel(1, 3, 80, 23, " Ayuda Merlanto -- Uso Menus");
-    setWindow(2, 4, 77, 22);
-    writeLines(kMenuHelpLines);
+void showMenuHelp(Counter& counter) {
+    Console& console = counter.console;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    counter.mouse.hide();
+    drawPanel(console, 1, 3, 80, 23, " Ayuda Merlanto -- Uso Menus");
+    console.setWindow(2, 4, 77, 22);
+    writeLines(console, kMenuHelpLines);
     // The pointer stays hidden: the main loop's close step shows it again.
-    waitKey();
+    console.waitKey();
 }
 
-void showProblemsHelp() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    mouseHide();
-    drawPanel(1, 3, 80, 23, " Ayuda Merlanto ");
-    setWindow(2, 4, 77, 22);
-    writeLines(kProblemsHelpLines);
-    waitForKeyOrClick();
+void showProblemsHelp(Counter& counter) {
+    Console& console = counter.console;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    counter.mouse.hide();
+    drawPanel(console, 1, 3, 80, 23, " Ayuda Merlanto ");
+    console.setWindow(2, 4, 77, 22);
+    writeLines(console, kProblemsHelpLines);
+    waitForKeyOrClick(console, counter.mouse);
 }
 
-void showAbout() {
-    const WholeScreenOnReturn wholeScreenOnReturn;
-    useWholeScreen();
+void showAbout(Counter& counter) {
+    Console& console = counter.console;
+    const WholeScreenOnReturn wholeScreenOnReturn{console};
+    useWholeScreen(console);
     // A full redraw, so the header shows the date of this moment.
-    drawScreenFrame();
-    drawPlainBackdrop();
-    drawBackdrop();
-    drawPanel(5, 5, 60, 12, " Merlanto v1.0 ");
-    setWindow(7, 7, 59, 12);
-    writeText(" ");
-    endLine();
-    writeText(kMakerCredit);
-    writeText(" ");
-    endLine();
-    writeText(" ");
-    endLine();
-    writeText(kAuthorCredit);
-    endLine();
-    writeText(" PULSE UNA TECLA O HAGA CLICK PARA CONTINUAR");
-    endLine();
-    waitForKeyOrClick();
+    drawScreenFrame(console);
+    drawPlainBackdrop(console);
+    drawBackdrop(console);
+    drawPanel(console, 5, 5, 60, 12, " Merlanto v1.0 ");
+    console.setWindow(7, 7, 59, 12);
+    console.writeText(" ");
+    console.endLine();
+    console.writeText(kMakerCredit);
+    console.writeText(" ");
+    console.endLine();
+    console.writeText(" ");
+    console.endLine();
+    console.writeText(kAuthorCredit);
+    console.endLine();
+    console.writeText(" PULSE UNA TECLA O HAGA CLICK PARA CONTINUAR");
+    console.endLine();
+    waitForKeyOrClick(console, counter.mouse);
 }
 
 }  // namespace merlanto

@@ -2,15 +2,17 @@
 // problems, and the about screen. Each shows its text in a panel and waits.
 #pragma once
 
+#include "screens/counter.h"
+
 namespace merlanto {
 
 // Three numbered choices; 1, 2 and 3 lead to the other screens, any other number back out.
-void showHelpIndex();
+void showHelpIndex(Counter& counter);
 // Left only by a key, which it takes.
-void showMenuHelp();
+void showMenuHelp(Counter& counter);
 // Left by a key, which stays waiting for the menu bar, or by a click anywhere.
-void showProblemsHelp();
+void showProblemsHelp(Counter& counter);
 // Redraws the whole screen under its panel; left like the problems page.
-void showAbout();
+void showAbout(Counter& counter);
 
 }  // namespace merlanto

@@ -1,12 +1,14 @@
 #include "cli_run.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -21,18 +23,16 @@ std::string contents(const std::filesystem::path& file) {
     return text.str();
 }
 
-}  // namespace
-
-CliRun runMerlanto(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
-                   const std::vector<std::string>& environment) {
+// Runs argv[0] (a full path) with the rest of argv as its arguments, with the umask when one is
+// given.
+CliRun runProgram(std::vector<std::string> argv, const std::filesystem::path& folder,
+                  const std::vector<std::string>& environment, std::optional<mode_t> umask) {
     const std::filesystem::path outputs =
         std::filesystem::temp_directory_path() / ("merlanto-cli-" + std::to_string(::getpid()));
     std::filesystem::create_directories(outputs);
     const std::filesystem::path out = outputs / "out";
     const std::filesystem::path err = outputs / "err";
 
-    std::vector<std::string> argv{MERLANTO_BINARY};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
     pointers.reserve(argv.size() + 1);
     for (std::string& argument : argv)
@@ -51,6 +51,7 @@ CliRun runMerlanto(const std::filesystem::path& folder, const std::vector<std::s
         ::dup2(in, 0);
         ::dup2(outFd, 1);
         ::dup2(errFd, 2);
+        if (umask) ::umask(*umask);
         ::execv(pointers[0], pointers.data());
         ::_exit(127);
     }
@@ -63,6 +64,25 @@ CliRun runMerlanto(const std::filesystem::path& folder, const std::vector<std::s
     run.err = contents(err);
     std::filesystem::remove_all(outputs);
     return run;
+}
+
+}  // namespace
+
+CliRun runMerlanto(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment) {
+    std::vector<std::string> argv{MERLANTO_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return runProgram(std::move(argv), folder, environment, std::nullopt);
+}
+
+CliRun runMerlantoAs(const std::vector<std::string>& setprivOptions, mode_t umask,
+                     const std::filesystem::path& folder,
+                     const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"/usr/bin/setpriv"};
+    argv.insert(argv.end(), setprivOptions.begin(), setprivOptions.end());
+    argv.emplace_back(MERLANTO_BINARY);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return runProgram(std::move(argv), folder, {}, umask);
 }
 
 std::vector<std::string> filesIn(const std::filesystem::path& folder) {

@@ -13,8 +13,7 @@
 #include "shop_fixtures.h"
 #include "store/file_steps.h"
 #include "store/history_log.h"
-#include "store/record_buffers.h"
-#include "support/buffer_reset.h"
+#include "store/records.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {
@@ -41,30 +40,33 @@ class History : public testing::Test {
         for (const std::string_view file : {MOVIES_FILE, GAMES_FILE, MEMBERS_FILE}) {
             openOrCreate(file, 1);
         }
-        currentMember = shopMember(15, "Ana");
-        appendRecord(MEMBERS_FILE, currentMember);
-        currentMovie = shopMovie(7, "Titanic", "Disponible");
-        appendRecord(MOVIES_FILE, currentMovie);
-        currentMovie = shopMovie(8, "Alien", "Disponible");
-        appendRecord(MOVIES_FILE, currentMovie);
-        currentGame = shopGame(3, "Tetris", "Disponible");
-        appendRecord(GAMES_FILE, currentGame);
+        member = shopMember(15, "Ana");
+        appendRecord(MEMBERS_FILE, member);
+        movie = shopMovie(7, "Titanic", "Disponible");
+        appendRecord(MOVIES_FILE, movie);
+        movie = shopMovie(8, "Alien", "Disponible");
+        appendRecord(MOVIES_FILE, movie);
+        game = shopGame(3, "Tetris", "Disponible");
+        appendRecord(GAMES_FILE, game);
         setStatus(7, MOVIE_RENTED, 15);
         setStatus(7, MOVIE_AVAILABLE, 15);
         setStatus(8, MOVIE_RENTED, 16);
-        scanRecords(GAMES_FILE, currentGame, [](GameScan& scan) {
-            currentGame.status.assign(GAME_RENTED);
+        scanRecords(GAMES_FILE, game, [this](GameScan& scan) {
+            game.status.assign(GAME_RENTED);
             EXPECT_TRUE(scan.rewriteInPlace());
             return ScanStep::stop;
         });
     }
-    void TearDown() override { resetRecordBuffers(); }
+    // The record buffer of each kind, as a command has it.
+    MovieRecord movie;
+    GameRecord game;
+    MemberRecord member;
 
-    static void setStatus(std::int32_t code, std::string_view status, std::int32_t renter) {
-        scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
-            if (currentMovie.code != code) return ScanStep::next;
-            currentMovie.status.assign(status);
-            currentMovie.renterCode = renter;
+    void setStatus(std::int32_t code, std::string_view status, std::int32_t renter) {
+        scanRecords(MOVIES_FILE, movie, [&](MovieScan& scan) {
+            if (movie.code != code) return ScanStep::next;
+            movie.status.assign(status);
+            movie.renterCode = renter;
             EXPECT_TRUE(scan.rewriteInPlace());
             return ScanStep::stop;
         });
@@ -131,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(History, AChangeOfDataNamesTheFieldsThatChanged) {
-    scanRecords(MOVIES_FILE, currentMovie, [](MovieScan& scan) {
-        currentMovie.year = 2001;
-        currentMovie.title.assign("Titanic (copia)");
+    scanRecords(MOVIES_FILE, movie, [this](MovieScan& scan) {
+        movie.year = 2001;
+        movie.title.assign("Titanic (copia)");
         EXPECT_TRUE(scan.rewriteInPlace());
         return ScanStep::stop;
     });
@@ -158,8 +160,8 @@ TEST_F(History, ABrokenLineIsNamedAndTheRestStillPrinted) {
 }
 
 TEST_F(History, ControlCharactersInStoredTextsAreShownNeverSent) {
-    scanRecords(MOVIES_FILE, currentMovie, [](MovieScan& scan) {
-        currentMovie.title.assign("\x1b[2J\x07Ti\x7f");
+    scanRecords(MOVIES_FILE, movie, [this](MovieScan& scan) {
+        movie.title.assign("\x1b[2J\x07Ti\x7f");
         EXPECT_TRUE(scan.rewriteInPlace());
         return ScanStep::stop;
     });
@@ -193,7 +195,7 @@ TEST(HistoryOfAnUnreadableLog, SaysWhy) {
     std::filesystem::create_directory(std::string(HISTORY_FILE));
     const CliRun run = runMerlanto(folder.path(), {"history"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "merlanto: cannot read merlanto.log: access denied (error 5)\n");
+    EXPECT_EQ(run.err, "merlanto: cannot open merlanto.log: access denied (error 5)\n");
 }
 
 }  // namespace

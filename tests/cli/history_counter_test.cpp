@@ -30,8 +30,8 @@ TEST(HistoryAtTheCounter, ARentalWritesOneLineWithTheMovieBeforeAndAfter) {
     ScriptedTerminal terminal;
     // Movie 7, yes, member 15, yes, then a key after each notice.
     terminal.line("7").byte('s').line("15").line("s").byte(' ').byte(' ').byte(' ');
-    startFresh(terminal);
-    EXPECT_EQ(runCommand(rentMovie).ending, Ending::returned);
+    FreshCounter session(terminal);
+    EXPECT_EQ(runCommand(session.counter, rentMovie).ending, Ending::returned);
 
     const std::vector<nlohmann::json> entries = historyEntries();
     ASSERT_EQ(entries.size(), 1u);
@@ -60,8 +60,8 @@ TEST(HistoryAtTheCounter, ARefusedRentalWritesNothing) {
     ScriptedTerminal terminal;
     // Movie 8 is out already.
     terminal.line("8").byte(' ').byte(' ');
-    startFresh(terminal);
-    runCommand(rentMovie);
+    FreshCounter session(terminal);
+    runCommand(session.counter, rentMovie);
     EXPECT_TRUE(historyEntries().empty());
 }
 

@@ -11,7 +11,6 @@
 namespace merlanto {
 namespace {
 
-using test::consoleScreen;
 using test::cursorRowInWindow;
 using test::Key;
 using test::rowText;
@@ -51,78 +50,78 @@ TEST(NumberTokens, ConvertLikeTheShopExpects) {
 
 TEST_F(AnswerReaders, NumberSkipsBlanksAndDropsTheRestOfTheLine) {
     terminal.line("  42   xyz").line("12 34");
-    EXPECT_EQ(readNumber(), 42);
-    skipLine();
-    EXPECT_EQ(readNumber(), 12);
-    skipLine();
+    EXPECT_EQ(console.readNumber(), 42);
+    console.skipLine();
+    EXPECT_EQ(console.readNumber(), 12);
+    console.skipLine();
     EXPECT_EQ(terminal.bells(), 0);
     EXPECT_TRUE(terminal.scriptDone());
 }
 
 TEST_F(AnswerReaders, EmptyLineAtANumberPromptEditsAgainOnTheNextRow) {
-    setWindow(1, 1, 80, 25);
-    moveCursor(5, 3);
+    console.setWindow(1, 1, 80, 25);
+    console.moveCursor(5, 3);
     terminal.key(Key::Enter).line("9");
-    EXPECT_EQ(readNumber(), 9);
-    skipLine();
-    EXPECT_EQ(rowText(consoleScreen(), 4, 1, 1), "9");  // editor restarted at column 1, row 4
-    EXPECT_EQ(cursorRowInWindow(consoleScreen()), 5);
+    EXPECT_EQ(console.readNumber(), 9);
+    console.skipLine();
+    EXPECT_EQ(rowText(console.screen(), 4, 1, 1), "9");  // editor restarted at column 1, row 4
+    EXPECT_EQ(cursorRowInWindow(console.screen()), 5);
     EXPECT_EQ(terminal.bells(), 0);
 }
 
 TEST_F(AnswerReaders, ANonNumberIsRefusedWithTheBellAndTypedAgain) {
-    moveCursor(1, 10);
+    console.moveCursor(1, 10);
     terminal.line("12abc").line("2147483648").line("-5");
-    EXPECT_EQ(readNumber(), -5);
-    skipLine();
+    EXPECT_EQ(console.readNumber(), -5);
+    console.skipLine();
     EXPECT_EQ(terminal.bells(), 2);
-    EXPECT_EQ(rowText(consoleScreen(), 10, 1, 5), "12abc");
-    EXPECT_EQ(rowText(consoleScreen(), 11, 1, 10), "2147483648");
-    EXPECT_EQ(rowText(consoleScreen(), 12, 1, 2), "-5");
+    EXPECT_EQ(rowText(console.screen(), 10, 1, 5), "12abc");
+    EXPECT_EQ(rowText(console.screen(), 11, 1, 10), "2147483648");
+    EXPECT_EQ(rowText(console.screen(), 12, 1, 2), "-5");
     EXPECT_TRUE(terminal.scriptDone());
 }
 
 TEST_F(AnswerReaders, ARangedNumberRefusesWhatTheFieldCannotHold) {
     terminal.line("70000").line("-32769").line("32767");
-    EXPECT_EQ(readNumber(-32768, 32767), 32767);
-    skipLine();
+    EXPECT_EQ(console.readNumber(-32768, 32767), 32767);
+    console.skipLine();
     EXPECT_EQ(terminal.bells(), 2);
 }
 
 TEST_F(AnswerReaders, TextTakesAtMostItsCapacity) {
     const std::string typed(120, 'a');
     terminal.line(typed + "").line("corto");
-    EXPECT_EQ(readText(100), std::string(100, 'a'));
-    skipLine();
-    EXPECT_EQ(readText(100), "corto");
-    skipLine();
+    EXPECT_EQ(console.readText(100), std::string(100, 'a'));
+    console.skipLine();
+    EXPECT_EQ(console.readText(100), "corto");
+    console.skipLine();
     EXPECT_TRUE(terminal.scriptDone());
 }
 
 TEST_F(AnswerReaders, EmptyTextLineGivesAnEmptyText) {
     terminal.key(Key::Enter).line("next");
-    EXPECT_EQ(readText(200), "");
-    skipLine();
-    EXPECT_EQ(readText(200), "next");
+    EXPECT_EQ(console.readText(200), "");
+    console.skipLine();
+    EXPECT_EQ(console.readText(200), "next");
 }
 
 TEST_F(AnswerReaders, TypedAccentsArriveAsCodePage437) {
     terminal.line("Año ñandú");
-    EXPECT_EQ(readText(200), "A\xA4o \xA4\x61nd\xA3");
+    EXPECT_EQ(console.readText(200), "A\xA4o \xA4\x61nd\xA3");
 }
 
 TEST_F(AnswerReaders, CharacterTakesTheFirstOfTheLine) {
     terminal.line("si");
-    EXPECT_EQ(readChar(), 's');
-    skipLine();
+    EXPECT_EQ(console.readChar(), 's');
+    console.skipLine();
     EXPECT_TRUE(terminal.scriptDone());
 }
 
 TEST_F(AnswerReaders, CharacterOnAnEmptyLineIsCarriageReturnAndOneMoreLineIsDiscarded) {
     terminal.key(Key::Enter).line("discarded").line("kept");
-    EXPECT_EQ(readChar(), 13);
-    skipLine();
-    EXPECT_EQ(readText(100), "kept");
+    EXPECT_EQ(console.readChar(), 13);
+    console.skipLine();
+    EXPECT_EQ(console.readText(100), "kept");
 }
 
 // A key wait that took only the 0 of an extended key leaves its scan code waiting; a new line
@@ -130,14 +129,14 @@ TEST_F(AnswerReaders, CharacterOnAnEmptyLineIsCarriageReturnAndOneMoreLineIsDisc
 // reads still get it.
 TEST_F(AnswerReaders, ANewLineDropsTheScanCodeAKeyWaitLeft) {
     terminal.key(Key::Down).line("abc").key(Key::Up).line("7").key(Key::Right);
-    EXPECT_EQ(waitKey(), 0);
-    EXPECT_EQ(readText(100), "abc");
-    skipLine();
-    EXPECT_EQ(waitKey(), 0);
-    EXPECT_EQ(readNumber(), 7);
-    skipLine();
-    EXPECT_EQ(waitKey(), 0);
-    EXPECT_EQ(waitKey(), 77);
+    EXPECT_EQ(console.waitKey(), 0);
+    EXPECT_EQ(console.readText(100), "abc");
+    console.skipLine();
+    EXPECT_EQ(console.waitKey(), 0);
+    EXPECT_EQ(console.readNumber(), 7);
+    console.skipLine();
+    EXPECT_EQ(console.waitKey(), 0);
+    EXPECT_EQ(console.waitKey(), 77);
     EXPECT_EQ(terminal.bells(), 0);
     EXPECT_TRUE(terminal.scriptDone());
 }
@@ -146,14 +145,14 @@ TEST_F(AnswerReaders, ANewLineDropsTheScanCodeAKeyWaitLeft) {
 // code marked as such.
 TEST_F(AnswerReaders, AWholeKeyTakesBothBytesOfAnExtendedKey) {
     terminal.byte('S').key(Key::Delete).key(Key::Escape).byte('x');
-    const WholeKey first = waitWholeKey();
+    const WholeKey first = console.waitWholeKey();
     EXPECT_EQ(first.code, 'S');
     EXPECT_FALSE(first.extended);
-    const WholeKey second = waitWholeKey();
+    const WholeKey second = console.waitWholeKey();
     EXPECT_EQ(second.code, 83);
     EXPECT_TRUE(second.extended);
-    EXPECT_EQ(waitWholeKey().code, 27);
-    EXPECT_EQ(waitKey(), 'x');
+    EXPECT_EQ(console.waitWholeKey().code, 27);
+    EXPECT_EQ(console.waitKey(), 'x');
     EXPECT_TRUE(terminal.scriptDone());
 }
 
@@ -163,26 +162,26 @@ TEST_F(AnswerReaders, ATokenLongerThan32CharactersIsRefused) {
     const std::string longZeros = std::string(32, '0') + "7";  // 33 characters, reads as 0 cut
     const std::string longest = std::string(31, '0') + "7";    // 32 characters
     terminal.line(longZeros).line("-" + std::string(32, '0')).line(longest);
-    EXPECT_EQ(readNumber(), 7);
-    skipLine();
+    EXPECT_EQ(console.readNumber(), 7);
+    console.skipLine();
     EXPECT_EQ(terminal.bells(), 2);
     EXPECT_TRUE(terminal.scriptDone());
 }
 
 TEST_F(AnswerReaders, AShortNumberRefusesWhatSixteenBitsCannotHold) {
     terminal.line("65537").line("-32769").line("32768").line("-32768").line("32767");
-    EXPECT_EQ(readShortNumber(), -32768);
-    skipLine();
-    EXPECT_EQ(readShortNumber(), 32767);
-    skipLine();
+    EXPECT_EQ(console.readShortNumber(), -32768);
+    console.skipLine();
+    EXPECT_EQ(console.readShortNumber(), 32767);
+    console.skipLine();
     EXPECT_EQ(terminal.bells(), 3);
 }
 
 TEST_F(AnswerReaders, ReadingPastTheScriptEndsTheRun) {
     terminal.line("1");
-    EXPECT_EQ(readNumber(), 1);
-    skipLine();
-    EXPECT_THROW(readNumber(), ScriptEnded);
+    EXPECT_EQ(console.readNumber(), 1);
+    console.skipLine();
+    EXPECT_THROW(console.readNumber(), ScriptEnded);
 }
 
 }  // namespace

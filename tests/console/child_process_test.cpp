@@ -132,6 +132,24 @@ TEST(ChildProcess, CtrlCInTheChildDoesNotReachTheProgramAndWorksInTheChild) {
     EXPECT_EQ(mask & (1ull << (SIGQUIT - 1)), 0u) << ignored;
 }
 
+TEST(ChildProcess, TheFileSizeSignalTheProgramIgnoresIsTheChildsAgain) {
+    test::TestFolder folder;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction old {};
+    sigaction(SIGXFSZ, &ignore, &old);
+    const std::string program =
+        writeScript("interpreter", "grep '^SigIgn:' /proc/$$/status > ignored.txt\n");
+    const ChildOutcome outcome = runFirstChild({program}, noTerminal);
+    sigaction(SIGXFSZ, &old, nullptr);
+    ASSERT_EQ(outcome.started, 0u);
+    const std::string ignored = fileText("ignored.txt");
+    ASSERT_EQ(ignored.rfind("SigIgn:", 0), 0u) << ignored;
+    const unsigned long long mask = std::stoull(ignored.substr(7), nullptr, 16);
+    EXPECT_EQ(mask & (1ull << (SIGXFSZ - 1)), 0u) << ignored;
+}
+
 // Stopped by itself, once in the program's process group and once in one of its own as a shell
 // with job control has: it is continued, and the wait ends when it does.
 TEST(ChildProcess, AChildThatStopsItselfIsContinued) {

@@ -10,38 +10,37 @@
 namespace merlanto {
 namespace {
 
-using test::consoleScreen;
 using test::ScriptedTerminal;
 
 TEST(Interrupts, BreakEndsAKeyWait) {
     ScriptedTerminal terminal;
-    startConsole(terminal);
+    Console console(terminal);
     terminal.breakKey().byte('a');
-    EXPECT_THROW(waitKey(), Break);
+    EXPECT_THROW(console.waitKey(), Break);
 }
 
 TEST(Interrupts, BreakIsSeenAtTheNextWrite) {
     ScriptedTerminal terminal;
-    startConsole(terminal);
-    writeChar('a');
+    Console console(terminal);
+    console.writeChar('a');
     terminal.signalBreakNow();  // as the signal handler would, between two writes
-    EXPECT_THROW(writeChar('x'), Break);
-    EXPECT_EQ(consoleScreen().cell(2, 1).character, ' ');
+    EXPECT_THROW(console.writeChar('x'), Break);
+    EXPECT_EQ(console.screen().cell(2, 1).character, ' ');
 }
 
 TEST(Interrupts, BreakEndsTheLineEditor) {
     ScriptedTerminal terminal;
-    startConsole(terminal);
+    Console console(terminal);
     terminal.type("12").breakKey();
-    EXPECT_THROW(readNumber(), Break);
+    EXPECT_THROW(console.readNumber(), Break);
 }
 
 TEST(Interrupts, TerminationRequestEndsTheWait) {
     ScriptedTerminal terminal;
-    startConsole(terminal);
+    Console console(terminal);
     terminal.terminate(SIGTERM).byte('a');
     try {
-        waitKey();
+        console.waitKey();
         FAIL() << "the wait went on";
     } catch (const Terminated& terminated) {
         EXPECT_EQ(terminated.signal, SIGTERM);

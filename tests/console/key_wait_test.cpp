@@ -25,26 +25,26 @@ class WaitRecordingTerminal : public test::ScriptedTerminal {
 
 TEST(KeyWaits, AnIdleKeyTestSleepsUntilInput) {
     WaitRecordingTerminal terminal;
-    startConsole(terminal);
+    Console console(terminal);
     terminal.byte('a');
-    EXPECT_TRUE(keyWaiting());
+    EXPECT_TRUE(console.keyWaiting());
     EXPECT_EQ(terminal.waits, std::vector<milliseconds>{untilInput});
 }
 
 TEST(KeyWaits, AKeyReadSleepsUntilInput) {
     WaitRecordingTerminal terminal;
-    startConsole(terminal);
+    Console console(terminal);
     terminal.mouseMove(3, 3).byte('a');
-    EXPECT_EQ(waitKey(), 'a');
+    EXPECT_EQ(console.waitKey(), 'a');
     EXPECT_EQ(terminal.waits, (std::vector<milliseconds>{untilInput, untilInput}));
 }
 
 TEST(KeyWaits, WhileTheButtonIsHeldTheCyclesGoOn) {
     WaitRecordingTerminal terminal;
-    startConsole(terminal);
+    Console console(terminal);
     terminal.mouseMove(5, 1).mousePress().byte('x').mouseRelease().byte('y').byte('z');
     for (int i = 0; i < 6; ++i) {
-        if (keyWaiting()) waitKey();
+        if (console.keyWaiting()) console.waitKey();
     }
     // move; press (a report since the last test); held: x; held: release; after it: y; z.
     const std::vector<milliseconds> expected = {untilInput,      milliseconds(0), milliseconds(8),

@@ -9,7 +9,6 @@
 namespace merlanto {
 namespace {
 
-using test::consoleScreen;
 using test::cursorColumnInWindow;
 using test::cursorRowInWindow;
 using test::Key;
@@ -17,10 +16,10 @@ using test::rowText;
 
 class LineEditor : public test::ConsoleTest {
   protected:
-    void SetUp() override { moveCursor(1, 5); }
+    void SetUp() override { console.moveCursor(1, 5); }
     std::string answer() {
-        std::string text = readText(200);
-        skipLine();
+        std::string text = console.readText(200);
+        console.skipLine();
         return text;
     }
 };
@@ -28,19 +27,19 @@ class LineEditor : public test::ConsoleTest {
 TEST_F(LineEditor, BackspaceAndCtrlSRemoveTheLastCharacter) {
     terminal.type("abc").key(Key::Backspace).byte(19).type("x").key(Key::Enter);
     EXPECT_EQ(answer(), "ax");
-    EXPECT_EQ(rowText(consoleScreen(), 5, 1, 4), "ax  ");
+    EXPECT_EQ(rowText(console.screen(), 5, 1, 4), "ax  ");
 }
 
 TEST_F(LineEditor, BackspaceOnAnEmptyLineDoesNothing) {
     terminal.key(Key::Backspace).type("a").key(Key::Enter);
     EXPECT_EQ(answer(), "a");
-    EXPECT_EQ(rowText(consoleScreen(), 5, 1, 1), "a");
+    EXPECT_EQ(rowText(console.screen(), 5, 1, 1), "a");
 }
 
 TEST_F(LineEditor, EscapeAndCtrlAClearTheLine) {
     terminal.type("abc").key(Key::Escape).type("de").byte(1).type("f").key(Key::Enter);
     EXPECT_EQ(answer(), "f");
-    EXPECT_EQ(rowText(consoleScreen(), 5, 1, 3), "f  ");
+    EXPECT_EQ(rowText(console.screen(), 5, 1, 3), "f  ");
 }
 
 TEST_F(LineEditor, CtrlDAndCtrlFRecallThePreviousLine) {
@@ -48,7 +47,7 @@ TEST_F(LineEditor, CtrlDAndCtrlFRecallThePreviousLine) {
     EXPECT_EQ(answer(), "pelicula");
     EXPECT_EQ(answer(), "pelicula");
     EXPECT_EQ(answer(), "pe");
-    EXPECT_EQ(rowText(consoleScreen(), 7, 1, 3), "pe ");
+    EXPECT_EQ(rowText(console.screen(), 7, 1, 3), "pe ");
 }
 
 TEST_F(LineEditor, RecallStopsAtTheEndOfTheShorterPreviousLine) {
@@ -61,7 +60,7 @@ TEST_F(LineEditor, ExtendedKeysAndControlBytesChangeNothing) {
     terminal.type("a").key(Key::Left).key(Key::Up).key(Key::Delete).byte(26).byte(2).type("b");
     terminal.key(Key::Enter);
     EXPECT_EQ(answer(), "ab");
-    EXPECT_EQ(rowText(consoleScreen(), 5, 1, 3), "ab ");
+    EXPECT_EQ(rowText(console.screen(), 5, 1, 3), "ab ");
 }
 
 TEST_F(LineEditor, TheLineHoldsAt126Characters) {
@@ -72,16 +71,16 @@ TEST_F(LineEditor, TheLineHoldsAt126Characters) {
 TEST_F(LineEditor, EnterEndsTheLineWithCarriageReturnAndLineFeed) {
     terminal.line("hola");
     answer();
-    EXPECT_EQ(cursorRowInWindow(consoleScreen()), 6);
-    EXPECT_EQ(cursorColumnInWindow(consoleScreen()), 1);
+    EXPECT_EQ(cursorRowInWindow(console.screen()), 6);
+    EXPECT_EQ(cursorColumnInWindow(console.screen()), 1);
 }
 
 TEST_F(LineEditor, EchoUsesTheCurrentColours) {
-    setTextColor(10);
-    setBackground(2);
+    console.setTextColor(10);
+    console.setBackground(2);
     terminal.line("x");
     answer();
-    EXPECT_EQ(consoleScreen().cell(1, 5).attribute, 0x2A);
+    EXPECT_EQ(console.screen().cell(1, 5).attribute, 0x2A);
 }
 
 }  // namespace

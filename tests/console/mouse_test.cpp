@@ -47,91 +47,95 @@ class ReportingTerminal : public Terminal {
 };
 
 // A hit test as the menus make it: the pointer's column, then the left button.
-bool pressedAt(int column) {
-    return mouseColumn() == column && mouseLeftDown() == 1;
+bool pressedAt(Mouse& mouse, int column) {
+    return mouse.column() == column && mouse.leftDown() == 1;
 }
 
 // Lets the console take the pending mouse steps of the script.
-void takeMouseSteps(ScriptedTerminal& terminal, int steps) {
+void takeMouseSteps(Console& console, int steps) {
     for (int i = 0; i < steps; ++i)
-        keyWaiting();
-    (void)terminal;
+        console.keyWaiting();
 }
 
 TEST(Mouse, ResetFindsTheDeviceHidesAndCentresThePointer) {
     ScriptedTerminal terminal;
-    startConsole(terminal);
-    EXPECT_EQ(mousePresent(), 0);
-    mouseReset();
-    EXPECT_EQ(mousePresent(), 1);
-    EXPECT_EQ(mouseButtons(), 2);
-    EXPECT_FALSE(mousePointerVisible());
-    EXPECT_EQ(mouseColumn(), 40);
-    EXPECT_EQ(mouseRow(), 12);
-    mouseShow();
-    EXPECT_TRUE(mousePointerVisible());
+    Console console(terminal);
+    Mouse mouse(terminal);
+    EXPECT_EQ(mouse.present(), 0);
+    mouse.reset();
+    EXPECT_EQ(mouse.present(), 1);
+    EXPECT_EQ(mouse.buttons(), 2);
+    EXPECT_FALSE(mouse.pointerVisible());
+    EXPECT_EQ(mouse.column(), 40);
+    EXPECT_EQ(mouse.row(), 12);
+    mouse.show();
+    EXPECT_TRUE(mouse.pointerVisible());
 }
 
 TEST(Mouse, ShowCounterNeverRisesAboveVisible) {
     ScriptedTerminal terminal;
-    startConsole(terminal);
-    mouseReset();
-    mouseShow();
-    mouseHide();
-    mouseHide();
-    mouseShow();
-    EXPECT_FALSE(mousePointerVisible());
-    EXPECT_EQ(mouseShowCounter(), -1);
-    mouseReset();
-    mouseShow();
-    mouseShow();
-    EXPECT_TRUE(mousePointerVisible());
-    EXPECT_EQ(mouseShowCounter(), 0);
+    Console console(terminal);
+    Mouse mouse(terminal);
+    mouse.reset();
+    mouse.show();
+    mouse.hide();
+    mouse.hide();
+    mouse.show();
+    EXPECT_FALSE(mouse.pointerVisible());
+    EXPECT_EQ(mouse.showCounter(), -1);
+    mouse.reset();
+    mouse.show();
+    mouse.show();
+    EXPECT_TRUE(mouse.pointerVisible());
+    EXPECT_EQ(mouse.showCounter(), 0);
 }
 
 TEST(Mouse, ReportsGiveTheCellAndTheLeftButton) {
     ScriptedTerminal terminal;
-    startConsole(terminal);
-    mouseReset();
+    Console console(terminal);
+    Mouse mouse(terminal);
+    mouse.reset();
     terminal.mouseMove(79, 24).mousePress().mouseMove(4, 1).mouseRelease();
-    takeMouseSteps(terminal, 2);
-    EXPECT_EQ(mouseColumn(), 79);
-    EXPECT_EQ(mouseRow(), 24);
-    EXPECT_EQ(mouseLeftDown(), 1);
-    takeMouseSteps(terminal, 1);
-    EXPECT_EQ(mouseColumn(), 4);
-    EXPECT_EQ(mouseRow(), 1);
-    EXPECT_EQ(mouseLeftDown(), 1);
-    takeMouseSteps(terminal, 1);
-    EXPECT_EQ(mouseLeftDown(), 0);
+    takeMouseSteps(console, 2);
+    EXPECT_EQ(mouse.column(), 79);
+    EXPECT_EQ(mouse.row(), 24);
+    EXPECT_EQ(mouse.leftDown(), 1);
+    takeMouseSteps(console, 1);
+    EXPECT_EQ(mouse.column(), 4);
+    EXPECT_EQ(mouse.row(), 1);
+    EXPECT_EQ(mouse.leftDown(), 1);
+    takeMouseSteps(console, 1);
+    EXPECT_EQ(mouse.leftDown(), 0);
 }
 
 TEST(Mouse, ResetCentresThePointerUntilTheDeviceReportsAgain) {
     ScriptedTerminal terminal;
-    startConsole(terminal);
+    Console console(terminal);
+    Mouse mouse(terminal);
     terminal.mouseMove(3, 4).mouseMove(5, 6);
-    takeMouseSteps(terminal, 1);
-    EXPECT_EQ(mouseColumn(), 3);
-    mouseReset();
-    EXPECT_EQ(mouseColumn(), 40);
-    EXPECT_EQ(mouseRow(), 12);
-    takeMouseSteps(terminal, 1);
-    EXPECT_EQ(mouseColumn(), 5);
-    EXPECT_EQ(mouseRow(), 6);
+    takeMouseSteps(console, 1);
+    EXPECT_EQ(mouse.column(), 3);
+    mouse.reset();
+    EXPECT_EQ(mouse.column(), 40);
+    EXPECT_EQ(mouse.row(), 12);
+    takeMouseSteps(console, 1);
+    EXPECT_EQ(mouse.column(), 5);
+    EXPECT_EQ(mouse.row(), 6);
 }
 
 TEST(Mouse, AClickBetweenTwoLooksIsSeenOnceWhereItWasMade) {
     ScriptedTerminal terminal;
-    startConsole(terminal);
-    mouseReset();
+    Console console(terminal);
+    Mouse mouse(terminal);
+    mouse.reset();
     terminal.mouseMove(5, 1).mousePress().mouseMove(30, 9).mouseRelease();
-    takeMouseSteps(terminal, 4);
-    EXPECT_EQ(mouseColumn(), 5);
-    EXPECT_EQ(mouseRow(), 1);
-    EXPECT_EQ(mouseLeftDown(), 1);
-    EXPECT_EQ(mouseColumn(), 30);
-    EXPECT_EQ(mouseRow(), 9);
-    EXPECT_EQ(mouseLeftDown(), 0);
+    takeMouseSteps(console, 4);
+    EXPECT_EQ(mouse.column(), 5);
+    EXPECT_EQ(mouse.row(), 1);
+    EXPECT_EQ(mouse.leftDown(), 1);
+    EXPECT_EQ(mouse.column(), 30);
+    EXPECT_EQ(mouse.row(), 9);
+    EXPECT_EQ(mouse.leftDown(), 0);
 }
 
 // A quick click that arrives while one cycle's tests run must not be taken by the test that
@@ -140,36 +144,38 @@ TEST(Mouse, AClickThatArrivesDuringACycleIsOfferedToEveryTestOfTheNext) {
     const MouseReport press{30, 1, true, 1, 1, 30, 1};
     const MouseReport release{30, 1, false, 2, 1, 30, 1};
     ReportingTerminal terminal({{}, {press, release}});
-    startMouse(terminal);
-    mouseReset();
-    startMousePollCycle();
-    EXPECT_FALSE(pressedAt(30));
-    EXPECT_FALSE(pressedAt(5));
-    startMousePollCycle();
-    EXPECT_TRUE(pressedAt(30));
-    EXPECT_FALSE(pressedAt(5));
-    startMousePollCycle();
-    EXPECT_FALSE(pressedAt(30));
+    Mouse mouse(terminal);
+    mouse.reset();
+    mouse.startPollCycle();
+    EXPECT_FALSE(pressedAt(mouse, 30));
+    EXPECT_FALSE(pressedAt(mouse, 5));
+    mouse.startPollCycle();
+    EXPECT_TRUE(pressedAt(mouse, 30));
+    EXPECT_FALSE(pressedAt(mouse, 5));
+    mouse.startPollCycle();
+    EXPECT_FALSE(pressedAt(mouse, 30));
 }
 
 TEST(Mouse, ResetForgetsAClickAlreadyRead) {
     ScriptedTerminal terminal;
-    startConsole(terminal);
+    Console console(terminal);
+    Mouse mouse(terminal);
     terminal.mouseMove(5, 1).mousePress().mouseRelease();
-    takeMouseSteps(terminal, 3);
-    mouseReset();
-    EXPECT_EQ(mouseLeftDown(), 0);
+    takeMouseSteps(console, 3);
+    mouse.reset();
+    EXPECT_EQ(mouse.leftDown(), 0);
 }
 
 TEST(Mouse, WithoutADeviceTheButtonIsAlwaysUp) {
     ScriptedTerminal terminal;
     terminal.setMouseButtons(0);
-    startConsole(terminal);
-    mouseReset();
-    EXPECT_EQ(mousePresent(), 0);
-    EXPECT_EQ(mouseLeftDown(), 0);
-    mouseShow();
-    EXPECT_EQ(mouseLeftDown(), 0);
+    Console console(terminal);
+    Mouse mouse(terminal);
+    mouse.reset();
+    EXPECT_EQ(mouse.present(), 0);
+    EXPECT_EQ(mouse.leftDown(), 0);
+    mouse.show();
+    EXPECT_EQ(mouse.leftDown(), 0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ esac
 [ -r "$page" ] || { echo "cannot read $page" >&2; exit 1; }
 
 if [ "$checker" = mandoc ]; then
-    messages=$(mandoc -T lint -W warning "$page" 2>&1)
+    messages=$(mandoc -T lint -W style "$page" 2>&1)
     status=$?
 else
     # -ww: every warning groff has; -z: format without output, as man -l would.

@@ -52,7 +52,8 @@ PtySession::PtySession(const std::filesystem::path& folder, PtyOptions options)
         setenv("LC_ALL", "C.UTF-8", 1);
         for (const std::string& setting : options_.environment)
             putenv(const_cast<char*>(setting.c_str()));
-        execl(MERLANTO_BINARY, MERLANTO_BINARY, static_cast<char*>(nullptr));
+        const char* program = options_.program.empty() ? MERLANTO_BINARY : options_.program.c_str();
+        execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(slave);
@@ -147,6 +148,13 @@ std::optional<int> PtySession::waitForExit(std::chrono::milliseconds timeout) {
         if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
         readOnce(std::chrono::milliseconds(20));
     }
+}
+
+void PtySession::resize(int columns, int rows) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &size);
 }
 
 void PtySession::closeTerminal() {

@@ -23,6 +23,8 @@ struct PtyOptions {
     bool controllingTerminal = true;
     // Sent back when the program asks the terminal how "meta sends escape" stands; none if empty.
     std::string metaModeAnswer;
+    // Another program than the shop's (a script that starts it, say).
+    std::string program;
 };
 
 class PtySession {
@@ -46,6 +48,9 @@ class PtySession {
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // The terminal goes away: its master side is closed.
     void closeTerminal();
+    // The window takes a new size, as a terminal emulator's does (a changed size signals the
+    // program).
+    void resize(int columns, int rows);
     pid_t pid() const { return child_; }
     const std::string& output() const { return output_; }
 

@@ -68,11 +68,13 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder, const SessionOptio
         "TERM=" + options.term + " LANG=" + options.lang + " LC_ALL=" + options.lang;
     for (const auto& setting : options.environment)
         environment += " " + shellQuote(setting);
-    const std::string user = options.asOrdinaryUser && geteuid() == 0
-                                 ? "setpriv --reuid=65534 --regid=65534 --clear-groups "
-                                 : "";
+    std::string user = options.asOrdinaryUser && geteuid() == 0
+                           ? "setpriv --reuid=65534 --regid=65534 --clear-groups "
+                           : "";
+    if (!options.user.empty()) user = "setpriv " + options.user + " ";
+    const std::string setup = options.shellSetup.empty() ? "" : options.shellSetup + "; ";
     const std::string program =
-        "cd " + shellQuote(where.string()) + " && env " + environment + " " + user +
+        setup + "cd " + shellQuote(where.string()) + " && env " + environment + " " + user +
         shellQuote(options.program.empty() ? MERLANTO_BINARY : options.program) + "; echo $? > " +
         shellQuote(statusFile_.string()) + "; exec sleep 3600";
     tmux("-f " + shellQuote(configFile_.string()) + " new-session -d -x " +

@@ -21,6 +21,11 @@ struct SessionOptions {
     // Run the program as an ordinary user (nobody) when the tests run as root, so that file
     // permissions bind it as they bind a shop keeper.
     bool asOrdinaryUser = false;
+    // setpriv's options to run the program as that user (a clerk of a shared shop), such as
+    // "--reuid=52001 --regid=52001 --groups=52000".
+    std::string user;
+    // Shell commands run before the program starts, such as "umask 077" or "ulimit -f 4".
+    std::string shellSetup;
     // Another program than the shop's, for probes of the terminal layer.
     std::string program;
 };

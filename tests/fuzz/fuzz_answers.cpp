@@ -15,9 +15,8 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
-void checkCursorInWindow(const merlanto::fuzz::ByteTerminal& terminal) {
-    merlanto::presentScreen();
-    const merlanto::Screen& screen = *terminal.presented();
+void checkCursorInWindow(const merlanto::Console& console) {
+    const merlanto::Screen& screen = console.screen();
     const merlanto::Window& window = screen.window();
     check(screen.cursorScreenColumn() >= window.left &&
           screen.cursorScreenColumn() <= window.right);
@@ -33,38 +32,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int windows[][4] = {{1, 1, 80, 25}, {2, 5, 40, 17}, {3, 5, 49, 9}, {2, 5, 60, 23}};
     const auto* window = windows[data[0] % 4];
     fuzz::ByteTerminal terminal(std::span<const std::uint8_t>(data + 1, size - 1));
-    startConsole(terminal);
-    setWindow(window[0], window[1], window[2], window[3]);
+    Console console(terminal);
+    console.setWindow(window[0], window[1], window[2], window[3]);
     try {
         for (int question = 0;; ++question) {
             switch (question % 5) {
                 case 0: {
-                    const std::string text = readText(200);
+                    const std::string text = console.readText(200);
                     check(text.size() <= InputLine::longestLine);
                     break;
                 }
                 case 1: {
-                    const std::string text = readText(12);
+                    const std::string text = console.readText(12);
                     check(text.size() <= 12);
                     break;
                 }
                 case 2:
-                    readNumber();
+                    console.readNumber();
                     break;
                 case 3: {
-                    const std::int32_t value = readNumber(-32768, 32767);
+                    const std::int32_t value = console.readNumber(-32768, 32767);
                     check(value >= -32768 && value <= 32767);
                     break;
                 }
                 case 4:
-                    readChar();
+                    console.readChar();
                     break;
             }
-            skipLine();
-            checkCursorInWindow(terminal);
+            console.skipLine();
+            checkCursorInWindow(console);
         }
     } catch (const fuzz::InputEnded&) {
     }
-    checkCursorInWindow(terminal);
+    checkCursorInWindow(console);
     return 0;
 }

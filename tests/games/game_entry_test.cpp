@@ -7,7 +7,7 @@
 #include "console/screen.h"
 #include "games/game_commands.h"
 #include "games_fixture.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 #include "support/command_test.h"
 #include "support/screen_text.h"
 
@@ -21,9 +21,9 @@ TEST_F(GameEntry, AppendsTheAnswersAsOneAvailableGameAfterTheOthers) {
     const Bytes earlier = gameBytes({.name = "Doom", .code = 7}, 0xEE);
     writeGames({earlier});
     // Remnants of a longer game read before must not reach the new record's bytes.
-    currentGame.name.assign(std::string(100, 'x'));
-    currentGame.console.assign(std::string(100, 'y'));
-    currentGame.status.assign("Reservado 12");
+    counter.currentGame.name.assign(std::string(100, 'x'));
+    counter.currentGame.console.assign(std::string(100, 'y'));
+    counter.currentGame.status.assign("Reservado 12");
     terminal.line("Tetris").line("Game Boy").line("25").line("3").line("7");
 
     EXPECT_EQ(run(enterNewGame).ending, Ending::returned);
@@ -36,14 +36,14 @@ TEST_F(GameEntry, AppendsTheAnswersAsOneAvailableGameAfterTheOthers) {
                                         .price = 25,
                                         .quantity = 3,
                                         .status = "Disponible"}));
-    EXPECT_TRUE(wholeScreenWindow(consoleScreen()));
+    EXPECT_TRUE(wholeScreenWindow(console.screen()));
 }
 
 TEST_F(GameEntry, AnswersFollowTheirPromptsAndTheCodeGoesOnTheNextLine) {
     writeGames({});
     terminal.line("Tetris").line("Game Boy").line("25").line("3").line("7");
     run(enterNewGame);
-    const Screen& screen = consoleScreen();
+    const Screen& screen = console.screen();
     // The 36-character first prompt leaves three columns of the window for the answer.
     EXPECT_EQ(rowText(screen, 5, 2, 40), " Escriba el nombre del nuevo juego: Tet");
     EXPECT_EQ(rowText(screen, 6, 2, 4), "ris");
@@ -84,7 +84,7 @@ TEST_F(GameEntry, NumbersOutsideSixteenBitsAreRefusedAtEachNumberQuestion) {
     for (const Case& c : cases) {
         TestFolder caseFolder;
         ScriptedTerminal fresh;
-        startFresh(fresh);
+        FreshCounter session(fresh);
         writeGames({});
         fresh.line("Tetris").line("Game Boy");
         const char* answers[] = {"25", "3", "7"};
@@ -92,7 +92,7 @@ TEST_F(GameEntry, NumbersOutsideSixteenBitsAreRefusedAtEachNumberQuestion) {
             if (question == c.question) fresh.line(c.refused);
             fresh.line(answers[question]);
         }
-        EXPECT_EQ(runCommand(enterNewGame).ending, Ending::returned) << c.refused;
+        EXPECT_EQ(runCommand(session.counter, enterNewGame).ending, Ending::returned) << c.refused;
         EXPECT_EQ(fresh.bells(), 1) << c.refused;
         EXPECT_EQ(
             gameInFile(0),
@@ -104,10 +104,11 @@ TEST_F(GameEntry, NumbersOutsideSixteenBitsAreRefusedAtEachNumberQuestion) {
         const int column = c.question == 0 ? 22 : c.question == 1 ? 24 : 2;
         const std::string refused = c.refused;
         const std::string accepted = answers[c.question];
-        EXPECT_EQ(rowText(consoleScreen(), answerRow, column,
+        EXPECT_EQ(rowText(session.console.screen(), answerRow, column,
                           column + static_cast<int>(refused.size()) - 1),
                   refused);
-        EXPECT_EQ(rowText(consoleScreen(), answerRow + 1, 2, 1 + static_cast<int>(accepted.size())),
+        EXPECT_EQ(rowText(session.console.screen(), answerRow + 1, 2,
+                          1 + static_cast<int>(accepted.size())),
                   accepted);
     }
 }

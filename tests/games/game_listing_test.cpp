@@ -8,7 +8,7 @@
 #include "console/screen.h"
 #include "games/game_commands.h"
 #include "games_fixture.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 #include "support/command_test.h"
 #include "support/screen_text.h"
 
@@ -57,8 +57,8 @@ TEST_F(GameListing, ShowsOneGameAPageWithTheHeadingOnTheFirstOnly) {
 
     // A key after the last game clears the window and ends without a notice.
     for (int row = 5; row <= 17; ++row)
-        EXPECT_EQ(rowText(consoleScreen(), row, 2, 40), std::string(39, ' ')) << row;
-    EXPECT_TRUE(wholeScreenWindow(consoleScreen()));
+        EXPECT_EQ(rowText(console.screen(), row, 2, 40), std::string(39, ' ')) << row;
+    EXPECT_TRUE(wholeScreenWindow(console.screen()));
 }
 
 TEST_F(GameListing, EscEndsTheListingAtOnce) {
@@ -66,8 +66,8 @@ TEST_F(GameListing, EscEndsTheListingAtOnce) {
     terminal.key(Key::Escape);
     EXPECT_EQ(run(listGames).ending, Ending::returned);
     EXPECT_EQ(terminal.snapshots().size(), 1u);
-    EXPECT_EQ(cardOnScreen(consoleScreen(), 7), cardLines(kFirst));  // left as it was
-    EXPECT_EQ(currentGame.code, 1);                                  // the second never read
+    EXPECT_EQ(cardOnScreen(console.screen(), 7), cardLines(kFirst));  // left as it was
+    EXPECT_EQ(counter.currentGame.code, 1);                           // the second never read
 }
 
 TEST_F(GameListing, AnExtendedKeyTurnsOnePageWithBothItsBytes) {
@@ -82,7 +82,7 @@ TEST_F(GameListing, AnExtendedKeyTurnsOnePageWithBothItsBytes) {
 TEST_F(GameListing, ThePointerIsShownWhileAPageWaits) {
     writeShop();
     EXPECT_EQ(run(listGames).ending, Ending::scriptEnded);
-    EXPECT_TRUE(mousePointerVisible());
+    EXPECT_TRUE(mouse.pointerVisible());
 }
 
 TEST_F(GameListing, AnEmptyFileShowsANoticeAndWaitsForOneKey) {
@@ -99,8 +99,8 @@ TEST_F(GameListing, AnEmptyFileShowsANoticeAndWaitsForOneKey) {
     EXPECT_EQ(notice.cursorScreenRow(), 8);
 
     ScriptedTerminal noKey;
-    startFresh(noKey);
-    EXPECT_EQ(runCommand(listGames).ending, Ending::scriptEnded);
+    FreshCounter session(noKey);
+    EXPECT_EQ(runCommand(session.counter, listGames).ending, Ending::scriptEnded);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace merlanto::test {
 namespace {
 
-using Command = void (*)();
+using Command = void (*)(Counter&);
 
 const GameFields kAvailable = {"Sonic", "Mega Drive", 1, 300, 2, "Disponible"};
 const GameFields kRented = {"Mario Kart", "SNES", 2, -5, 0, "Alquilado"};
@@ -74,11 +74,11 @@ TEST_F(GameRental, AConfirmedChangeRewritesOnlyTheStatusOfThatGame) {
     for (const Change& c : kChanges) {
         TestFolder caseFolder;
         ScriptedTerminal fresh;
-        startFresh(fresh);
+        FreshCounter session(fresh);
         writeShop();
         fresh.line(c.typed).byte(static_cast<std::uint8_t>(c.answer)).byte(' ');
 
-        EXPECT_EQ(runCommand(c.command).ending, Ending::returned) << c.typed;
+        EXPECT_EQ(runCommand(session.counter, c.command).ending, Ending::returned) << c.typed;
         EXPECT_TRUE(fresh.scriptDone()) << c.typed;
         EXPECT_EQ(gamesFile(), shopWithStatus(c.record, c.newStatus)) << c.typed;
 
@@ -90,7 +90,7 @@ TEST_F(GameRental, AConfirmedChangeRewritesOnlyTheStatusOfThatGame) {
         EXPECT_EQ(asked.cursorScreenColumn(), 3);
         EXPECT_EQ(asked.cursorScreenRow(), 7);
 
-        const Screen& shown = consoleScreen();
+        const Screen& shown = session.console.screen();
         EXPECT_EQ(shown.cell(80, 3).character, 187);  // the full panel replaced the small one
         EXPECT_EQ(cardOnScreen(shown, 6), cardLines(c.shown)) << c.typed;
         EXPECT_EQ(rowText(shown, 12, 2, 40), std::string(39, ' '));
@@ -98,7 +98,7 @@ TEST_F(GameRental, AConfirmedChangeRewritesOnlyTheStatusOfThatGame) {
         const std::string done = c.doneText;
         EXPECT_EQ(rowText(shown, 14, 2, 1 + static_cast<int>(done.size())), done);
         EXPECT_EQ(shown.cell(2, 6).attribute, attributeOf(10, 0));
-        EXPECT_TRUE(wholeScreenWindow(consoleScreen()));
+        EXPECT_TRUE(wholeScreenWindow(session.console.screen()));
     }
 }
 
@@ -116,16 +116,16 @@ TEST_F(GameRental, AGameAlreadyInTheWantedStateIsRefusedAndNothingIsWritten) {
     for (const Case& c : cases) {
         TestFolder caseFolder;
         ScriptedTerminal fresh;
-        startFresh(fresh);
+        FreshCounter session(fresh);
         writeShop();
         fresh.line(c.typed).byte('s');
 
-        EXPECT_EQ(runCommand(c.command).ending, Ending::returned) << c.refusal;
+        EXPECT_EQ(runCommand(session.counter, c.command).ending, Ending::returned) << c.refusal;
         EXPECT_TRUE(fresh.scriptDone());
         EXPECT_EQ(gamesFile(), joined(shop)) << c.refusal;
-        EXPECT_EQ(cardOnScreen(consoleScreen(), 6), cardLines(c.shown));
+        EXPECT_EQ(cardOnScreen(session.console.screen(), 6), cardLines(c.shown));
         const std::string refusal = c.refusal;
-        EXPECT_EQ(rowText(consoleScreen(), 13, 2, 40),
+        EXPECT_EQ(rowText(session.console.screen(), 13, 2, 40),
                   refusal + std::string(39 - refusal.size(), ' '));
     }
 }
@@ -137,17 +137,18 @@ TEST_F(GameRental, AnyKeyButSWritesNothingAndEndsQuietlyWhenNoOtherGameHasTheCod
         for (const auto& decline : declines) {
             TestFolder caseFolder;
             ScriptedTerminal fresh;
-            startFresh(fresh);
+            FreshCounter session(fresh);
             writeShop();
             fresh.line("3");
             for (const std::uint8_t b : decline)
                 fresh.byte(b);
 
-            EXPECT_EQ(runCommand(command).ending, Ending::returned) << int{decline[0]};
+            EXPECT_EQ(runCommand(session.counter, command).ending, Ending::returned)
+                << int{decline[0]};
             EXPECT_TRUE(fresh.scriptDone()) << int{decline[0]};
             EXPECT_EQ(gamesFile(), joined(shop)) << int{decline[0]};
-            EXPECT_EQ(rowText(consoleScreen(), 14, 2, 40), std::string(39, ' '));
-            EXPECT_EQ(rowText(consoleScreen(), 5, 2, 21), "                    ");
+            EXPECT_EQ(rowText(session.console.screen(), 14, 2, 40), std::string(39, ' '));
+            EXPECT_EQ(rowText(session.console.screen(), 5, 2, 21), "                    ");
         }
     }
 }
@@ -172,10 +173,10 @@ TEST_F(GameRental, ADeclinedGameLetsTheNextGameWithTheSameCodeBeOffered) {
 
     // Accepting the first game ends the command without looking at the second.
     ScriptedTerminal accepting;
-    startFresh(accepting);
+    FreshCounter session(accepting);
     writeGames(shop);
     accepting.line("5").byte('s').byte(' ');
-    EXPECT_EQ(runCommand(rentGame).ending, Ending::returned);
+    EXPECT_EQ(runCommand(session.counter, rentGame).ending, Ending::returned);
     EXPECT_TRUE(accepting.scriptDone());
     EXPECT_EQ(gamesFile(), shopWithStatus(0, "Alquilado"));
 }
@@ -204,13 +205,13 @@ TEST_F(GameRental, AnExtendedKeyDeclinesOneGameAndLeavesNothingBehind) {
             SCOPED_TRACE(static_cast<int>(key));
             TestFolder caseFolder;
             ScriptedTerminal fresh;
-            startFresh(fresh);
+            FreshCounter session(fresh);
             writeGames(c.games);
             fresh.line("3").key(key);
             // The script ends at the second game's question: nothing has answered it.
-            EXPECT_EQ(runCommand(c.command).ending, Ending::scriptEnded);
+            EXPECT_EQ(runCommand(session.counter, c.command).ending, Ending::scriptEnded);
             EXPECT_EQ(gamesFile(), joined(c.games));
-            EXPECT_EQ(rowText(consoleScreen(), 17, 2, 19), c.question);
+            EXPECT_EQ(rowText(session.console.screen(), 17, 2, 19), c.question);
         }
     }
 }
@@ -220,7 +221,7 @@ TEST_F(GameRental, AMissingGameIsReportedOnACleanWindowAfterTheWholeFile) {
         for (const bool emptyFile : {false, true}) {
             TestFolder caseFolder;
             ScriptedTerminal fresh;
-            startFresh(fresh);
+            FreshCounter session(fresh);
             if (emptyFile) {
                 shop.clear();
                 writeGames({});
@@ -229,10 +230,10 @@ TEST_F(GameRental, AMissingGameIsReportedOnACleanWindowAfterTheWholeFile) {
             }
             fresh.line("9").byte(' ');
 
-            EXPECT_EQ(runCommand(command).ending, Ending::returned);
+            EXPECT_EQ(runCommand(session.counter, command).ending, Ending::returned);
             EXPECT_TRUE(fresh.scriptDone());
             EXPECT_EQ(gamesFile(), joined(shop));
-            const Screen& shown = consoleScreen();
+            const Screen& shown = session.console.screen();
             EXPECT_EQ(rowText(shown, 5, 2, 40), " Juego no encontrado                   ");
             for (int row = 6; row <= 17; ++row)
                 EXPECT_EQ(rowText(shown, row, 2, 40), std::string(39, ' ')) << row;
@@ -262,7 +263,7 @@ TEST_F(GameRental, AGameChangedAtAnotherCounterMeanwhileIsNotWritten) {
     for (const Command command : {rentGame, returnGame}) {
         TestFolder caseFolder;
         ScriptedTerminal fresh;
-        startFresh(fresh);
+        FreshCounter session(fresh);
         writeShop();
         const std::size_t k = command == rentGame ? 0 : 1;
         const Bytes theirs = gameBytes(command == rentGame ? kRented : kAvailable, 0x11);
@@ -270,12 +271,13 @@ TEST_F(GameRental, AGameChangedAtAnotherCounterMeanwhileIsNotWritten) {
         fresh.run([&] { patchFileBytes("juegos.mto", k * kGameSize, theirs); });
         fresh.byte('s').byte(' ');
 
-        EXPECT_EQ(runCommand(command).ending, Ending::returned);
+        EXPECT_EQ(runCommand(session.counter, command).ending, Ending::returned);
         EXPECT_TRUE(fresh.scriptDone());
         EXPECT_EQ(gameInFile(k), theirs);
-        EXPECT_EQ(rowText(consoleScreen(), 14, 2, 37), " Registro cambiado en otro mostrador");
-        EXPECT_EQ(rowText(consoleScreen(), 15, 2, 21), " Repita la operacion");
-        EXPECT_TRUE(wholeScreenWindow(consoleScreen()));
+        EXPECT_EQ(rowText(session.console.screen(), 14, 2, 37),
+                  " Registro cambiado en otro mostrador");
+        EXPECT_EQ(rowText(session.console.screen(), 15, 2, 21), " Repita la operacion");
+        EXPECT_TRUE(wholeScreenWindow(session.console.screen()));
     }
 }
 

@@ -34,7 +34,7 @@ using MemberDeletion = test::CommandTest;
 TEST_F(MemberDeletion, WarnsInAPanelOf67Columns) {
     test::writeFileBytes("socios.mto", kThreeMembers);
     terminal.byte('n');
-    ASSERT_EQ(test::runCommand(deleteAllMembers).ending, Ending::returned);
+    ASSERT_EQ(test::runCommand(counter, deleteAllMembers).ending, Ending::returned);
     const Screen& asked = terminal.snapshots().front();
     EXPECT_EQ(asked.cell(1, 3).character, 249);
     EXPECT_EQ(asked.cell(67, 3).character, 187);
@@ -63,13 +63,13 @@ TEST_F(MemberDeletion, YesLeavesTheFilePresentAndEmpty) {
         if (c.fileThere) test::writeFileBytes("socios.mto", c.members);
         test::writeFileBytes("nuevas.mto", movies);
         test::ScriptedTerminal fresh;
-        test::startFresh(fresh);
+        test::FreshCounter session(fresh);
         fresh.byte(c.key);
-        EXPECT_EQ(test::runCommand(deleteAllMembers).ending, Ending::returned);
+        EXPECT_EQ(test::runCommand(session.counter, deleteAllMembers).ending, Ending::returned);
         ASSERT_TRUE(std::filesystem::exists("socios.mto"));
         EXPECT_EQ(std::filesystem::file_size("socios.mto"), 0u);
         EXPECT_EQ(test::readFileBytes("nuevas.mto"), movies);
-        EXPECT_TRUE(test::wholeScreenWindow(test::consoleScreen()));
+        EXPECT_TRUE(test::wholeScreenWindow(session.console.screen()));
         EXPECT_TRUE(fresh.scriptDone());
     }
 }
@@ -80,13 +80,14 @@ TEST_F(MemberDeletion, AnyOtherKeyLeavesTheFileByteForByte) {
     for (const auto& key : keys) {
         test::writeFileBytes("socios.mto", kThreeMembers);
         test::ScriptedTerminal fresh;
-        test::startFresh(fresh);
+        test::FreshCounter session(fresh);
         for (const std::uint8_t b : key)
             fresh.byte(b);
-        EXPECT_EQ(test::runCommand(deleteAllMembers).ending, Ending::returned) << int{key[0]};
+        EXPECT_EQ(test::runCommand(session.counter, deleteAllMembers).ending, Ending::returned)
+            << int{key[0]};
         EXPECT_EQ(test::readFileBytes("socios.mto"), kThreeMembers) << int{key[0]};
         EXPECT_TRUE(fresh.scriptDone());
-        EXPECT_TRUE(test::wholeScreenWindow(test::consoleScreen()));
+        EXPECT_TRUE(test::wholeScreenWindow(session.console.screen()));
     }
 }
 
@@ -97,9 +98,9 @@ TEST_F(MemberDeletion, AnExtendedKeyIsANoAndLeavesNothingForTheMenus) {
                               +[](test::ScriptedTerminal& t) { t.key(test::Key::Delete); }}) {
         test::writeFileBytes("socios.mto", kThreeMembers);
         test::ScriptedTerminal fresh;
-        test::startFresh(fresh);
+        test::FreshCounter session(fresh);
         script(fresh);
-        EXPECT_EQ(test::runCommand(deleteAllMembers).ending, Ending::returned);
+        EXPECT_EQ(test::runCommand(session.counter, deleteAllMembers).ending, Ending::returned);
         EXPECT_TRUE(fresh.scriptDone());
         EXPECT_EQ(test::readFileBytes("socios.mto"), kThreeMembers);
     }
@@ -120,9 +121,9 @@ TEST_P(MemberDeletionInAReadOnlyFolder, StillDeletesTheMembers) {
     const std::string outcome = test::outcomeInChild([] {
         test::obeyFilePermissions();
         test::ScriptedTerminal child;
-        test::startFresh(child);
+        test::FreshCounter session(child);
         child.byte('s');
-        if (test::runCommand(deleteAllMembers).ending != Ending::returned)
+        if (test::runCommand(session.counter, deleteAllMembers).ending != Ending::returned)
             throw std::runtime_error("the command did not return");
         if (child.snapshots().size() != 1) throw std::runtime_error("something was shown");
     });
@@ -153,9 +154,9 @@ TEST_F(MemberDeletion, MembersThatCannotBeDeletedAreReportedAndKept) {
     const std::string outcome = test::outcomeInChild([] {
         test::obeyFilePermissions();
         test::ScriptedTerminal child;
-        test::startFresh(child);
+        test::FreshCounter session(child);
         child.byte('S').key(test::Key::Down);
-        if (test::runCommand(deleteAllMembers).ending != Ending::returned)
+        if (test::runCommand(session.counter, deleteAllMembers).ending != Ending::returned)
             throw std::runtime_error("the command did not return");
         if (!child.scriptDone()) throw std::runtime_error("the whole key was not taken");
         const Screen& told = child.snapshots().back();
@@ -163,7 +164,7 @@ TEST_F(MemberDeletion, MembersThatCannotBeDeletedAreReportedAndKept) {
             throw std::runtime_error("the question is gone");
         if (rowText(told, 9, 3, 37) != " No se han podido borrar los socios")
             throw std::runtime_error("no notice: " + rowText(told, 9, 3, 65));
-        if (!test::wholeScreenWindow(test::consoleScreen())) throw std::runtime_error("window");
+        if (!test::wholeScreenWindow(session.console.screen())) throw std::runtime_error("window");
     });
     if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome;
     EXPECT_EQ(outcome, "done");
@@ -177,7 +178,7 @@ TEST_F(MemberDeletion, TheEmptiedFileKeepsItsPermissions) {
     test::writeFileBytes("socios.mto", kThreeMembers);
     ASSERT_EQ(::chmod("socios.mto", 0640), 0);
     terminal.byte('s');
-    EXPECT_EQ(test::runCommand(deleteAllMembers).ending, Ending::returned);
+    EXPECT_EQ(test::runCommand(counter, deleteAllMembers).ending, Ending::returned);
     struct stat after {};
     ASSERT_EQ(::stat("socios.mto", &after), 0);
     EXPECT_EQ(after.st_size, 0);

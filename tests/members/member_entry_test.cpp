@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "members/member_commands.h"
 #include "screens/drawing.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 #include "support/command_test.h"
 #include "support/record_builders.h"
 #include "support/screen_text.h"
@@ -26,7 +26,7 @@ class MemberEntry : public test::CommandTest {
     void SetUp() override {
         test::writeFileBytes("socios.mto", {});
         // The main loop's work panel, as " Nuevo socio" gets it.
-        drawPanel(1, 3, 80, 23, "");
+        drawPanel(console, 1, 3, 80, 23, "");
     }
     test::RunOutcome enter(const std::vector<std::string>& answers) {
         for (const std::string& answer : answers)
@@ -62,7 +62,7 @@ TEST_F(MemberEntry, AsksTheFiveQuestionsOnTheirRowsAndAppendsTheRecord) {
                                                               .address = "Calle Mayor 1",
                                                               .phone = 915551234,
                                                               .code = 7}));
-    EXPECT_TRUE(test::wholeScreenWindow(test::consoleScreen()));
+    EXPECT_TRUE(test::wholeScreenWindow(console.screen()));
 }
 
 TEST_F(MemberEntry, AMemberWithTheSameDniAndCodeIsAppendedAfterTheOthersUntouched) {
@@ -110,10 +110,11 @@ TEST_F(MemberEntry, AnswersAreStoredAsTheFieldsHoldThem) {
     for (const Case& c : cases) {
         test::writeFileBytes("socios.mto", {});
         test::ScriptedTerminal fresh;
-        test::startFresh(fresh);
+        test::FreshCounter session(fresh);
         for (const std::string& answer : {c.name, c.dni, c.address, c.phone, c.code})
             fresh.line(answer);
-        EXPECT_EQ(test::runCommand(enterNewMember).ending, Ending::returned) << c.name;
+        EXPECT_EQ(test::runCommand(session.counter, enterNewMember).ending, Ending::returned)
+            << c.name;
         EXPECT_EQ(test::readFileBytes("socios.mto"), c.stored) << c.name;
     }
 }
@@ -136,7 +137,7 @@ TEST_F(MemberEntry, BreakBeforeTheLastAnswerAppendsNothing) {
         "socios.mto",
         memberBytes({.name = "Ana", .dni = 1, .address = "Sol", .phone = 2, .code = 3}));
     terminal.line("Luis").line("4").line("Luna").line("5").type("6").breakKey();
-    EXPECT_EQ(test::runCommand(enterNewMember).ending, Ending::breakKey);
+    EXPECT_EQ(test::runCommand(counter, enterNewMember).ending, Ending::breakKey);
     EXPECT_EQ(test::readFileBytes("socios.mto"),
               memberBytes({.name = "Ana", .dni = 1, .address = "Sol", .phone = 2, .code = 3}));
 }

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "members/member_commands.h"
 #include "screens/drawing.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 #include "support/command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
@@ -33,7 +33,7 @@ std::string textAt(const Screen& screen, int row) {
 class MemberListing : public test::CommandTest {
   protected:
     test::RunOutcome list() {
-        drawPanel(1, 3, 80, 23, "");  // the main loop's work panel
+        drawPanel(console, 1, 3, 80, 23, "");  // the main loop's work panel
         return run(listMembers);
     }
 };
@@ -88,10 +88,10 @@ TEST_F(MemberListing, OneMemberAPageHeadingOnlyOnTheFirst) {
     EXPECT_EQ(second.cell(2, 5).attribute, attributeOf(10, 0));
 
     // The key after the last member clears the window and ends the listing.
-    EXPECT_EQ(textAt(test::consoleScreen(), 5), "");
-    EXPECT_EQ(currentMember.code, 8);
+    EXPECT_EQ(textAt(console.screen(), 5), "");
+    EXPECT_EQ(counter.currentMember.code, 8);
     EXPECT_TRUE(terminal.scriptDone());
-    EXPECT_TRUE(test::wholeScreenWindow(test::consoleScreen()));
+    EXPECT_TRUE(test::wholeScreenWindow(console.screen()));
 }
 
 TEST_F(MemberListing, EscEndsAtOnceAndExtendedKeysCountAsOneKey) {
@@ -113,13 +113,14 @@ TEST_F(MemberListing, EscEndsAtOnceAndExtendedKeysCountAsOneKey) {
                 member({.name = "B", .dni = 2, .address = "b", .phone = 2, .code = 2}),
                 member({.name = "C", .dni = 3, .address = "c", .phone = 3, .code = 3})});
         test::ScriptedTerminal fresh;
-        test::startFresh(fresh);
+        test::FreshCounter session(fresh);
         for (Key key : c.keys)
             fresh.key(key);
-        drawPanel(1, 3, 80, 23, "");
-        EXPECT_EQ(test::runCommand(listMembers).ending, Ending::returned) << c.pagesShown;
+        drawPanel(session.console, 1, 3, 80, 23, "");
+        EXPECT_EQ(test::runCommand(session.counter, listMembers).ending, Ending::returned)
+            << c.pagesShown;
         EXPECT_EQ(fresh.snapshots().size(), c.pagesShown);
-        EXPECT_EQ(currentMember.code, c.lastCode);
+        EXPECT_EQ(session.counter.currentMember.code, c.lastCode);
         // Every key byte was read, and no more: an extended key is taken whole.
         EXPECT_TRUE(fresh.scriptDone()) << c.pagesShown;
     }
@@ -142,10 +143,10 @@ TEST_F(MemberListing, NoMembersGivesTheNoticeAndTakesOneWholeKey) {
     for (const auto& bytes : files) {
         test::writeFileBytes("socios.mto", bytes);
         test::ScriptedTerminal fresh;
-        test::startFresh(fresh);
+        test::FreshCounter session(fresh);
         fresh.key(Key::Down);
-        drawPanel(1, 3, 80, 23, "");
-        EXPECT_EQ(test::runCommand(listMembers).ending, Ending::returned);
+        drawPanel(session.console, 1, 3, 80, 23, "");
+        EXPECT_EQ(test::runCommand(session.counter, listMembers).ending, Ending::returned);
         ASSERT_EQ(fresh.snapshots().size(), 1u);
         const Screen& shown = fresh.snapshots()[0];
         EXPECT_EQ(rowText(shown, 5, 2, 24), " Listado de los socios ");

@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "members/member_commands.h"
 #include "shell/menu_state.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 #include "support/command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
@@ -69,9 +69,9 @@ TEST_F(MemberSearch, ShowsTheFirstMemberWithThatDniAddressBeforeDni) {
     EXPECT_EQ(rowText(screen(), 12, 2, 60), std::string(59, ' '));
     EXPECT_EQ(screen().cell(2, 6).attribute, attributeOf(10, 0));
     // The scan stopped at the first match: the later one with the same D.N.I. was not read.
-    EXPECT_EQ(currentMember.name.view(), "Ana Lopez");
+    EXPECT_EQ(counter.currentMember.name.view(), "Ana Lopez");
     EXPECT_TRUE(terminal.scriptDone());
-    EXPECT_TRUE(test::wholeScreenWindow(test::consoleScreen()));
+    EXPECT_TRUE(test::wholeScreenWindow(console.screen()));
 }
 
 TEST_F(MemberSearch, NotFoundSaysSoWithTheNumberAsTyped) {
@@ -95,9 +95,10 @@ TEST_F(MemberSearch, NotFoundSaysSoWithTheNumberAsTyped) {
     for (const Case& c : cases) {
         store(c.members);
         test::ScriptedTerminal fresh;
-        test::startFresh(fresh);
+        test::FreshCounter session(fresh);
         fresh.line(c.typed).byte('x');
-        EXPECT_EQ(test::runCommand(findMemberByDni).ending, Ending::returned) << c.typed;
+        EXPECT_EQ(test::runCommand(session.counter, findMemberByDni).ending, Ending::returned)
+            << c.typed;
         const Screen& shown = fresh.presented();
         EXPECT_EQ(rowText(shown, 5, 2, 1 + static_cast<int>(c.shown.size())), c.shown) << c.typed;
         // The window was cleared: the blank line written before the scan is gone too.
@@ -118,9 +119,10 @@ TEST_F(MemberSearch, AnExtendedKeyLeavesItsScanCodeForTheMenuBar) {
     test::ScriptedTerminal program;
     // Alt+N at the card then opens "Nuevo".
     program.choose("Socio", " Buscar socio").line("7").alt('n');
-    EXPECT_EQ(test::runWholeProgram(program).ending, Ending::scriptEnded);
+    test::FreshCounter shop(program);
+    EXPECT_EQ(test::runWholeProgram(shop.counter).ending, Ending::scriptEnded);
     EXPECT_NE(test::findScreenWith(program, " Nombre     : Ana", 6), nullptr);
-    EXPECT_EQ(menu.currentMenu, 0);
+    EXPECT_EQ(shop.counter.menu.currentMenu, 0);
     EXPECT_EQ(rowText(program.presented(), 5, 3, 29), " Nueva pelicula de alquiler");
 }
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "movie_fixtures.h"
 #include "movies/movie_commands.h"
 #include "support/command_test.h"
+#include "support/movie_command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/record_fixtures.h"
@@ -20,12 +20,7 @@ class MovieChange : public MovieCommandTest {
     void SetUp() override { writeShop({titanic, alien, titanicCopy}); }
 
     // A rented movie: its status and renter must go back as they were.
-    MovieRecord titanic = movie({.code = 7,
-                                 .renterCode = 3,
-                                 .returnDate = 19980110,
-                                 .title = "Titanic",
-                                 .status = "Alquilada"},
-                                kRemnant);
+    MovieRecord titanic = rentedTitanic();
     MovieRecord alien = movie({.code = 8, .title = "Alien"}, kRemnant);
     MovieRecord titanicCopy = movie({.code = 7, .title = "Titanic II"}, kRemnant);
 };
@@ -58,15 +53,16 @@ TEST_F(MovieChange, ReplacesTheOneFieldChosen) {
         writeMovies({titanic, alien, titanicCopy});
         ScriptedTerminal t;
         t.line("7").byte(' ').line(c.field).type(c.answer);
-        startFresh(t);
-        runCommand(changeMovieData);
+        FreshCounter session(t);
+        runCommand(session.counter, changeMovieData);
         // Below the four menu lines and the field number typed.
         EXPECT_EQ(rowText(t.presented(), 10, 2, 1 + columnsOf(c.prompt)), c.prompt) << c.field;
 
         ScriptedTerminal whole;
         whole.line("7").byte(' ').line(c.field).line(c.answer);
-        startFresh(whole);
-        EXPECT_EQ(runCommand(changeMovieData).ending, Ending::returned) << c.field;
+        FreshCounter wholeSession(whole);
+        EXPECT_EQ(runCommand(wholeSession.counter, changeMovieData).ending, Ending::returned)
+            << c.field;
         EXPECT_TRUE(whole.scriptDone()) << c.field;
         MovieRecord expected = titanic;
         c.change(expected);
@@ -78,8 +74,8 @@ TEST_F(MovieChange, AnyOtherFieldNumberWritesTheRecordBackUnchanged) {
     for (const char* field : {"0", "11", "-3", "32767", "-32768"}) {
         ScriptedTerminal t;
         t.line("7").byte(' ').line(field);
-        startFresh(t);
-        EXPECT_EQ(runCommand(changeMovieData).ending, Ending::returned) << field;
+        FreshCounter session(t);
+        EXPECT_EQ(runCommand(session.counter, changeMovieData).ending, Ending::returned) << field;
         EXPECT_TRUE(t.scriptDone()) << field;
         EXPECT_FALSE(anyScreenWith(t, "Escriba")) << field;
         EXPECT_EQ(moviesFileBytes(), before) << field;
@@ -91,26 +87,8 @@ TEST_F(MovieChange, ShowsTheCardThenTheFieldMenu) {
     run(changeMovieData);
     const Screen& card = firstScreenWith(terminal, "PULSE");
     // The window reaches down to the panel's bottom edge, so the card fits without scrolling.
-    EXPECT_EQ(rows(card, 5, 22, 2, 60), (std::vector<std::string>{
-                                            "",
-                                            " Titulo      : Titanic",
-                                            " Año         : 1997",
-                                            " Genero      : Drama",
-                                            " Duracion    : 194 min",
-                                            " Director    : James Cameron",
-                                            " Interpretes : Leonardo DiCaprio, Kate Winslet",
-                                            " Codigo      : 7",
-                                            " Cantidad    : 3",
-                                            " Precio      : 300",
-                                            " Fecha vuelta: 19980110",
-                                            " Estado     : Alquilada",
-                                            "Alquilada a : 3",
-                                            "",
-                                            "",
-                                            " PULSE UNA TECLA PARA CONTINUAR",
-                                            "",
-                                            "",
-                                        }));
+    EXPECT_EQ(rows(card, 5, 22, 2, 60),
+              joinedLines({{""}, kDefaultCardHead, kRentedCardEnd, {"", ""}}));
     EXPECT_EQ(rowText(card, 23, 1, 3), "╚══");
     EXPECT_EQ(rows(screen(), 5, 9, 2, 60),
               (std::vector<std::string>{
@@ -165,8 +143,8 @@ TEST_F(MovieChange, ACodeNoMovieHasChangesNothing) {
         const auto files = moviesFileBytes();
         ScriptedTerminal t;
         t.line("99").byte(' ');
-        startFresh(t);
-        EXPECT_EQ(runCommand(changeMovieData).ending, Ending::returned);
+        FreshCounter session(t);
+        EXPECT_EQ(runCommand(session.counter, changeMovieData).ending, Ending::returned);
         EXPECT_TRUE(t.scriptDone());
         EXPECT_EQ(rows(t.presented(), 5, 6, 2, 60),
                   (std::vector<std::string>{

@@ -4,11 +4,11 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "movie_fixtures.h"
 #include "movies/movie_commands.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 #include "support/command_test.h"
+#include "support/movie_command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/screen_text.h"
@@ -40,8 +40,7 @@ class MovieEntry : public CommandTest {
 };
 
 TEST_F(MovieEntry, AppendsTheAnswersAsAnAvailableMovie) {
-    const MovieRecord first =
-        movie({.code = 7, .title = "Titanic", .status = "Disponible"}, kRemnant);
+    const MovieRecord first = availableTitanic();
     const MovieRecord second =
         movie({.code = 8, .title = "Alien", .status = "Alquilada"}, kRemnant);
     writeMovies({first, second});
@@ -49,8 +48,8 @@ TEST_F(MovieEntry, AppendsTheAnswersAsAnAvailableMovie) {
     EXPECT_EQ(run(enterNewMovie).ending, Ending::returned);
     EXPECT_TRUE(terminal.scriptDone());
     EXPECT_EQ(moviesFileBytes(), bytesOf({first, second, expectedMovie()}));
-    EXPECT_EQ(consoleScreen().window().left, 1);
-    EXPECT_EQ(consoleScreen().window().bottom, 25);
+    EXPECT_EQ(console.screen().window().left, 1);
+    EXPECT_EQ(console.screen().window().bottom, 25);
 }
 
 TEST_F(MovieEntry, AsksInTheMenusPanelInItsColours) {
@@ -111,8 +110,8 @@ TEST_F(MovieEntry, ARatingOutsideOneToFourShowsTheMenuAgain) {
         ScriptedTerminal t;
         t.line("Mañana").line("1999").line("Comedia").line("95 min").line("Pedro Almodóvar");
         t.line("Carmen Maura").line(refused).line("4").line("2").line("70000").line("250");
-        startFresh(t);
-        EXPECT_EQ(runCommand(enterNewMovie).ending, Ending::returned) << refused;
+        FreshCounter session(t);
+        EXPECT_EQ(runCommand(session.counter, enterNewMovie).ending, Ending::returned) << refused;
         const Screen& again = firstScreenWith(t, "Elija");
         const std::vector<std::string> menuAgain = rows(again, 11, 17, 2, 60);
         EXPECT_EQ(menuAgain, (std::vector<std::string>{
@@ -140,10 +139,9 @@ TEST_F(MovieEntry, ANewMovieHasNoRenterNorReturnDateOfTheMovieShownBefore) {
     // Search the rented movie first: its record is the last one the buffer held.
     terminal.line("8").byte(' ');
     typeMovie(terminal);
-    startFresh(terminal);
-    runCommand(searchMovieByCode);
-    EXPECT_EQ(currentMovie.returnDate, 19980110);
-    EXPECT_EQ(runCommand(enterNewMovie).ending, Ending::returned);
+    run(searchMovieByCode);
+    EXPECT_EQ(counter.currentMovie.returnDate, 19980110);
+    EXPECT_EQ(run(enterNewMovie).ending, Ending::returned);
     const auto stored = readRecords<MovieRecord>(std::string(MOVIES_FILE));
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1].renterCode, 0);

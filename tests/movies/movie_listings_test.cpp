@@ -4,11 +4,11 @@
 
 #include "console/console.h"
 #include "console/mouse.h"
-#include "movie_fixtures.h"
 #include "movies/movie_commands.h"
 #include "shell/menu_state.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 #include "support/command_test.h"
+#include "support/movie_command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/screen_text.h"
@@ -20,7 +20,7 @@ class MovieListings : public MovieCommandTest {
   protected:
     void SetUp() override { writeShop({titanic, alien, titanicCopy}); }
 
-    MovieRecord titanic = movie({.code = 7, .title = "Titanic", .status = "Disponible"}, kRemnant);
+    MovieRecord titanic = availableTitanic();
     MovieRecord alien = movie({.rating = 3,
                                .code = 8,
                                .year = 1979,
@@ -42,24 +42,15 @@ TEST_F(MovieListings, AllMoviesOnePageEachWithTheHeadingOnTheFirstOnly) {
     ASSERT_EQ(terminal.snapshots().size(), 3u);
 
     EXPECT_EQ(rows(terminal.snapshots()[0], 5, 20, 2, 60),
-              (std::vector<std::string>{
-                  " Listado de las peliculas",
-                  "",
-                  " Titulo      : Titanic",
-                  " Año         : 1997",
-                  " Genero      : Drama",
-                  " Duracion    : 194 min",
-                  " Director    : James Cameron",
-                  " Interpretes : Leonardo DiCaprio, Kate Winslet",
-                  " Codigo      : 7",
-                  " Cantidad    : 3",
-                  " Precio      : 300",
-                  " Estado      : Disponible",
-                  " Cal.Moral   :  No recomendada menores 13 a.",
-                  "",
-                  "",
-                  " PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR",
-              }));
+              joinedLines({{" Listado de las peliculas", ""},
+                           kDefaultCardHead,
+                           {
+                               " Estado      : Disponible",
+                               " Cal.Moral   :  No recomendada menores 13 a.",
+                               "",
+                               "",
+                               " PULSE UNA TECLA PARA CONTINUAR O ESCAPE PARA CANCELAR",
+                           }}));
     EXPECT_EQ(rowText(terminal.snapshots()[0], 5, 2, 27), " Listado de las peliculas ");
     // Later pages start at the top of the cleared window; a rented movie shows its renter.
     EXPECT_EQ(rows(terminal.snapshots()[1], 5, 20, 2, 60),
@@ -84,9 +75,9 @@ TEST_F(MovieListings, AllMoviesOnePageEachWithTheHeadingOnTheFirstOnly) {
     EXPECT_EQ(rows(terminal.snapshots()[2], 15, 15, 2, 60),
               (std::vector<std::string>{" Cal.Moral   :  Todos los publicos"}));
     // The key after the last page only clears the window.
-    EXPECT_EQ(rows(consoleScreen(), 5, 22, 2, 60), std::vector<std::string>(18, ""));
-    EXPECT_EQ(ratingText.view(), " Todos los publicos");
-    EXPECT_EQ(consoleScreen().window().right, 80);
+    EXPECT_EQ(rows(console.screen(), 5, 22, 2, 60), std::vector<std::string>(18, ""));
+    EXPECT_EQ(counter.ratingText.view(), " Todos los publicos");
+    EXPECT_EQ(console.screen().window().right, 80);
 }
 
 TEST_F(MovieListings, EscapeEndsTheListing) {
@@ -110,12 +101,12 @@ TEST_F(MovieListings, AnEmptyFileShowsTheNoticeUnderTheHeading) {
 TEST_F(MovieListings, AllMoviesFromTheMenuUnderTheValePanelTakesExtendedKeysWhole) {
     writeMovies({titanic});
     terminal.choose("Listar", " Listar peliculas").alt('c');
-    runWholeProgram(terminal);
+    runWholeProgram(counter);
     const Screen& page = firstScreenWith(terminal, "Listado de las peliculas");
     EXPECT_EQ(rowText(page, 3, 26, 29), "Vale");
-    EXPECT_TRUE(mousePointerVisible());
+    EXPECT_TRUE(mouse.pointerVisible());
     // Alt+C on the page turned it; its scan code did not open "Cambios" afterwards.
-    EXPECT_EQ(menu.currentMenu, 2);
+    EXPECT_EQ(counter.menu.currentMenu, 2);
     EXPECT_FALSE(anyScreenWith(terminal, " Alquilar pelicula"));
 }
 
@@ -127,36 +118,15 @@ TEST_F(MovieListings, TheYearListingShowsTheFirstMovieOfThatYearOnly) {
     EXPECT_EQ(rows(terminal.snapshots().front(), 5, 7, 3, 49),
               (std::vector<std::string>{"", "Introduzca el año", ""}));
     // Sixteen rows in a window of thirteen: the first three have scrolled away.
-    EXPECT_EQ(rows(screen(), 5, 17, 2, 40), (std::vector<std::string>{
-                                                " Genero      : Drama",
-                                                " Duracion    : 194 min",
-                                                " Director    : James Cameron",
-                                                " Interpretes : Leonardo DiCaprio, Kate",
-                                                "Winslet",
-                                                " Codigo      : 7",
-                                                " Cantidad    : 3",
-                                                " Precio      : 300",
-                                                " Fecha vuelta: 0",
-                                                " Estado     : Disponible",
-                                                "",
-                                                "",
-                                                " PULSE UNA TECLA PARA CONTINUAR",
-                                            }));
+    EXPECT_EQ(rows(screen(), 5, 17, 2, 40), kDefaultCardInNarrowWindow);
     // The scan stopped at the first movie of the year.
-    EXPECT_EQ(currentMovie.title.view(), "Titanic");
+    EXPECT_EQ(counter.currentMovie.title.view(), "Titanic");
 }
 
 TEST_F(MovieListings, TheYearListingShowsARentedMoviesRenter) {
     terminal.line("1979").byte(' ');
     run(listMoviesOfYear);
-    EXPECT_EQ(rows(screen(), 12, 17, 2, 40), (std::vector<std::string>{
-                                                 " Fecha vuelta: 19980110",
-                                                 " Estado     : Alquilada",
-                                                 "Alquilada a : 3",
-                                                 "",
-                                                 "",
-                                                 " PULSE UNA TECLA PARA CONTINUAR",
-                                             }));
+    EXPECT_EQ(rows(screen(), 12, 17, 2, 40), kRentedCardEnd);
 }
 
 TEST_F(MovieListings, TheYearListingComparesAnyYearAndNamesAYearWithoutMovies) {
@@ -172,8 +142,9 @@ TEST_F(MovieListings, TheYearListingComparesAnyYearAndNamesAYearWithoutMovies) {
         writeMovies({m});
         ScriptedTerminal t;
         t.line(c.typed).byte(' ');
-        startFresh(t);
-        EXPECT_EQ(runCommand(listMoviesOfYear).ending, Ending::returned) << c.typed;
+        FreshCounter session(t);
+        EXPECT_EQ(runCommand(session.counter, listMoviesOfYear).ending, Ending::returned)
+            << c.typed;
         EXPECT_TRUE(t.scriptDone()) << c.typed;
         const std::string notice = std::string(" No hay peliculas en el año ") + c.typed;
         EXPECT_EQ(rowText(t.presented(), 5, 2, 1 + columnsOf(notice)) == notice, !c.found)
@@ -184,9 +155,9 @@ TEST_F(MovieListings, TheYearListingComparesAnyYearAndNamesAYearWithoutMovies) {
 
 TEST_F(MovieListings, TheYearListingsKeyLeavesAnExtendedKeysCodeForTheMenus) {
     terminal.choose("Listar", " Listar por año").line("1997").alt('c');
-    runWholeProgram(terminal);
+    runWholeProgram(counter);
     EXPECT_TRUE(anyScreenWith(terminal, " Fecha vuelta: 0"));
-    EXPECT_EQ(menu.currentMenu, 3);
+    EXPECT_EQ(counter.menu.currentMenu, 3);
     EXPECT_NE(screenText(screen()).find(" Alquilar pelicula"), std::string::npos);
 }
 

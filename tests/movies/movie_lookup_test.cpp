@@ -2,9 +2,9 @@
 // that looks a movie up: a code beyond 16 bits is found, and never taken for another.
 #include <gtest/gtest.h>
 
-#include "movie_fixtures.h"
 #include "movies/movie_commands.h"
 #include "support/command_test.h"
+#include "support/movie_command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/screen_text.h"
@@ -25,7 +25,7 @@ class MovieLookup : public CommandTest {
 TEST_F(MovieLookup, EveryCommandFindsTheMovieWithTheWholeCode) {
     struct Command {
         const char* name;
-        void (*run)();
+        void (*run)(Counter&);
     };
     const Command commands[] = {{"rent", rentMovie},
                                 {"return", returnMovie},
@@ -40,8 +40,8 @@ TEST_F(MovieLookup, EveryCommandFindsTheMovieWithTheWholeCode) {
         for (const Case& c : cases) {
             ScriptedTerminal t;
             t.line(c.typed);
-            startFresh(t);
-            runCommand(command.run);
+            FreshCounter session(t);
+            runCommand(session.counter, command.run);
             // The card of the movie found, and only of that movie.
             const std::string shown = screenText(t.presented());
             const std::string codeLine = std::string(" Codigo      : ") + c.code + " ";
@@ -57,10 +57,9 @@ TEST_F(MovieLookup, ACodeBeyondSixteenBitsIsRentedAndChangedItself) {
                  movie({.code = 70000, .title = "Largo", .status = "Disponible"}, kRemnant)});
     writeMembers({member({.name = "Ana Lopez", .dni = 12345693, .phone = 915550015, .code = 15})});
     terminal.line("70000").byte('s').line("15").line("s").byte(' ').byte(' ').byte(' ');
-    startFresh(terminal);
-    EXPECT_EQ(runCommand(rentMovie).ending, Ending::returned);
+    EXPECT_EQ(run(rentMovie).ending, Ending::returned);
     terminal.line("70000").byte(' ').line("10").line("19980301");
-    EXPECT_EQ(runCommand(changeMovieData).ending, Ending::returned);
+    EXPECT_EQ(run(changeMovieData).ending, Ending::returned);
     EXPECT_TRUE(terminal.scriptDone());
 
     MovieRecord largo = movie({.code = 70000, .title = "Largo", .status = "Disponible"}, kRemnant);

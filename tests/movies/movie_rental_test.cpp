@@ -5,11 +5,11 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "movie_fixtures.h"
 #include "movies/movie_commands.h"
 #include "shell/menu_state.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 #include "support/command_test.h"
+#include "support/movie_command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/record_fixtures.h"
@@ -52,13 +52,13 @@ TEST_F(MovieRental, RentsTheMovieToTheConfirmedMember) {
         const bool inStatus = first >= 1230 && last <= 1431;
         EXPECT_TRUE(inRenter || inStatus) << first << ".." << last;
     }
-    EXPECT_EQ(chosenRenterCode, 15);
+    EXPECT_EQ(counter.chosenRenterCode, 15);
 
     EXPECT_EQ(rows(screen(), 5, 7, 2, 40),
               (std::vector<std::string>{"", "Alquilada Pelicula alquilada", ""}));
     EXPECT_EQ(screen().cell(2, 6).attribute, attributeOf(LIGHT_GREEN, BLACK));
-    EXPECT_EQ(consoleScreen().window().right, 80);
-    EXPECT_EQ(consoleScreen().window().bottom, 25);
+    EXPECT_EQ(console.screen().window().right, 80);
+    EXPECT_EQ(console.screen().window().bottom, 25);
 }
 
 TEST_F(MovieRental, AsksForTheCodeInTheSmallPanel) {
@@ -76,21 +76,14 @@ TEST_F(MovieRental, AsksForTheCodeInTheSmallPanel) {
 TEST_F(MovieRental, ShowsTheCardAndAsksWithOneKey) {
     terminal.line("7");
     run(rentMovie);
-    EXPECT_EQ(rows(screen(), 5, 17, 2, 60), (std::vector<std::string>{
-                                                " Titulo      : Titanic",
-                                                " Año         : 1997",
-                                                " Genero      : Drama",
-                                                " Duracion    : 194 min",
-                                                " Director    : James Cameron",
-                                                " Interpretes : Leonardo DiCaprio, Kate Winslet",
-                                                " Codigo      : 7",
-                                                " Cantidad    : 3",
-                                                " Precio      : 300",
-                                                " Cal.Moral   :  No recomendada menores 13 a.",
-                                                " Estado      : Disponible",
-                                                "",
-                                                " ¿Alquilar? (S/N)",
-                                            }));
+    EXPECT_EQ(rows(screen(), 5, 17, 2, 60),
+              joinedLines({kDefaultCardHead,
+                           {
+                               " Cal.Moral   :  No recomendada menores 13 a.",
+                               " Estado      : Disponible",
+                               "",
+                               " ¿Alquilar? (S/N)",
+                           }}));
     // The question keeps its trailing blank; the key is read without echo.
     EXPECT_EQ(screen().cursorScreenColumn(), 2 + 18);
     EXPECT_EQ(rowText(screen(), 3, 1, 1), "∙");
@@ -110,8 +103,8 @@ TEST_F(MovieRental, AsksForTheMemberOnTheWholeScreenAndShowsEachMemberWithTheCod
 
     ScriptedTerminal both;
     both.line("7").byte('s').line("20");
-    startFresh(both);
-    runCommand(rentMovie);
+    FreshCounter session(both);
+    runCommand(session.counter, rentMovie);
     EXPECT_EQ(rows(both.presented(), 5, 14, 2, 40),
               (std::vector<std::string>{
                   "",
@@ -144,8 +137,8 @@ TEST_F(MovieRental, ARefusedMovieLeadsToTheNextWithTheSameCode) {
 
     ScriptedTerminal again;
     again.line("7").byte('n').byte('S').line("15").line("S").byte(' ').byte(' ').byte(' ');
-    startFresh(again);
-    EXPECT_EQ(runCommand(rentMovie).ending, Ending::returned);
+    FreshCounter session(again);
+    EXPECT_EQ(runCommand(session.counter, rentMovie).ending, Ending::returned);
     MovieRecord expected = titanicCopy;
     expected.status.assign("Alquilada");
     expected.renterCode = 15;
@@ -185,8 +178,8 @@ TEST_F(MovieRental, MovieOrMemberNotFoundChangesNothing) {
         t.line(c.movieCode);
         if (c.memberCode != nullptr) t.byte('s').line(c.memberCode);
         t.byte(' ');
-        startFresh(t);
-        EXPECT_EQ(runCommand(rentMovie).ending, Ending::returned) << c.movieCode;
+        FreshCounter session(t);
+        EXPECT_EQ(runCommand(session.counter, rentMovie).ending, Ending::returned) << c.movieCode;
         EXPECT_TRUE(t.scriptDone()) << c.movieCode;
         EXPECT_EQ(rows(t.presented(), 4, 6, 2, 60), c.message);
         EXPECT_EQ(moviesFileBytes(), before) << c.movieCode;
@@ -220,8 +213,8 @@ TEST_F(MovieRental, EveryMemberWithTheCodeMustBeAccepted) {
         // An empty answer line is a no, and one more line is taken and dropped after it.
         if (std::string(c.first).empty()) t.line("ignored");
         t.byte(' ').line(c.second).byte(' ').byte(' ').byte(' ');
-        startFresh(t);
-        EXPECT_EQ(runCommand(rentMovie).ending, Ending::returned);
+        FreshCounter session(t);
+        EXPECT_EQ(runCommand(session.counter, rentMovie).ending, Ending::returned);
         MovieRecord expected = titanic;
         if (c.rented) {
             expected.status.assign("Alquilada");
@@ -239,9 +232,9 @@ TEST_F(MovieRental, AnExtendedKeyAtTheQuestionIsANoAndLeavesNothingBehind) {
     for (const Key key : {Key::Delete, Key::Up}) {
         ScriptedTerminal t;
         t.line("7").key(key);
-        startFresh(t);
+        FreshCounter session(t);
         // The script ends at Titanic II's question: nothing has answered it.
-        EXPECT_EQ(runCommand(rentMovie).ending, Ending::scriptEnded);
+        EXPECT_EQ(runCommand(session.counter, rentMovie).ending, Ending::scriptEnded);
         EXPECT_FALSE(anyScreenWith(t, "Introduzca el codigo de socio"));
         EXPECT_EQ(rows(t.presented(), 17, 17, 2, 40),
                   (std::vector<std::string>{" ¿Alquilar? (S/N)"}));
@@ -250,9 +243,9 @@ TEST_F(MovieRental, AnExtendedKeyAtTheQuestionIsANoAndLeavesNothingBehind) {
 
     writeMovies({titanic});
     terminal.choose("Cambios", " Alquilar pelicula").line("7").alt('l');
-    runWholeProgram(terminal);
+    runWholeProgram(counter);
     EXPECT_TRUE(anyScreenWith(terminal, " ¿Alquilar? (S/N)"));
-    EXPECT_EQ(menu.currentMenu, 3);  // Alt+L's scan code did not open "Listar"
+    EXPECT_EQ(counter.menu.currentMenu, 3);  // Alt+L's scan code did not open "Listar"
     EXPECT_EQ(rowText(terminal.presented(), 5, 1, 10), "░░░░░░░░░░");
     EXPECT_EQ(moviesFileBytes(), bytesOf({titanic}));
 }
@@ -275,8 +268,8 @@ TEST_F(MovieRental, AMovieRentedAtAnotherCounterMeanwhileIsNotRentedAgain) {
                                         " Repita la operacion", ""}));
     EXPECT_FALSE(anyScreenWith(terminal, "Pelicula alquilada"));
     // As after a decline: the buffer holds the movie as it was shown.
-    EXPECT_EQ(currentMovie.encode(), titanic.encode());
-    EXPECT_EQ(consoleScreen().window().right, 80);
+    EXPECT_EQ(counter.currentMovie.encode(), titanic.encode());
+    EXPECT_EQ(console.screen().window().right, 80);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "movie_fixtures.h"
 #include "movies/movie_commands.h"
 #include "support/command_test.h"
+#include "support/movie_command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/record_fixtures.h"
@@ -18,7 +18,7 @@ class MovieReturn : public MovieCommandTest {
   protected:
     void SetUp() override { writeShop({titanic, alien, alienCopy, lost}); }
 
-    MovieRecord titanic = movie({.code = 7, .title = "Titanic", .status = "Disponible"}, kRemnant);
+    MovieRecord titanic = availableTitanic();
     MovieRecord alien = movie({.code = 8,
                                .renterCode = 3,
                                .returnDate = 19980110,
@@ -91,8 +91,8 @@ TEST_F(MovieReturn, OtherKeysRefuseAndTheCommandEndsQuietly) {
     for (const std::uint8_t key : {std::uint8_t{'n'}, std::uint8_t{27}, std::uint8_t{13}}) {
         ScriptedTerminal t;
         t.line("8").byte(key).byte(key);
-        startFresh(t);
-        EXPECT_EQ(runCommand(returnMovie).ending, Ending::returned) << int{key};
+        FreshCounter session(t);
+        EXPECT_EQ(runCommand(session.counter, returnMovie).ending, Ending::returned) << int{key};
         EXPECT_TRUE(t.scriptDone());
         EXPECT_EQ(moviesFileBytes(), before) << int{key};
     }
@@ -112,8 +112,8 @@ TEST_F(MovieReturn, ACodeNoMovieHasChangesNothing) {
         const auto files = moviesFileBytes();
         ScriptedTerminal t;
         t.line("99").byte(' ');
-        startFresh(t);
-        EXPECT_EQ(runCommand(returnMovie).ending, Ending::returned);
+        FreshCounter session(t);
+        EXPECT_EQ(runCommand(session.counter, returnMovie).ending, Ending::returned);
         EXPECT_TRUE(t.scriptDone());
         EXPECT_EQ(rows(t.presented(), 5, 5, 2, 40),
                   (std::vector<std::string>{" Pelicula no encontrada"}));

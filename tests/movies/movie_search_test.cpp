@@ -2,10 +2,10 @@
 // card with the return date and the shorter labels, one key wait after each.
 #include <gtest/gtest.h>
 
-#include "movie_fixtures.h"
 #include "movies/movie_commands.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 #include "support/command_test.h"
+#include "support/movie_command_test.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/screen_text.h"
@@ -37,42 +37,23 @@ TEST_F(MovieSearch, ShowsEveryMovieWithTheCodeInFileOrder) {
     EXPECT_EQ(moviesFileBytes(), before);
 
     const Screen& first = firstScreenWith(terminal, "PULSE");
-    EXPECT_EQ(rows(first, 5, 17, 2, 40), (std::vector<std::string>{
-                                             " Genero      : Drama",
-                                             " Duracion    : 194 min",
-                                             " Director    : James Cameron",
-                                             " Interpretes : Kate Winslet",
-                                             " Codigo      : 7",
-                                             " Cantidad    : 3",
-                                             " Precio      : 300",
-                                             " Fecha vuelta: 19980110",
-                                             " Estado     : Alquilada",
-                                             "Alquilada a : 3",
-                                             "",
-                                             "",
-                                             " PULSE UNA TECLA PARA CONTINUAR",
-                                         }));
+    EXPECT_EQ(rows(first, 5, 17, 2, 40), joinedLines({{
+                                                          " Genero      : Drama",
+                                                          " Duracion    : 194 min",
+                                                          " Director    : James Cameron",
+                                                          " Interpretes : Kate Winslet",
+                                                          " Codigo      : 7",
+                                                          " Cantidad    : 3",
+                                                          " Precio      : 300",
+                                                      },
+                                                      kRentedCardEnd}));
     // The second card's first label runs on from the key prompt, so the window scrolls by
     // three rows, not four, by the time its own prompt is written. A returned movie shows no
     // renter.
-    EXPECT_EQ(rows(screen(), 5, 17, 2, 40), (std::vector<std::string>{
-                                                " Genero      : Drama",
-                                                " Duracion    : 194 min",
-                                                " Director    : James Cameron",
-                                                " Interpretes : Leonardo DiCaprio, Kate",
-                                                "Winslet",
-                                                " Codigo      : 7",
-                                                " Cantidad    : 3",
-                                                " Precio      : 300",
-                                                " Fecha vuelta: 0",
-                                                " Estado     : Disponible",
-                                                "",
-                                                "",
-                                                " PULSE UNA TECLA PARA CONTINUAR",
-                                            }));
+    EXPECT_EQ(rows(screen(), 5, 17, 2, 40), kDefaultCardInNarrowWindow);
     EXPECT_FALSE(anyScreenWith(terminal, "Alien"));
     // The search read to the end of the file.
-    EXPECT_EQ(currentMovie.title.view(), "Titanic II");
+    EXPECT_EQ(counter.currentMovie.title.view(), "Titanic II");
 }
 
 TEST_F(MovieSearch, ACodeNoMovieHasShowsTheNotice) {
@@ -80,8 +61,8 @@ TEST_F(MovieSearch, ACodeNoMovieHasShowsTheNotice) {
         if (empty) writeMovies({});
         ScriptedTerminal t;
         t.line("99").byte(' ');
-        startFresh(t);
-        EXPECT_EQ(runCommand(searchMovieByCode).ending, Ending::returned);
+        FreshCounter session(t);
+        EXPECT_EQ(runCommand(session.counter, searchMovieByCode).ending, Ending::returned);
         EXPECT_TRUE(t.scriptDone());
         EXPECT_EQ(rows(t.presented(), 4, 6, 2, 40),
                   (std::vector<std::string>{"", " Pelicula no encontrada", ""}));

@@ -9,7 +9,7 @@
 #include "base/cp437.h"
 #include "shop_history.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/test_folder.h"

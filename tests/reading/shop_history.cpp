@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "store/history_log.h"
-#include "store/record_buffers.h"
 #include "store/record_fields.h"
+#include "store/records.h"
 
 namespace merlanto::test {
 

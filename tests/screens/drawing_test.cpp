@@ -18,10 +18,10 @@ using test::rowText;
 using Drawing = test::ConsoleTest;
 
 TEST_F(Drawing, FullPanelFrameTitleAndInside) {
-    setTextColor(7);
-    setBackground(1);
-    writeText("junk");
-    drawPanel(1, 3, 80, 23, "Vale");
+    console.setTextColor(7);
+    console.setBackground(1);
+    console.writeText("junk");
+    drawPanel(console, 1, 3, 80, 23, "Vale");
     const std::uint8_t frame = attributeOf(2, 0);
     EXPECT_EQ(screen().cell(1, 3), (Cell{249, frame}));
     EXPECT_EQ(screen().cell(2, 3), (Cell{205, frame}));
@@ -47,27 +47,27 @@ TEST_F(Drawing, TitleColumnIsHalfTheRightEdgeLessFourteen) {
     };
     for (Case c : {Case{1, 3, 50, 10, 11}, Case{1, 3, 67, 10, 19}, Case{5, 5, 60, 12, 16},
                    Case{1, 3, 51, 10, 11}}) {
-        startConsole(terminal);
-        drawPanel(c.left, c.top, c.right, c.bottom, "T");
-        EXPECT_EQ(screen().cell(c.titleColumn, c.top).character, 'T') << c.right;
-        EXPECT_EQ(screen().cell(c.left, c.top).character, 249);
-        EXPECT_EQ(screen().cell(c.right, c.bottom).character, 188);
+        Console fresh(terminal);
+        drawPanel(fresh, c.left, c.top, c.right, c.bottom, "T");
+        EXPECT_EQ(fresh.screen().cell(c.titleColumn, c.top).character, 'T') << c.right;
+        EXPECT_EQ(fresh.screen().cell(c.left, c.top).character, 249);
+        EXPECT_EQ(fresh.screen().cell(c.right, c.bottom).character, 188);
     }
 }
 
 TEST_F(Drawing, EmptyTitleWritesNothingOverTheTopEdge) {
-    drawPanel(1, 3, 50, 10, "");
+    drawPanel(console, 1, 3, 50, 10, "");
     for (int column = 2; column < 50; ++column) {
         EXPECT_EQ(screen().cell(column, 3).character, 205) << column;
     }
 }
 
 TEST_F(Drawing, PlainBackdropFillsRows3To23Only) {
-    setTextColor(14);
-    setBackground(1);
-    moveCursor(1, 2);
-    writeText("row two");
-    drawPlainBackdrop();
+    console.setTextColor(14);
+    console.setBackground(1);
+    console.moveCursor(1, 2);
+    console.writeText("row two");
+    drawPlainBackdrop(console);
     for (int row = 3; row <= 23; ++row) {
         EXPECT_EQ(screen().cell(1, row), (Cell{176, attributeOf(12, 0)}));
         EXPECT_EQ(screen().cell(80, row), (Cell{176, attributeOf(12, 0)}));
@@ -80,9 +80,9 @@ TEST_F(Drawing, PlainBackdropFillsRows3To23Only) {
 }
 
 TEST_F(Drawing, BarFillsOneRowFromItsColumn) {
-    setTextColor(4);
-    setBackground(4);
-    drawBar(1, 2);
+    console.setTextColor(4);
+    console.setBackground(4);
+    drawBar(console, 1, 2);
     for (int column = 1; column <= 80; ++column) {
         EXPECT_EQ(screen().cell(column, 2), (Cell{219, attributeOf(4, 4)}));
     }

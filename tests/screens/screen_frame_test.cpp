@@ -12,7 +12,6 @@
 namespace merlanto {
 namespace {
 
-using test::consoleScreen;
 using test::cursorColumnInWindow;
 using test::cursorRowInWindow;
 using test::rowText;
@@ -21,7 +20,7 @@ using ScreenFrame = test::ConsoleTest;
 
 TEST_F(ScreenFrame, HeaderMenuBarBandAndFooter) {
     terminal.setClock(1998, 1, 5);  // a Monday
-    drawScreenFrame();
+    drawScreenFrame(console);
     EXPECT_EQ(rowText(screen(), 1, 1, 9), "█████████");
     EXPECT_EQ(rowText(screen(), 1, 10, 26), " MERLANTO v1.0   ");
     EXPECT_EQ(rowText(screen(), 1, 27, 51), "Lunes 5 de Enero  1998   ");
@@ -70,19 +69,19 @@ TEST_F(ScreenFrame, DateNamesAndBlanks) {
         {2026, 2, 28, "Sabado 28 de Febrero  2026   "},
     };
     for (const Case& c : cases) {
-        startConsole(terminal);
+        Console fresh(terminal);
         terminal.setClock(c.year, c.month, c.day);
-        drawScreenFrame();
+        drawScreenFrame(fresh);
         const std::string expected = c.text;
-        EXPECT_EQ(rowText(screen(), 1, 27, 26 + static_cast<int>(expected.size())), expected);
+        EXPECT_EQ(rowText(fresh.screen(), 1, 27, 26 + static_cast<int>(expected.size())), expected);
     }
 }
 
 TEST_F(ScreenFrame, BackdropPaintsRows3To23WithTheBannerAndPauses) {
-    drawScreenFrame();
+    drawScreenFrame(console);
     const Screen before = screen();
-    drawPlainBackdrop();
-    drawBackdrop();
+    drawPlainBackdrop(console);
+    drawBackdrop(console);
     for (int column = 1; column <= 80; ++column) {
         EXPECT_EQ(screen().cell(column, 3), (Cell{176, attributeOf(4, 0)}));
         EXPECT_EQ(screen().cell(column, 10), (Cell{176, attributeOf(4, 0)}));
@@ -101,9 +100,9 @@ TEST_F(ScreenFrame, BackdropPaintsRows3To23WithTheBannerAndPauses) {
 }
 
 TEST_F(ScreenFrame, MenuTitleHighlightsItsHotLetter) {
-    moveCursor(3, 2);
-    writeMenuTitle("C", "ambios");
-    EXPECT_EQ(rowText(consoleScreen(), 2, 3, 13), "  Cambios  ");
+    console.moveCursor(3, 2);
+    writeMenuTitle(console, "C", "ambios");
+    EXPECT_EQ(rowText(screen(), 2, 3, 13), "  Cambios  ");
     EXPECT_EQ(screen().cell(4, 2).attribute, attributeOf(14, 1));
     EXPECT_EQ(screen().cell(5, 2).attribute, attributeOf(14, 1));
     EXPECT_EQ(screen().cell(6, 2).attribute, attributeOf(12, 1));

@@ -22,7 +22,6 @@
 namespace merlanto {
 namespace {
 
-using test::consoleScreen;
 using test::Ending;
 using test::rowText;
 
@@ -46,13 +45,14 @@ class ClockMovingTerminal : public test::ScriptedTerminal {
 class CommandShell : public ::testing::Test {
   protected:
     void SetUp() override {
-        test::startFresh(terminal);
-        setTextColor(2);  // green on black, as a pull-down's highlight leaves it
+        console.setTextColor(2);  // green on black, as a pull-down's highlight leaves it
     }
-    test::RunOutcome runShell() { return test::runCommand(runCommandShell); }
+    test::RunOutcome runShell() { return test::runCommand(shop.counter, runCommandShell); }
 
     test::TestFolder folder;
     ClockMovingTerminal terminal;
+    test::FreshCounter shop{terminal};
+    Console& console = shop.console;
     test::EnvironmentSetting comspec{"COMSPEC", std::nullopt};
     test::EnvironmentSetting shell{"SHELL", std::nullopt};
 };
@@ -69,7 +69,7 @@ TEST_F(CommandShell, TheChildStartsUnderTheMessageAndTheFrameIsRedrawnWithTheNew
     EXPECT_EQ(handedOver.cursorScreenColumn(), 1);
     EXPECT_EQ(handedOver.cursorScreenRow(), 2);
 
-    const Screen& after = consoleScreen();
+    const Screen& after = console.screen();
     EXPECT_NE(rowText(after, 1).find(" MERLANTO v1.0   Viernes 15 de Marzo  2024"),
               std::string::npos)
         << rowText(after, 1);
@@ -107,8 +107,8 @@ TEST_F(CommandShell, OffersComspecThenShellThenBinShAndLeavesOutWhatIsNotFound) 
         test::EnvironmentSetting shellSetting("SHELL", c.shell);
         test::EnvironmentSetting pathSetting("PATH", c.path);
         test::ScriptedTerminal fresh;
-        test::startFresh(fresh);
-        EXPECT_EQ(test::runCommand(runCommandShell).ending, Ending::returned);
+        test::FreshCounter session(fresh);
+        EXPECT_EQ(test::runCommand(session.counter, runCommandShell).ending, Ending::returned);
         ASSERT_EQ(fresh.childRequests().size(), 1u);
         EXPECT_EQ(fresh.childRequests()[0].programs, c.offered)
             << c.comspec.value_or("(unset)") << " " << c.shell.value_or("(unset)");
@@ -126,7 +126,7 @@ TEST_F(CommandShell, WhenNoneStartsItSaysSoAndWaitsForAKeyBeforeTheRedraw) {
     EXPECT_EQ(rowText(notice, 1, 1, 48), " No se puede ejecutar el interprete de comandos ");
     EXPECT_EQ(rowText(notice, 2), std::string(80, ' '));
     EXPECT_EQ(terminal.eventsLeft(), 1u);
-    EXPECT_EQ(rowText(consoleScreen(), 14, 24, 41), "* MERLANTO  v1.0 *");
+    EXPECT_EQ(rowText(console.screen(), 14, 24, 41), "* MERLANTO  v1.0 *");
 }
 
 TEST_F(CommandShell, AStartedShellNeedsNoKeyAfterIt) {

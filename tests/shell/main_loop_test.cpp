@@ -22,7 +22,6 @@ namespace merlanto {
 namespace {
 
 using namespace std::chrono_literals;
-using test::consoleScreen;
 using test::Ending;
 using test::Key;
 using test::kShopMenus;
@@ -32,9 +31,16 @@ using test::TestFolder;
 
 constexpr std::uint8_t kHighlightedTitle = attributeOf(2, 4);
 
+// The menu state a whole run of the program on the terminal leaves behind.
+MenuState menuAfterRun(ScriptedTerminal& terminal) {
+    test::FreshCounter fresh(terminal);
+    test::runWholeProgram(fresh.counter);
+    return fresh.counter.menu;
+}
+
 class MainLoop : public ::testing::Test {
   protected:
-    test::RunOutcome run() { return test::runWholeProgram(terminal); }
+    test::RunOutcome run() { return test::runWholeProgram(shop.counter); }
     const Screen& screen() { return terminal.presented(); }
     // The menu whose title shows highlighted on the menu bar, or -1.
     int highlightedTitle() {
@@ -47,6 +53,8 @@ class MainLoop : public ::testing::Test {
     }
     TestFolder folder;
     ScriptedTerminal terminal;
+    test::FreshCounter shop{terminal};
+    const MenuState& menu = shop.counter.menu;
 };
 
 TEST_F(MainLoop, StartUpCreatesTheThreeFilesAndDrawsTheFirstScreen) {
@@ -58,7 +66,7 @@ TEST_F(MainLoop, StartUpCreatesTheThreeFilesAndDrawsTheFirstScreen) {
     }
     EXPECT_EQ(rowText(screen(), 14, 24, 41), "* MERLANTO  v1.0 *");
     EXPECT_EQ(rowText(screen(), 1, 10, 24), " MERLANTO v1.0 ");
-    EXPECT_EQ(consoleScreen().attribute(), attributeOf(10, 0));
+    EXPECT_EQ(shop.console.screen().attribute(), attributeOf(10, 0));
 }
 
 TEST_F(MainLoop, ExistingFilesAreLeftByteForByte) {
@@ -130,9 +138,9 @@ TEST_F(MainLoop, MenuBarBytesOpenTheirMenusOnTheirOwnPosition) {
         ScriptedTerminal fresh;
         for (std::uint8_t b : c.bytes)
             fresh.byte(b);
-        test::runWholeProgram(fresh);
-        EXPECT_EQ(menu.currentMenu, c.menuIndex);
-        EXPECT_EQ(menu.currentItem, c.menuIndex);
+        const MenuState after = menuAfterRun(fresh);
+        EXPECT_EQ(after.currentMenu, c.menuIndex);
+        EXPECT_EQ(after.currentItem, c.menuIndex);
         const int column = kShopMenus[c.menuIndex].highlightColumn;
         EXPECT_EQ(fresh.presented().cell(column + 1, 2).attribute, kHighlightedTitle)
             << "menu " << c.menuIndex;
@@ -189,10 +197,10 @@ TEST_F(MainLoop, LeftAndRightWrapAroundTheFiveMenus) {
     for (const Case& c : cases) {
         ScriptedTerminal fresh;
         fresh.alt(c.menuKey).key(c.arrow);
-        test::runWholeProgram(fresh);
-        EXPECT_EQ(menu.currentMenu, c.opened) << c.menuKey;
-        EXPECT_EQ(menu.currentItem, c.opened) << c.menuKey;
-        EXPECT_EQ(menu.lastKey, 0);
+        const MenuState after = menuAfterRun(fresh);
+        EXPECT_EQ(after.currentMenu, c.opened) << c.menuKey;
+        EXPECT_EQ(after.currentItem, c.opened) << c.menuKey;
+        EXPECT_EQ(after.lastKey, 0);
     }
 }
 
@@ -202,16 +210,13 @@ TEST_F(MainLoop, CapitalLettersHPKMActAsTheArrows) {
     EXPECT_EQ(menu.currentItem, 1);
     ScriptedTerminal down;
     down.alt('c').byte('P').byte('P');
-    test::runWholeProgram(down);
-    EXPECT_EQ(menu.currentItem, 0);
+    EXPECT_EQ(menuAfterRun(down).currentItem, 0);
     ScriptedTerminal left;
     left.alt('c').byte('K');
-    test::runWholeProgram(left);
-    EXPECT_EQ(menu.currentMenu, 2);
+    EXPECT_EQ(menuAfterRun(left).currentMenu, 2);
     ScriptedTerminal right;
     right.alt('c').byte('M');
-    test::runWholeProgram(right);
-    EXPECT_EQ(menu.currentMenu, 4);
+    EXPECT_EQ(menuAfterRun(right).currentMenu, 4);
 }
 
 TEST_F(MainLoop, UpAndDownWrapAtBothEnds) {
@@ -220,8 +225,7 @@ TEST_F(MainLoop, UpAndDownWrapAtBothEnds) {
     EXPECT_EQ(menu.currentItem, 4);
     ScriptedTerminal down;
     down.alt('a').key(Key::Down);
-    test::runWholeProgram(down);
-    EXPECT_EQ(menu.currentItem, 0);
+    EXPECT_EQ(menuAfterRun(down).currentItem, 0);
 }
 
 TEST_F(MainLoop, TheZeroOfAnArrowAloneChangesNothing) {

@@ -14,7 +14,6 @@
 namespace merlanto {
 namespace {
 
-using test::consoleScreen;
 using test::Key;
 using test::rowText;
 using test::ScriptedTerminal;
@@ -133,16 +132,17 @@ TEST(PullDowns, SwitchingMenusLeavesNothingOfTheFirstBox) {
 
 TEST(PullDowns, DrawItemHighlightLeavesGreenOnBlack) {
     ScriptedTerminal terminal;
-    test::startFresh(terminal);
-    selectMenu(3);
-    drawPullDown();
-    EXPECT_EQ(consoleScreen().attribute(), attributeOf(3, 4));
-    drawItemHighlight();
-    EXPECT_EQ(consoleScreen().attribute(), attributeOf(2, 0));
-    highlightMenuTitle();
-    EXPECT_EQ(consoleScreen().attribute(), attributeOf(2, 4));
-    drawMenuBar();
-    EXPECT_EQ(consoleScreen().attribute(), attributeOf(12, 1));
+    test::FreshCounter session(terminal);
+    const Screen& screen = session.console.screen();
+    selectMenu(session.counter.menu, 3);
+    drawPullDown(session.counter);
+    EXPECT_EQ(screen.attribute(), attributeOf(3, 4));
+    drawItemHighlight(session.counter);
+    EXPECT_EQ(screen.attribute(), attributeOf(2, 0));
+    highlightMenuTitle(session.counter);
+    EXPECT_EQ(screen.attribute(), attributeOf(2, 4));
+    drawMenuBar(session.console);
+    EXPECT_EQ(screen.attribute(), attributeOf(12, 1));
 }
 
 }  // namespace

@@ -24,16 +24,16 @@ using test::Ending;
 using test::Key;
 using test::ScriptedTerminal;
 
-// Puts the pointer at a cell with the button as asked, as the console would see it.
-void pointerAt(ScriptedTerminal& terminal, int column, int row, bool down) {
+// Puts the pointer at a cell with the button as asked, as the counter's console would see it.
+void pointerAt(ScriptedTerminal& terminal, Counter& counter, int column, int row, bool down) {
     terminal.mouseMove(column, row);
     if (down) {
         terminal.mousePress();
     } else {
         terminal.mouseRelease();
     }
-    keyWaiting();
-    keyWaiting();
+    counter.console.keyWaiting();
+    counter.console.keyWaiting();
 }
 
 TEST(MenuMouse, TitleAreasAreTheLettersOfEachTitle) {
@@ -45,10 +45,11 @@ TEST(MenuMouse, TitleAreasAreTheLettersOfEachTitle) {
         for (int column : {areas[index].first - 1, areas[index].first, areas[index].last,
                            areas[index].last + 1}) {
             ScriptedTerminal terminal;
-            test::startFresh(terminal);
-            pointerAt(terminal, column, 1, true);
+            test::FreshCounter session(terminal);
+            MenuState& menu = session.counter.menu;
+            pointerAt(terminal, session.counter, column, 1, true);
             menu.mouseHit = hit::nothing;
-            hitTestMenuTitles();
+            hitTestMenuTitles(session.counter);
             const bool inside = column >= areas[index].first && column <= areas[index].last;
             EXPECT_EQ(menu.mouseHit, inside ? hit::title : hit::nothing)
                 << index << " at " << column;
@@ -62,11 +63,12 @@ TEST(MenuMouse, TitleAreasAreTheLettersOfEachTitle) {
 
 TEST(MenuMouse, TitlesNeedTheMenuBarRowAndTheLeftButton) {
     ScriptedTerminal terminal;
-    test::startFresh(terminal);
+    test::FreshCounter session(terminal);
+    MenuState& menu = session.counter.menu;
     for (auto [row, down] : {std::pair{0, true}, {2, true}, {1, false}}) {
-        pointerAt(terminal, 6, row, down);
+        pointerAt(terminal, session.counter, 6, row, down);
         menu.mouseHit = hit::nothing;
-        hitTestMenuTitles();
+        hitTestMenuTitles(session.counter);
         EXPECT_EQ(menu.mouseHit, hit::nothing) << row << down;
     }
 }
@@ -88,12 +90,13 @@ TEST(MenuMouse, ItemAreasFollowTheShopsTableNotTheTexts) {
             const int row = 4 + 2 * position;
             for (int column : {area.first - 1, area.first, area.last, area.last + 1}) {
                 ScriptedTerminal terminal;
-                test::startFresh(terminal);
-                selectMenu(index);
+                test::FreshCounter session(terminal);
+                MenuState& menu = session.counter.menu;
+                selectMenu(menu, index);
                 menu.currentItem = static_cast<std::uint8_t>((position + 1) % kItemCount);
-                pointerAt(terminal, column, row, true);
+                pointerAt(terminal, session.counter, column, row, true);
                 menu.mouseHit = hit::nothing;
-                hitTestMenuItems();
+                hitTestMenuItems(session.counter);
                 const bool inside = column >= area.first && column <= area.last;
                 EXPECT_EQ(menu.mouseHit, inside ? hit::item : hit::nothing)
                     << "menu " << index << " position " << position << " column " << column;
@@ -106,25 +109,30 @@ TEST(MenuMouse, ItemAreasFollowTheShopsTableNotTheTexts) {
 
 TEST(MenuMouse, ItemsBetweenRowsAreNotPressed) {
     ScriptedTerminal terminal;
-    test::startFresh(terminal);
-    selectMenu(0);
+    test::FreshCounter session(terminal);
+    MenuState& menu = session.counter.menu;
+    selectMenu(menu, 0);
     for (int row : {3, 5, 7, 9, 11, 13}) {
-        pointerAt(terminal, 10, row, true);
+        pointerAt(terminal, session.counter, 10, row, true);
         menu.mouseHit = hit::nothing;
-        hitTestMenuItems();
+        hitTestMenuItems(session.counter);
         EXPECT_EQ(menu.mouseHit, hit::nothing) << row;
     }
 }
 
 class MenuMouseLoop : public ::testing::Test {
   protected:
+    test::RunOutcome run() { return test::runWholeProgram(shop.counter); }
+
     test::TestFolder folder;
     ScriptedTerminal terminal;
+    test::FreshCounter shop{terminal};
+    const MenuState& menu = shop.counter.menu;
 };
 
 TEST_F(MenuMouseLoop, PressingATitleOpensItsMenu) {
     terminal.click(50, 1);
-    test::runWholeProgram(terminal);
+    run();
     EXPECT_EQ(menu.currentMenu, 3);
     EXPECT_EQ(menu.currentItem, 3);
     EXPECT_EQ(terminal.presented().cell(40, 3).character, 201);
@@ -134,14 +142,14 @@ TEST_F(MenuMouseLoop, HoldingTheButtonOnATitleReopensItEveryCycle) {
     // Pressed and held: the first opening's two pauses see the pointer stay, the second
     // opening's first pause sees the release.
     terminal.mouseMove(20, 1).mousePress().mouseMove(20, 1).mouseMove(20, 1).mouseRelease();
-    test::runWholeProgram(terminal);
+    run();
     EXPECT_EQ(terminal.slept(), 30ms + 2 * 60ms);
     EXPECT_EQ(menu.currentMenu, 1);
 }
 
 TEST_F(MenuMouseLoop, PressingTheOpenTitleMovesTheHighlightBackToItsPosition) {
     terminal.alt('n').key(Key::Down).key(Key::Down).click(5, 1);
-    test::runWholeProgram(terminal);
+    run();
     EXPECT_EQ(menu.currentMenu, 0);
     EXPECT_EQ(menu.currentItem, 0);
 }
@@ -150,7 +158,7 @@ TEST_F(MenuMouseLoop, APressChoosesThePositionOfTheOpenMenuOnly) {
     // Row 5, column 20: "Nuevo" position 0 while Nuevo is open, although Socio's first item
     // would stand there. The choice runs the new movie entry in its panel.
     terminal.alt('n').key(Key::Down).mouseMove(19, 4).mousePress().mouseRelease();
-    test::runWholeProgram(terminal);
+    run();
     EXPECT_EQ(menu.currentMenu, 0);
     EXPECT_EQ(menu.currentItem, 0);
     EXPECT_EQ(test::rowText(terminal.presented(), 3, 26, 39), "Nueva pelicula");
@@ -158,14 +166,14 @@ TEST_F(MenuMouseLoop, APressChoosesThePositionOfTheOpenMenuOnly) {
 
 TEST_F(MenuMouseLoop, PressingSalirAlDosEndsWhileTheButtonIsStillDown) {
     terminal.alt('n').mouseMove(3, 12).mousePress();
-    const auto outcome = test::runWholeProgram(terminal);
+    const auto outcome = run();
     EXPECT_EQ(outcome.ending, Ending::exited);
     EXPECT_EQ(outcome.status, 0);
 }
 
 TEST_F(MenuMouseLoop, OnTheFinalLetterOfNuevaPeliculaNothingHappens) {
     terminal.alt('n').mouseMove(28, 4).mousePress().mouseRelease();
-    test::runWholeProgram(terminal);
+    run();
     EXPECT_EQ(terminal.presented().cell(1, 3).character, 201);  // still open
 }
 
@@ -198,11 +206,12 @@ TEST_F(MenuMouseLoop, APressThatHitsNothingIsForgotten) {
         test::TestFolder caseFolder;
         ScriptedTerminal fresh;
         c.script(fresh);
-        const auto outcome = test::runWholeProgram(fresh);
+        test::FreshCounter freshShop(fresh);
+        const auto outcome = test::runWholeProgram(freshShop.counter);
         EXPECT_EQ(outcome.ending, Ending::scriptEnded) << c.name;
         EXPECT_TRUE(fresh.scriptDone()) << c.name;
-        EXPECT_EQ(menu.currentMenu, c.openMenu) << c.name;
-        EXPECT_EQ(menu.currentItem, c.openMenu) << c.name;
+        EXPECT_EQ(freshShop.counter.menu.currentMenu, c.openMenu) << c.name;
+        EXPECT_EQ(freshShop.counter.menu.currentItem, c.openMenu) << c.name;
         // The pull-down's frame, not a command's panel with its dotted corner.
         const int boxLeft = test::kShopMenus[c.openMenu].boxLeft;
         EXPECT_EQ(fresh.presented().cell(boxLeft, 3).character, 201) << c.name;
@@ -214,7 +223,7 @@ TEST_F(MenuMouseLoop, APressThatHitsNothingIsForgotten) {
 // looked: the first cycle still sees the press, where it was made.
 TEST_F(MenuMouseLoop, AQuickClickBetweenTwoLooksStillChooses) {
     terminal.mouseMove(3, 12).alt('n').mousePress().mouseRelease();
-    const auto outcome = test::runWholeProgram(terminal);
+    const auto outcome = run();
     EXPECT_EQ(outcome.ending, Ending::exited);
     EXPECT_EQ(outcome.status, 0);
 }
@@ -222,9 +231,9 @@ TEST_F(MenuMouseLoop, AQuickClickBetweenTwoLooksStillChooses) {
 TEST_F(MenuMouseLoop, WithoutAPointingDeviceTheKeyboardAloneDrives) {
     terminal.setMouseButtons(0);
     terminal.alt('a').key(Key::Escape);
-    const auto outcome = test::runWholeProgram(terminal);
+    const auto outcome = run();
     EXPECT_EQ(outcome.ending, Ending::scriptEnded);
-    EXPECT_EQ(mousePresent(), 0);
+    EXPECT_EQ(shop.mouse.present(), 0);
 }
 
 }  // namespace

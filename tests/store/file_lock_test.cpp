@@ -22,8 +22,6 @@
 
 #include "store/file_descriptor.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
-#include "support/buffer_reset.h"
 #include "support/lock_refusal.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
@@ -86,7 +84,6 @@ class FileLocks : public testing::Test {
         test::writeFileBytes("socios.mto",
                              test::joined({test::memberFixture(1), test::memberFixture(2)}));
     }
-    void TearDown() override { test::resetRecordBuffers(); }
 
     test::TestFolder folder;
 };
@@ -103,7 +100,8 @@ void PrintTo(const WaitCase& c, std::ostream* out) {
 }
 
 void scanMembers() {
-    scanRecords(MEMBERS_FILE, currentMember, [](MemberScan&) { return ScanStep::next; });
+    MemberRecord member;
+    scanRecords(MEMBERS_FILE, member, [](MemberScan&) { return ScanStep::next; });
 }
 
 void appendMember() {
@@ -113,8 +111,9 @@ void appendMember() {
 }
 
 void rewriteFirstMember() {
-    scanRecords(MEMBERS_FILE, currentMember, [](MemberScan& scan) {
-        currentMember.phone = 555;
+    MemberRecord member;
+    scanRecords(MEMBERS_FILE, member, [&member](MemberScan& scan) {
+        member.phone = 555;
         if (!scan.rewriteInPlace()) throw std::runtime_error("rewrite refused");
         return ScanStep::stop;
     });
@@ -217,8 +216,9 @@ TEST_F(FileLocks, WithoutLocksEveryStepStillWorks) {
     appendMember();
     rewriteFirstMember();
     std::vector<std::int32_t> phones;
-    scanRecords(MEMBERS_FILE, currentMember, [&](MemberScan&) {
-        phones.push_back(currentMember.phone);
+    MemberRecord member;
+    scanRecords(MEMBERS_FILE, member, [&](MemberScan&) {
+        phones.push_back(member.phone);
         return ScanStep::next;
     });
     ASSERT_EQ(phones.size(), 3u);

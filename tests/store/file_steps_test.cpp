@@ -6,8 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "store/record_buffers.h"
-#include "support/buffer_reset.h"
+#include "store/records.h"
 #include "support/isolated_run.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
@@ -20,7 +19,10 @@ using test::Bytes;
 
 class FileSteps : public testing::Test {
   protected:
-    void TearDown() override { test::resetRecordBuffers(); }
+    // The record buffer of each kind, as a command has it.
+    MovieRecord movie;
+    GameRecord game;
+    MemberRecord member;
 
     test::TestFolder folder;
 };
@@ -34,8 +36,9 @@ Bytes members(std::initializer_list<std::int32_t> codes, std::uint8_t remnant = 
 
 std::vector<std::int32_t> memberCodesInFile() {
     std::vector<std::int32_t> codes;
-    scanRecords(MEMBERS_FILE, currentMember, [&](MemberScan&) {
-        codes.push_back(currentMember.code);
+    MemberRecord member;
+    scanRecords(MEMBERS_FILE, member, [&](MemberScan&) {
+        codes.push_back(member.code);
         return ScanStep::next;
     });
     return codes;
@@ -106,8 +109,8 @@ TEST_P(AppendRecord, NewRecordBecomesTheLastAndTheFileIsWholeRecords) {
     test::writeFileBytes("juegos.mto", withFragment);
 
     const Bytes added = test::gameFixture(500, 0x11);
-    currentGame.decode(std::span<const std::uint8_t>(added).first<GameRecord::size>());
-    appendRecord(GAMES_FILE, currentGame);
+    game.decode(std::span<const std::uint8_t>(added).first<GameRecord::size>());
+    appendRecord(GAMES_FILE, game);
 
     before.insert(before.end(), added.begin(), added.end());
     EXPECT_EQ(test::readFileBytes("juegos.mto"), before);
@@ -134,15 +137,15 @@ TEST_F(FileSteps, ScanVisitsEveryRecordInFileOrder) {
 
 TEST_F(FileSteps, ScanOfAnEmptyFileReadsNothing) {
     ensureRecordFiles();
-    currentMember.code = 42;
+    member.code = 42;
     bool called = false;
-    const std::int64_t read = scanRecords(MEMBERS_FILE, currentMember, [&](MemberScan&) {
+    const std::int64_t read = scanRecords(MEMBERS_FILE, member, [&](MemberScan&) {
         called = true;
         return ScanStep::next;
     });
     EXPECT_EQ(read, 0);
     EXPECT_FALSE(called);
-    EXPECT_EQ(currentMember.code, 42);  // the buffer keeps what it held
+    EXPECT_EQ(member.code, 42);  // the buffer keeps what it held
 }
 
 TEST_F(FileSteps, TornLastRecordEndsTheScanAndTheNextAppendReplacesIt) {
@@ -152,8 +155,8 @@ TEST_F(FileSteps, TornLastRecordEndsTheScanAndTheNextAppendReplacesIt) {
 
     EXPECT_EQ(memberCodesInFile(), (std::vector<std::int32_t>{1, 2}));
 
-    currentMember.code = 3;
-    appendRecord(MEMBERS_FILE, currentMember);
+    member.code = 3;
+    appendRecord(MEMBERS_FILE, member);
     EXPECT_EQ(memberCodesInFile(), (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_EQ(fs::file_size("socios.mto"), 3 * MemberRecord::size);
 }
@@ -163,14 +166,14 @@ TEST_F(FileSteps, ScanStoppedEarlyClosesTheFile) {
     const int before = test::openDescriptorCount();
     std::vector<std::int32_t> seen;
 
-    const std::int64_t read = scanRecords(MEMBERS_FILE, currentMember, [&](MemberScan&) {
-        seen.push_back(currentMember.code);
-        return currentMember.code == 2 ? ScanStep::stop : ScanStep::next;
+    const std::int64_t read = scanRecords(MEMBERS_FILE, member, [&](MemberScan&) {
+        seen.push_back(member.code);
+        return member.code == 2 ? ScanStep::stop : ScanStep::next;
     });
 
     EXPECT_EQ(read, 2);
     EXPECT_EQ(seen, (std::vector<std::int32_t>{1, 2}));
-    EXPECT_EQ(currentMember.code, 2);  // the found record stays in the buffer
+    EXPECT_EQ(member.code, 2);  // the found record stays in the buffer
     EXPECT_EQ(test::openDescriptorCount(), before);
 }
 
@@ -179,7 +182,7 @@ TEST_F(FileSteps, ScanLeftThroughAnExceptionClosesTheFile) {
     const int before = test::openDescriptorCount();
     int descriptorsDuringScan = 0;
 
-    EXPECT_THROW(scanRecords(MEMBERS_FILE, currentMember,
+    EXPECT_THROW(scanRecords(MEMBERS_FILE, member,
                              [&](MemberScan&) -> ScanStep {
                                  descriptorsDuringScan = test::openDescriptorCount();
                                  throw std::runtime_error("command left");
@@ -203,11 +206,11 @@ TEST_P(RewriteInPlace, ChangesOnlyTheFieldsOfRecordK) {
     const Bytes before = test::joined(records);
     test::writeFileBytes("nuevas.mto", before);
 
-    scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
-        if (currentMovie.code != 100 + k) return ScanStep::next;
+    scanRecords(MOVIES_FILE, movie, [&](MovieScan& scan) {
+        if (movie.code != 100 + k) return ScanStep::next;
         EXPECT_EQ(scan.recordNumber(), k);
-        currentMovie.renterCode = 0x0A0B0C0D;
-        currentMovie.status.assign(MOVIE_RENTED);
+        movie.renterCode = 0x0A0B0C0D;
+        movie.status.assign(MOVIE_RENTED);
         EXPECT_TRUE(scan.rewriteInPlace());
         return ScanStep::stop;
     });
@@ -228,10 +231,10 @@ TEST_F(FileSteps, ScanGoesOnAfterARewrite) {
     test::writeFileBytes("socios.mto", members({1, 2, 3, 4}));
 
     std::vector<std::int32_t> seen;
-    const std::int64_t read = scanRecords(MEMBERS_FILE, currentMember, [&](MemberScan& scan) {
-        seen.push_back(currentMember.code);
-        if (currentMember.code == 2) {
-            currentMember.code = 20;
+    const std::int64_t read = scanRecords(MEMBERS_FILE, member, [&](MemberScan& scan) {
+        seen.push_back(member.code);
+        if (member.code == 2) {
+            member.code = 20;
             EXPECT_TRUE(scan.rewriteInPlace());
         }
         return ScanStep::next;
@@ -249,9 +252,9 @@ TEST_F(FileSteps, RewriteOfARecordPastNumber32767) {
     fs::resize_file("socios.mto", (last + 1) * MemberRecord::size);  // zero records, sparse
     test::patchFileBytes("socios.mto", last * MemberRecord::size, test::memberFixture(7));
 
-    scanRecords(MEMBERS_FILE, currentMember, [&](MemberScan& scan) {
-        if (currentMember.code != 7) return ScanStep::next;
-        currentMember.phone = 555;
+    scanRecords(MEMBERS_FILE, member, [&](MemberScan& scan) {
+        if (member.code != 7) return ScanStep::next;
+        member.phone = 555;
         EXPECT_TRUE(scan.rewriteInPlace());
         return ScanStep::stop;
     });
@@ -272,22 +275,23 @@ TEST_F(FileSteps, MemberScanInsideAMovieScan) {
                                                      test::movieFixture(3)}));
     test::writeFileBytes("socios.mto", members({50, 60}));
 
-    scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& movieScan) {
-        if (currentMovie.code != 2) return ScanStep::next;
-        scanRecords(MEMBERS_FILE, currentMember, [&](MemberScan&) {
-            if (currentMember.code != 60) return ScanStep::next;
-            chosenRenterCode = currentMember.code;
+    std::int32_t chosenRenterCode = 0;
+    scanRecords(MOVIES_FILE, movie, [&](MovieScan& movieScan) {
+        if (movie.code != 2) return ScanStep::next;
+        scanRecords(MEMBERS_FILE, member, [&](MemberScan&) {
+            if (member.code != 60) return ScanStep::next;
+            chosenRenterCode = member.code;
             return ScanStep::stop;
         });
-        currentMovie.renterCode = chosenRenterCode;
-        currentMovie.status.assign(MOVIE_RENTED);
+        movie.renterCode = chosenRenterCode;
+        movie.status.assign(MOVIE_RENTED);
         EXPECT_TRUE(movieScan.rewriteInPlace());
         return ScanStep::stop;
     });
 
     std::vector<std::pair<std::int32_t, std::string>> movies;
-    scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan&) {
-        movies.emplace_back(currentMovie.renterCode, currentMovie.status.str());
+    scanRecords(MOVIES_FILE, movie, [&](MovieScan&) {
+        movies.emplace_back(movie.renterCode, movie.status.str());
         return ScanStep::next;
     });
     EXPECT_EQ(movies, (std::vector<std::pair<std::int32_t, std::string>>{

@@ -12,8 +12,7 @@
 
 #include "base/program_end.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
-#include "support/buffer_reset.h"
+#include "store/records.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
 
@@ -32,14 +31,16 @@ class History : public testing::Test {
         test::writeFileBytes(MOVIES_FILE,
                              test::joined({test::movieFixture(7), test::movieFixture(8)}));
     }
-    void TearDown() override { test::resetRecordBuffers(); }
+    // The record buffer of each kind, as a command has it.
+    MovieRecord movie;
+    GameRecord game;
 
     // Rents the movie with the code to member 15 as the rental does: a scan and a rewrite.
     void rent(std::int32_t code) {
-        scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
-            if (currentMovie.code != code) return ScanStep::next;
-            currentMovie.status.assign(MOVIE_RENTED);
-            currentMovie.renterCode = 15;
+        scanRecords(MOVIES_FILE, movie, [&](MovieScan& scan) {
+            if (movie.code != code) return ScanStep::next;
+            movie.status.assign(MOVIE_RENTED);
+            movie.renterCode = 15;
             EXPECT_TRUE(scan.rewriteInPlace());
             return ScanStep::stop;
         });
@@ -49,12 +50,12 @@ class History : public testing::Test {
 };
 
 TEST_F(History, ANewRecordWritesOneLineWithItsFieldsAfter) {
-    currentGame.name.assign("Tetris");
-    currentGame.code = 3;
-    currentGame.status.assign(GAME_AVAILABLE);
+    game.name.assign("Tetris");
+    game.code = 3;
+    game.status.assign(GAME_AVAILABLE);
     openOrCreate(GAMES_FILE, GameRecord::size);
-    appendRecord(GAMES_FILE, currentGame);
-    appendRecord(GAMES_FILE, currentGame);
+    appendRecord(GAMES_FILE, game);
+    appendRecord(GAMES_FILE, game);
 
     const std::vector<std::string> lines = historyLines();
     ASSERT_EQ(lines.size(), 2u);
@@ -90,9 +91,9 @@ TEST_F(History, TheKindOfRewriteFollowsTheStatus) {
     // Back again, then a plain data change.
     for (const auto& change :
          {std::pair{MOVIE_AVAILABLE, 1994}, std::pair{MOVIE_AVAILABLE, 2001}}) {
-        scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan& scan) {
-            currentMovie.status.assign(change.first);
-            currentMovie.year = change.second;
+        scanRecords(MOVIES_FILE, movie, [&](MovieScan& scan) {
+            movie.status.assign(change.first);
+            movie.year = change.second;
             EXPECT_TRUE(scan.rewriteInPlace());
             return ScanStep::stop;
         });
@@ -106,8 +107,9 @@ TEST_F(History, TheKindOfRewriteFollowsTheStatus) {
     EXPECT_EQ(Json::parse(lines[2])["after"]["year"], 2001);
 }
 
-TEST_F(History, AHistoryThatCannotBeWrittenIsTheStopAfterTheRecordIsOnDisk) {
+TEST_F(History, AHistoryThatCannotBeOpenedIsTheStopBeforeTheRecordIsWritten) {
     std::filesystem::create_directory(std::string(HISTORY_FILE));
+    const test::Bytes before = test::readFileBytes(MOVIES_FILE);
     try {
         rent(7);
         FAIL() << "no stop";
@@ -115,9 +117,23 @@ TEST_F(History, AHistoryThatCannotBeWrittenIsTheStopAfterTheRecordIsOnDisk) {
         EXPECT_EQ(error.number, 5);
         EXPECT_EQ(error.place, "open merlanto.log");
     }
-    // The rental itself is on disk.
-    const test::Bytes bytes = test::readFileBytes(MOVIES_FILE);
-    EXPECT_EQ(bytes[1230], 9);  // "Alquilada"
+    // No rental the history does not tell of.
+    EXPECT_EQ(test::readFileBytes(MOVIES_FILE), before);
+}
+
+TEST_F(History, ALineACrashCutShortIsEndedBeforeTheNextEntry) {
+    const std::string cut = R"({"time":"2026-01-01T10:00:00+01:00","action":"ren)";
+    {
+        std::ofstream file(std::string(HISTORY_FILE), std::ios::binary);
+        file << cut;
+    }
+    rent(7);
+    rent(8);
+    const std::vector<std::string> lines = historyLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], cut);
+    EXPECT_EQ(Json::parse(lines[1])["record"], 0);
+    EXPECT_EQ(Json::parse(lines[2])["record"], 1);
 }
 
 TEST_F(History, DeletingAllMembersIsOneLine) {

@@ -16,9 +16,8 @@
 #include "store/file_steps.h"
 #include "store/import_journal.h"
 #include "store/record_batch.h"
-#include "store/record_buffers.h"
 #include "store/record_repair.h"
-#include "support/buffer_reset.h"
+#include "store/records.h"
 #include "support/record_files.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
@@ -94,7 +93,8 @@ void PrintTo(const KillPoint& c, std::ostream* out) {
 
 class ImportKilled : public testing::TestWithParam<KillPoint> {
   protected:
-    void TearDown() override { test::resetRecordBuffers(); }
+    // The record buffer of each kind, as a command has it.
+    GameRecord game;
     test::TestFolder folder;
 };
 
@@ -119,9 +119,9 @@ TEST_P(ImportKilled, LeavesTheFileAsItWasOnceItIsNextWritten) {
     // The counter sees the two games it had and nothing of the batch ...
     EXPECT_EQ(gameCodes(), (std::vector<int>{1, 2}));
     // ... and its next write (a game written back unchanged) puts back every byte of before.
-    currentGame.decode(std::span<const std::uint8_t, GameRecord::size>(test::gameFixture(1).data(),
-                                                                       GameRecord::size));
-    scanRecords(GAMES_FILE, currentGame, [](GameScan& scan) {
+    game.decode(std::span<const std::uint8_t, GameRecord::size>(test::gameFixture(1).data(),
+                                                                GameRecord::size));
+    scanRecords(GAMES_FILE, game, [](GameScan& scan) {
         if (!scan.rewriteInPlace()) throw std::runtime_error("changed at another counter");
         return ScanStep::stop;
     });
@@ -151,7 +151,6 @@ TEST(ImportFinished, IsAllThereAndNoNoteStays) {
     for (int i = 0; i <= 3 * block; ++i)
         ASSERT_EQ(codes[static_cast<std::size_t>(i) + 1], 100 + i);
     EXPECT_FALSE(fs::exists(importNoteName(GAMES_FILE)));
-    test::resetRecordBuffers();
 }
 
 // A pipe the import waits on half-way, and one it tells on that it got there.
@@ -233,7 +232,6 @@ TEST(ImportRunning, ACounterAppendAndASecondImportWaitAndGoAfterIt) {
     importFirst.push_back(9);
     EXPECT_TRUE(after == counterFirst || after == importFirst);
     EXPECT_FALSE(fs::exists(importNoteName(GAMES_FILE)));
-    test::resetRecordBuffers();
 }
 
 TEST(ImportRunning, ARepairWaitsForItAndFindsNothingToCut) {
@@ -259,7 +257,6 @@ TEST(ImportRunning, ARepairWaitsForItAndFindsNothingToCut) {
     }
     EXPECT_EQ(gameCodes().size(), 1u + block + 10);
     EXPECT_FALSE(fs::exists("juegos.mto.bak"));
-    test::resetRecordBuffers();
 }
 
 }  // namespace

@@ -16,9 +16,8 @@
 #include "store/file_descriptor.h"
 #include "store/file_lock.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
 #include "store/record_reading.h"
-#include "support/buffer_reset.h"
+#include "store/records.h"
 #include "support/lock_refusal.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
@@ -87,7 +86,6 @@ TEST(ImportNote, DamagedOrForeignTextsAreNoNotes) {
 
 class Journal : public testing::Test {
   protected:
-    void TearDown() override { test::resetRecordBuffers(); }
     test::TestFolder folder;
 };
 
@@ -183,7 +181,6 @@ void PrintTo(const WriterCase& c, std::ostream* out) {
 
 class EveryWrite : public testing::TestWithParam<WriterCase> {
   protected:
-    void TearDown() override { test::resetRecordBuffers(); }
     test::TestFolder folder;
 };
 

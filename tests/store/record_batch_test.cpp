@@ -7,8 +7,7 @@
 
 #include "base/program_end.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
-#include "support/buffer_reset.h"
+#include "store/records.h"
 #include "support/record_builders.h"
 #include "support/record_fixtures.h"
 #include "support/test_folder.h"
@@ -41,7 +40,8 @@ auto gamesFrom100(int count) {
 
 class Batch : public testing::Test {
   protected:
-    void TearDown() override { test::resetRecordBuffers(); }
+    // The record buffer of each kind, as a command has it.
+    GameRecord game;
     test::TestFolder folder;
 };
 
@@ -96,8 +96,8 @@ TEST_F(Batch, ABatchCutShortByACrashLeavesOnlyWholeRecordsToTheCounter) {
         expected.push_back(static_cast<std::int16_t>(100 + i));
     EXPECT_EQ(gameCodesInFile(), expected);
     // ... and the counter's next new game goes over the torn part.
-    currentGame = numberedGame(9);
-    appendRecord(GAMES_FILE, currentGame);
+    game = numberedGame(9);
+    appendRecord(GAMES_FILE, game);
     EXPECT_EQ(std::filesystem::file_size(GAMES_FILE), 22u * GameRecord::size);
     EXPECT_EQ(gameCodesInFile().back(), 9);
 }

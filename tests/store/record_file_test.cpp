@@ -110,12 +110,12 @@ const FailureCase failureCases[] = {
          openOrCreate(MOVIES_FILE, MovieRecord::size);
      },
      "stop 150 at create nuevas.mto"},
-    {"DiskFullDevice",
+    {"ADeviceInTheFilesPlace",
      [](const fs::path&) {
          fs::create_symlink("/dev/full", "nuevas.mto");
          appendRecord(MOVIES_FILE, MovieRecord{});
      },
-     "stop 101 at write nuevas.mto"},
+     "stop 5 at open nuevas.mto"},
     {"SmallDiskFills",
      [](const fs::path& folder) {
          test::mountPrivateDisk(folder / "disk", "size=16k");

@@ -20,8 +20,7 @@
 
 #include "store/file_lock.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
-#include "support/buffer_reset.h"
+#include "store/records.h"
 #include "support/isolated_run.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
@@ -49,7 +48,9 @@ void otherCounterWrites(std::int64_t k, const Bytes& record) {
 
 class TwoCounters : public testing::Test {
   protected:
-    void TearDown() override { test::resetRecordBuffers(); }
+    // The record buffer of each kind, as a command has it.
+    MovieRecord movie;
+    MemberRecord member;
 
     test::TestFolder folder;
 };
@@ -93,10 +94,10 @@ class CheckedRewrite : public TwoCounters, public testing::WithParamInterface<Re
 TEST_P(CheckedRewrite, WritesOnlyOverTheBytesItRead) {
     test::writeFileBytes("socios.mto", test::joined({ana, luis, eva}));
     std::vector<std::int32_t> seen;
-    scanRecords(MEMBERS_FILE, currentMember, [&](MemberScan& scan) {
-        seen.push_back(currentMember.code);
-        if (currentMember.code != 2) return ScanStep::next;
-        currentMember.phone = 555;
+    scanRecords(MEMBERS_FILE, member, [&](MemberScan& scan) {
+        seen.push_back(member.code);
+        if (member.code != 2) return ScanStep::next;
+        member.phone = 555;
         GetParam().meanwhile();
         EXPECT_EQ(scan.rewriteInPlace(), GetParam().written);
         return ScanStep::stop;
@@ -105,7 +106,7 @@ TEST_P(CheckedRewrite, WritesOnlyOverTheBytesItRead) {
     EXPECT_EQ(seen, (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(test::readFileBytes("socios.mto"), GetParam().fileAfter);
     // A refused rewrite leaves the buffer as the record was read and shown, as a decline does.
-    const auto buffer = currentMember.encode();
+    const auto buffer = member.encode();
     EXPECT_EQ(Bytes(buffer.begin(), buffer.end()), GetParam().written ? luisHere : luis);
 }
 
@@ -137,9 +138,9 @@ TEST_F(TwoCounters, AScanEndsQuietlyWhenTheOtherCounterEmptiesTheFile) {
     test::writeFileBytes("nuevas.mto", test::joined(movies));
 
     std::vector<std::int32_t> seen;
-    const std::int64_t read = scanRecords(MOVIES_FILE, currentMovie, [&](MovieScan&) {
-        seen.push_back(currentMovie.code);
-        if (currentMovie.code == 10) {
+    const std::int64_t read = scanRecords(MOVIES_FILE, movie, [&](MovieScan&) {
+        seen.push_back(movie.code);
+        if (movie.code == 10) {
             EXPECT_TRUE(emptyRecordFile(MOVIES_FILE, MovieRecord::size));
         }
         return ScanStep::next;
@@ -248,8 +249,8 @@ TEST_F(TwoCounters, AnAppendThatFillsTheDiskLeavesNoPartOfItsRecord) {
         int appended = 0;
         const std::string stop = test::outcomeOf([&] {
             for (; appended < 100; ++appended) {
-                currentMovie.code = appended;
-                appendRecord(MOVIES_FILE, currentMovie);
+                movie.code = appended;
+                appendRecord(MOVIES_FILE, movie);
             }
         });
         if (stop != "stop 101 at write nuevas.mto") throw std::runtime_error("ended: " + stop);
@@ -324,10 +325,10 @@ TEST_F(TwoCounters, TwoProcessesAppendingAtFullSpeedKeepEveryRecord) {
     const auto members = test::readRecords<MemberRecord>("socios.mto");
     ASSERT_EQ(members.size(), 2u * perCounter);
     std::map<std::int32_t, int> nextOf = {{0, 0}, {100'000, 0}};
-    for (const MemberRecord& member : members) {
-        const std::int32_t counterStart = member.code / 100'000 * 100'000;
-        ASSERT_EQ(member.code, counterStart + nextOf[counterStart]++) << "lost or torn";
-        ASSERT_EQ(member.name.view(), "Socio " + std::to_string(member.code));
+    for (const MemberRecord& read : members) {
+        const std::int32_t counterStart = read.code / 100'000 * 100'000;
+        ASSERT_EQ(read.code, counterStart + nextOf[counterStart]++) << "lost or torn";
+        ASSERT_EQ(read.name.view(), "Socio " + std::to_string(read.code));
     }
 }
 

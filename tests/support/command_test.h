@@ -1,6 +1,6 @@
 // The fixture of the command tests: a temporary shop folder as the current folder and a
-// scripted terminal bound to fresh program state (console, menu state, record buffers). A test
-// writes its files and its script, sets any buffer it needs, then runs one command.
+// scripted terminal with a fresh counter on it (console, mouse, menu state, record buffers). A
+// test writes its files and its script, sets any buffer it needs, then runs one command.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,14 +14,16 @@ namespace merlanto::test {
 
 class CommandTest : public ::testing::Test {
   protected:
-    CommandTest() { startFresh(terminal); }
-
-    RunOutcome run(void (*command)()) { return runCommand(command); }
+    RunOutcome run(void (*command)(Counter&)) { return runCommand(counter, command); }
     // What the program presented last, at its last wait for input or after it.
     const Screen& screen() const { return terminal.presented(); }
 
     TestFolder folder;
     ScriptedTerminal terminal;
+    FreshCounter freshCounter{terminal};
+    Counter& counter = freshCounter.counter;
+    Console& console = freshCounter.console;
+    Mouse& mouse = freshCounter.mouse;
 };
 
 }  // namespace merlanto::test

@@ -64,6 +64,10 @@ std::string outcomeOf(const std::function<void()>& step) {
 }
 
 std::string outcomeInChild(const std::function<void()>& step) {
+    return textInChild([&] { return outcomeOf(step); });
+}
+
+std::string textInChild(const std::function<std::string()>& step) {
     int channel[2];
     if (::pipe(channel) != 0) return "exception: pipe failed";
     const pid_t child = ::fork();
@@ -72,9 +76,13 @@ std::string outcomeInChild(const std::function<void()>& step) {
         ::close(channel[0]);
         std::string text;
         try {
-            text = outcomeOf(step);
+            text = step();
         } catch (const ArrangementUnavailable& missing) {
             text = "skip: " + missing.reason;
+        } catch (const RuntimeError& error) {
+            text = "stop " + std::to_string(error.number) + " at " + error.place;
+        } catch (const std::exception& error) {
+            text = std::string("exception: ") + error.what();
         }
         writeAll(channel[1], text);
         ::_exit(0);  // no test framework teardown in the child

@@ -21,6 +21,9 @@ std::string outcomeOf(const std::function<void()>& step);
 // ArrangementUnavailable.
 std::string outcomeInChild(const std::function<void()>& step);
 
+// As outcomeInChild, for a step that tells what it found itself.
+std::string textInChild(const std::function<std::string()>& step);
+
 // For a child: lets file permissions bind as they would for an ordinary user, even when the
 // tests run as root.
 void obeyFilePermissions();

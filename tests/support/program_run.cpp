@@ -1,10 +1,7 @@
 #include "support/program_run.h"
 
 #include "base/program_end.h"
-#include "console/console.h"
-#include "shell/menu_state.h"
 #include "shell/program.h"
-#include "support/buffer_reset.h"
 
 namespace merlanto::test {
 
@@ -30,19 +27,17 @@ RunOutcome run(Body&& body) {
 
 }  // namespace
 
-void startFresh(ScriptedTerminal& terminal) {
-    startConsole(terminal);
-    menu = MenuState{};
-    resetRecordBuffers();
+RunOutcome runWholeProgram(Counter& counter) {
+    return run([&counter] { runProgram(counter); });
 }
 
 RunOutcome runWholeProgram(ScriptedTerminal& terminal) {
-    startFresh(terminal);
-    return run([] { runProgram(); });
+    FreshCounter fresh(terminal);
+    return runWholeProgram(fresh.counter);
 }
 
-RunOutcome runCommand(void (*command)()) {
-    return run([command] { command(); });
+RunOutcome runCommand(Counter& counter, void (*command)(Counter&)) {
+    return run([&counter, command] { command(counter); });
 }
 
 }  // namespace merlanto::test

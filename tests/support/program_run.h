@@ -1,9 +1,12 @@
-// Runs the whole program, or one command, on a scripted terminal with fresh state, and tells how
-// the run ended.
+// Runs the whole program, or one command, on a counter of a scripted terminal, and tells how the
+// run ended.
 #pragma once
 
 #include <string>
 
+#include "console/console.h"
+#include "console/mouse.h"
+#include "screens/counter.h"
 #include "support/scripted_terminal.h"
 
 namespace merlanto::test {
@@ -16,13 +19,22 @@ struct RunOutcome {
     std::string message;  // what main would print
 };
 
-// Fresh console, menu state and record buffers, bound to the terminal.
-void startFresh(ScriptedTerminal& terminal);
+// A counter as at program start, with a console and a mouse of its own, bound to the terminal.
+struct FreshCounter {
+    explicit FreshCounter(ScriptedTerminal& terminal)
+        : console(terminal), mouse(terminal), counter(console, mouse) {}
 
-// The whole program from start-up, until it ends or the script runs out.
+    Console console;
+    Mouse mouse;
+    Counter counter;
+};
+
+// The whole program from start-up on the counter, until it ends or the script runs out.
+RunOutcome runWholeProgram(Counter& counter);
+// The same on a fresh counter, for a test that looks only at the terminal and the files.
 RunOutcome runWholeProgram(ScriptedTerminal& terminal);
 
-// One command on the current state (call startFresh first for a fresh one).
-RunOutcome runCommand(void (*command)());
+// One command on the counter as it stands.
+RunOutcome runCommand(Counter& counter, void (*command)(Counter&));
 
 }  // namespace merlanto::test

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "base/cp437.h"
-#include "console/console.h"
 #include "console/pc_keys.h"
 #include "support/shop_menus.h"
 
@@ -256,13 +255,6 @@ void ScriptedTerminal::applyMouseStep(const Event& event) {
             return;
     }
     ++mouse_.serial;
-}
-
-const Screen& consoleScreen() {
-    presentScreen();
-    const auto* scripted = dynamic_cast<const ScriptedTerminal*>(&consoleTerminal());
-    if (scripted == nullptr) throw std::logic_error("the console is not bound to a test terminal");
-    return scripted->presented();
 }
 
 }  // namespace merlanto::test

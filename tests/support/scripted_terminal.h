@@ -139,8 +139,4 @@ class ScriptedTerminal : public Terminal {
     std::optional<ChildOutcome> childOutcome_;
 };
 
-// The console's screen as it stands now, also what the program wrote after its last wait: it is
-// presented first. The console must be bound to a scripted terminal.
-const Screen& consoleScreen();
-
 }  // namespace merlanto::test

@@ -17,7 +17,6 @@
 namespace merlanto {
 namespace {
 
-using test::consoleScreen;
 using test::Ending;
 using test::Key;
 using test::rowText;
@@ -34,9 +33,9 @@ std::string windowRow(const Screen& screen, int row) {
 }
 
 // As the main loop calls it: after the work panel with an empty title.
-void calculatorInItsPanel() {
-    drawPanel(1, 3, 80, 23, "");
-    runCalculator();
+void calculatorInItsPanel(Counter& counter) {
+    drawPanel(counter.console, 1, 3, 80, 23, "");
+    runCalculator(counter);
 }
 
 // The screens shown while a result waited for its key, one per calculation.
@@ -106,9 +105,10 @@ TEST_F(Calculator, OneCalculationGivesItsResult) {
     };
     for (const Case& c : cases) {
         ScriptedTerminal fresh;
-        test::startFresh(fresh);
+        test::FreshCounter session(fresh);
         fresh.line(c.first).line(c.operation).line(c.second).byte(' ');
-        EXPECT_EQ(test::runCommand(calculatorInItsPanel).ending, Ending::scriptEnded);
+        EXPECT_EQ(test::runCommand(session.counter, calculatorInItsPanel).ending,
+                  Ending::scriptEnded);
         EXPECT_EQ(results(fresh), std::vector<std::string>{c.shown})
             << c.first << " " << c.operation << " " << c.second;
     }
@@ -150,21 +150,21 @@ TEST_F(Calculator, EndsAfterACalculationWithBothOperandsZero) {
     };
     for (const Case& c : cases) {
         ScriptedTerminal fresh;
-        test::startFresh(fresh);
+        test::FreshCounter session(fresh);
         fresh.line(c.first).line(c.operation).line(c.second).byte(' ');
-        const auto outcome = test::runCommand(calculatorInItsPanel);
+        const auto outcome = test::runCommand(session.counter, calculatorInItsPanel);
         const std::string label = std::string(c.first) + " " + c.operation + " " + c.second;
         if (c.ends) {
             EXPECT_EQ(outcome.ending, Ending::returned) << label;
             EXPECT_TRUE(fresh.scriptDone()) << label;
-            const Window& window = consoleScreen().window();
+            const Window& window = session.console.screen().window();
             EXPECT_EQ((std::vector<int>{window.left, window.top, window.right, window.bottom}),
                       (std::vector<int>{1, 1, 80, 25}))
                 << label;
             // The calculator's window is left cleared inside the panel's frame.
             for (int row = 1; row <= 13; ++row)
-                EXPECT_EQ(windowRow(consoleScreen(), row), "") << label;
-            EXPECT_EQ(consoleScreen().cell(1, 10).character, 186) << label;
+                EXPECT_EQ(windowRow(session.console.screen(), row), "") << label;
+            EXPECT_EQ(session.console.screen().cell(1, 10).character, 186) << label;
         } else {
             // Still running: the next calculation waits for its first operand.
             EXPECT_EQ(outcome.ending, Ending::scriptEnded) << label;
@@ -257,10 +257,10 @@ TEST_F(Calculator, AnArrowAtTheKeyWaitIsNotTypedIntoTheNextOperand) {
     EXPECT_EQ(windowRow(terminal.presented(), 4), "Operando 1: 0");
 
     ScriptedTerminal whole;
-    test::startFresh(whole);
+    test::FreshCounter session(whole);
     whole.line("5").line("+").line("3").key(Key::Down);
     whole.line("0").line("+").line("0").byte(' ');
-    EXPECT_EQ(test::runCommand(calculatorInItsPanel).ending, Ending::returned);
+    EXPECT_EQ(test::runCommand(session.counter, calculatorInItsPanel).ending, Ending::returned);
     EXPECT_TRUE(whole.scriptDone());
     EXPECT_EQ(whole.bells(), 0);
     EXPECT_EQ(results(whole), (std::vector<std::string>{"Resultado: 8", "Resultado: 0"}));
@@ -272,15 +272,16 @@ TEST(CalculatorFromTheMenu, RunsInItsPanelAndReturnsToTheMenuBar) {
     terminal.choose("Nuevo", " Calculadora");
     terminal.line("6").line("x").line("7").byte(' ');
     terminal.line("0").line("+").line("0").byte(' ');
-    EXPECT_EQ(test::runWholeProgram(terminal).ending, Ending::scriptEnded);
+    test::FreshCounter shop(terminal);
+    EXPECT_EQ(test::runWholeProgram(shop.counter).ending, Ending::scriptEnded);
     bool sawResult = false;
     for (const Screen& screen : terminal.snapshots()) {
         if (windowRow(screen, 10) == "Resultado: 42") sawResult = true;
     }
     EXPECT_TRUE(sawResult);
     // Back on the menu bar: the pull-down closed, the backdrop repainted.
-    EXPECT_EQ(menu.currentMenu, 0);
-    EXPECT_EQ(menu.currentItem, 2);
+    EXPECT_EQ(shop.counter.menu.currentMenu, 0);
+    EXPECT_EQ(shop.counter.menu.currentItem, 2);
     EXPECT_EQ(rowText(terminal.presented(), 10, 1, 10), "░░░░░░░░░░");
     EXPECT_EQ(rowText(terminal.presented(), 14, 24, 41), "* MERLANTO  v1.0 *");
 }

@@ -32,10 +32,10 @@ TEST(Clock, ShowsHourAndMinuteUnpaddedInTheSmallPanel) {
     };
     for (const Case& c : cases) {
         test::ScriptedTerminal terminal;
-        test::startFresh(terminal);
+        test::FreshCounter session(terminal);
         terminal.setClock(2024, 3, 15, c.hour, c.minute, 58);
         terminal.byte('x');
-        EXPECT_EQ(test::runCommand(showTime).ending, Ending::returned);
+        EXPECT_EQ(test::runCommand(session.counter, showTime).ending, Ending::returned);
         ASSERT_EQ(terminal.snapshots().size(), 1u);
         const Screen& shown = terminal.snapshots()[0];
         EXPECT_EQ(shown.cell(1, 3).character, 249);
@@ -48,7 +48,7 @@ TEST(Clock, ShowsHourAndMinuteUnpaddedInTheSmallPanel) {
         EXPECT_EQ(rowText(shown, 7, 3, 33), " Pulse una tecla para continuar");
         EXPECT_EQ(shown.cell(3, 6).attribute, attributeOf(10, 0));
         EXPECT_TRUE(terminal.scriptDone());
-        EXPECT_TRUE(test::wholeScreenWindow(test::consoleScreen()));
+        EXPECT_TRUE(test::wholeScreenWindow(session.console.screen()));
     }
 }
 
@@ -58,12 +58,13 @@ TEST(Clock, AnExtendedKeyLeavesItsScanCodeForTheMenuBar) {
     program.setClock(2024, 3, 15, 9, 5);
     // Alt+N at the clock.
     program.choose("Socio", " Hora ").alt('n');
-    EXPECT_EQ(test::runWholeProgram(program).ending, Ending::scriptEnded);
+    test::FreshCounter shop(program);
+    EXPECT_EQ(test::runWholeProgram(shop.counter).ending, Ending::scriptEnded);
     bool clockShown = false;
     for (const Screen& screen : program.snapshots())
         clockShown = clockShown || rowText(screen, 6, 3, 19) == "LA HORA ES--> 9:5";
     EXPECT_TRUE(clockShown);
-    EXPECT_EQ(menu.currentMenu, 0);
+    EXPECT_EQ(shop.counter.menu.currentMenu, 0);
     EXPECT_EQ(rowText(program.presented(), 5, 3, 29), " Nueva pelicula de alquiler");
 }
 

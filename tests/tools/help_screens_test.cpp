@@ -46,8 +46,8 @@ void expectRows(const Screen& screen, int firstRow, int column,
     }
 }
 
-bool windowIsWholeScreen() {
-    return test::wholeScreenWindow(test::consoleScreen());
+bool windowIsWholeScreen(const Console& console) {
+    return test::wholeScreenWindow(console.screen());
 }
 
 enum class Page { index, menus, problems, about, other };
@@ -66,14 +66,14 @@ class HelpScreens : public test::CommandTest {
   protected:
     void SetUp() override {
         // As on the menu bar: the pointer shown.
-        mouseReset();
-        mouseShow();
+        mouse.reset();
+        mouse.show();
     }
 };
 
 TEST_F(HelpScreens, IndexShowsItsChoicesInItsPanel) {
     terminal.line("4");
-    EXPECT_EQ(test::runCommand(showHelpIndex).ending, Ending::returned);
+    EXPECT_EQ(test::runCommand(counter, showHelpIndex).ending, Ending::returned);
     const Screen& screen = terminal.presented();
     EXPECT_EQ(screen.cell(1, 3).character, 249);
     EXPECT_EQ(rowText(screen, 3, 26, 41), " Ayuda Merlanto ");
@@ -81,8 +81,8 @@ TEST_F(HelpScreens, IndexShowsItsChoicesInItsPanel) {
                {" ** INDICE ** ", " ", " 1 --> Uso de los menus", " ", " 2 --> Problemas ", " ",
                 " 3 --> Creditos ", " "});
     EXPECT_EQ(screen.cell(2, 13), (Cell{'4', attributeOf(10, 0)}));
-    EXPECT_TRUE(mousePointerVisible());
-    EXPECT_TRUE(windowIsWholeScreen());
+    EXPECT_TRUE(mouse.pointerVisible());
+    EXPECT_TRUE(windowIsWholeScreen(console));
 }
 
 TEST_F(HelpScreens, IndexChoiceLeadsToItsPage) {
@@ -97,16 +97,16 @@ TEST_F(HelpScreens, IndexChoiceLeadsToItsPage) {
     };
     for (const Case& c : cases) {
         ScriptedTerminal fresh;
-        test::startFresh(fresh);
+        test::FreshCounter session(fresh);
         fresh.line(c.typed);
-        const auto outcome = test::runCommand(showHelpIndex);
+        const auto outcome = test::runCommand(session.counter, showHelpIndex);
         // A page waits for its key, where the script ends; no page returns at once.
         EXPECT_EQ(outcome.ending, c.page == Page::index ? Ending::returned : Ending::scriptEnded)
             << c.typed;
         EXPECT_EQ(pageShown(fresh.presented()), c.page) << c.typed;
         EXPECT_EQ(fresh.bells(), 0) << c.typed;
         if (c.page == Page::index) {
-            EXPECT_TRUE(windowIsWholeScreen()) << c.typed;
+            EXPECT_TRUE(windowIsWholeScreen(session.console)) << c.typed;
         }
     }
 }
@@ -117,9 +117,10 @@ TEST_F(HelpScreens, IndexChoiceBeyondSixteenBitsIsRefused) {
     for (const char* typed :
          {"65537", "-65535", "65538", "196611", "65536", "$10001", "32768", "-32769"}) {
         ScriptedTerminal fresh;
-        test::startFresh(fresh);
+        test::FreshCounter session(fresh);
         fresh.line(typed).line("4");
-        EXPECT_EQ(test::runCommand(showHelpIndex).ending, Ending::returned) << typed;
+        EXPECT_EQ(test::runCommand(session.counter, showHelpIndex).ending, Ending::returned)
+            << typed;
         EXPECT_TRUE(fresh.scriptDone()) << typed;
         EXPECT_EQ(fresh.bells(), 1) << typed;
         for (const Screen& seen : fresh.snapshots())
@@ -132,20 +133,20 @@ TEST_F(HelpScreens, NothingOfTheIndexAnswerIsLeftForTheNextQuestion) {
     // the 0 typed for it and 0, +, 0 ends it.
     terminal.line("4 7");
     terminal.line("0").line("+").line("0").byte(' ');
-    EXPECT_EQ(test::runCommand(showHelpIndex).ending, Ending::returned);
-    EXPECT_EQ(test::runCommand(runCalculator).ending, Ending::returned);
+    EXPECT_EQ(test::runCommand(counter, showHelpIndex).ending, Ending::returned);
+    EXPECT_EQ(test::runCommand(counter, runCalculator).ending, Ending::returned);
     EXPECT_EQ(terminal.bells(), 0);
     EXPECT_TRUE(terminal.scriptDone());
 }
 
 TEST_F(HelpScreens, MenuPageShowsItsTextAndIsLeftOnlyByAKey) {
     terminal.click(40, 12).click(0, 0).byte('x').byte('y');
-    EXPECT_EQ(test::runCommand(showMenuHelp).ending, Ending::returned);
+    EXPECT_EQ(test::runCommand(counter, showMenuHelp).ending, Ending::returned);
     // The clicks went by; only the x was taken.
     EXPECT_EQ(terminal.eventsLeft(), 1u);
-    EXPECT_TRUE(windowIsWholeScreen());
+    EXPECT_TRUE(windowIsWholeScreen(console));
     // The pointer stays hidden until the main loop's close step.
-    EXPECT_FALSE(mousePointerVisible());
+    EXPECT_FALSE(mouse.pointerVisible());
 
     const Screen& screen = terminal.snapshots().back();
     EXPECT_EQ(screen.cell(1, 3).character, 249);
@@ -176,7 +177,7 @@ TEST_F(HelpScreens, MenuPageShowsItsTextAndIsLeftOnlyByAKey) {
 
 TEST_F(HelpScreens, ProblemsPageShowsItsText) {
     terminal.byte('x');
-    EXPECT_EQ(test::runCommand(showProblemsHelp).ending, Ending::returned);
+    EXPECT_EQ(test::runCommand(counter, showProblemsHelp).ending, Ending::returned);
     const Screen& screen = terminal.presented();
     EXPECT_EQ(rowText(screen, 3, 26, 41), " Ayuda Merlanto ");
     expectRows(screen, 4, 2,
@@ -198,48 +199,49 @@ TEST_F(HelpScreens, ProblemsPageShowsItsText) {
                    " PULSE UNA TECLA O HAGA CLICK PARA CONTINUAR",
                    "",
                });
-    EXPECT_TRUE(windowIsWholeScreen());
+    EXPECT_TRUE(windowIsWholeScreen(console));
 }
 
 TEST_F(HelpScreens, KeyOrClickWaitLeavesTheKeyWaiting) {
-    for (void (*page)() : {showProblemsHelp, showAbout}) {
+    for (void (*page)(Counter&) : {showProblemsHelp, showAbout}) {
         ScriptedTerminal fresh;
-        test::startFresh(fresh);
+        test::FreshCounter session(fresh);
         fresh.alt('n');
-        EXPECT_EQ(test::runCommand(page).ending, Ending::returned);
-        EXPECT_TRUE(mousePointerVisible());
-        EXPECT_TRUE(windowIsWholeScreen());
+        EXPECT_EQ(test::runCommand(session.counter, page).ending, Ending::returned);
+        EXPECT_TRUE(session.mouse.pointerVisible());
+        EXPECT_TRUE(windowIsWholeScreen(session.console));
         // Both bytes of Alt+N are still there for the menu bar.
-        EXPECT_TRUE(keyWaiting());
-        EXPECT_EQ(waitKey(), 0);
-        EXPECT_EQ(waitKey(), 49);
+        EXPECT_TRUE(session.console.keyWaiting());
+        EXPECT_EQ(session.console.waitKey(), 0);
+        EXPECT_EQ(session.console.waitKey(), 49);
     }
 }
 
 TEST_F(HelpScreens, KeyOrClickWaitEndsOnAPressAnywhere) {
-    for (void (*page)() : {showProblemsHelp, showAbout}) {
+    for (void (*page)(Counter&) : {showProblemsHelp, showAbout}) {
         for (auto [column, row] : {std::pair{0, 0}, {79, 24}, {40, 12}, {6, 7}}) {
             ScriptedTerminal fresh;
-            test::startFresh(fresh);
+            test::FreshCounter session(fresh);
             // The button goes down and stays down: no release is awaited.
             fresh.mouseMove(column, row).mousePress().byte('x');
-            EXPECT_EQ(test::runCommand(page).ending, Ending::returned) << column << "," << row;
+            EXPECT_EQ(test::runCommand(session.counter, page).ending, Ending::returned)
+                << column << "," << row;
             EXPECT_EQ(fresh.eventsLeft(), 1u) << column << "," << row;
-            EXPECT_TRUE(windowIsWholeScreen());
+            EXPECT_TRUE(windowIsWholeScreen(session.console));
         }
     }
 }
 
 TEST_F(HelpScreens, KeyOrClickWaitIgnoresMovesWithoutAPress) {
     terminal.mouseMove(10, 10).mouseMove(20, 20).mouseRelease().mouseMove(5, 5);
-    EXPECT_EQ(test::runCommand(showProblemsHelp).ending, Ending::scriptEnded);
+    EXPECT_EQ(test::runCommand(counter, showProblemsHelp).ending, Ending::scriptEnded);
     EXPECT_EQ(pageShown(terminal.presented()), Page::problems);
 }
 
 TEST_F(HelpScreens, AboutScreenRedrawsTheFrameWithTodaysDateUnderItsPanel) {
     terminal.setClock(2001, 3, 14);
     terminal.byte('x');
-    EXPECT_EQ(test::runCommand(showAbout).ending, Ending::returned);
+    EXPECT_EQ(test::runCommand(counter, showAbout).ending, Ending::returned);
     const Screen& screen = terminal.presented();
     EXPECT_EQ(rowText(screen, 1, 10, 53), " MERLANTO v1.0   Miercoles 14 de Marzo  2001");
     EXPECT_EQ(rowText(screen, 14, 24, 41), "* MERLANTO  v1.0 *");
@@ -263,7 +265,7 @@ TEST_F(HelpScreens, AboutScreenRedrawsTheFrameWithTodaysDateUnderItsPanel) {
     EXPECT_NE(author.find("TRUV SOFTWARE"), std::string::npos);
     EXPECT_EQ(written(screen, 11, 7), " PULSE UNA TECLA O HAGA CLICK PARA CONTINUAR");
     EXPECT_EQ(screen.cell(7, 8).attribute, attributeOf(10, 0));
-    EXPECT_TRUE(windowIsWholeScreen());
+    EXPECT_TRUE(windowIsWholeScreen(console));
 }
 
 using test::shadedRow;
@@ -273,9 +275,10 @@ TEST(HelpFromTheMenu, AltNLeavingTheProblemsPageOrTheAboutScreenOpensNuevo) {
     for (const char* page : {" Problemas", " Sobre..."}) {
         ScriptedTerminal terminal;
         terminal.choose("Ayuda", page).alt('n');
-        EXPECT_EQ(test::runWholeProgram(terminal).ending, Ending::scriptEnded);
-        EXPECT_EQ(menu.currentMenu, 0) << page;
-        EXPECT_EQ(menu.currentItem, 0) << page;
+        test::FreshCounter shop(terminal);
+        EXPECT_EQ(test::runWholeProgram(shop.counter).ending, Ending::scriptEnded);
+        EXPECT_EQ(shop.counter.menu.currentMenu, 0) << page;
+        EXPECT_EQ(shop.counter.menu.currentItem, 0) << page;
         EXPECT_EQ(rowText(terminal.presented(), 5, 3, 29), " Nueva pelicula de alquiler") << page;
     }
 }
@@ -284,7 +287,8 @@ TEST(HelpFromTheMenu, AClickLeavesTheAboutScreenForTheMenuBar) {
     test::TestFolder folder;
     ScriptedTerminal terminal;
     terminal.choose("Ayuda", " Sobre...").click(70, 20);
-    EXPECT_EQ(test::runWholeProgram(terminal).ending, Ending::scriptEnded);
+    test::FreshCounter shop(terminal);
+    EXPECT_EQ(test::runWholeProgram(shop.counter).ending, Ending::scriptEnded);
     bool aboutShown = false;
     for (const Screen& screen : terminal.snapshots()) {
         if (pageShown(screen) == Page::about) aboutShown = true;
@@ -296,7 +300,7 @@ TEST(HelpFromTheMenu, AClickLeavesTheAboutScreenForTheMenuBar) {
     EXPECT_EQ(rowText(screen, 14, 24, 41), "* MERLANTO  v1.0 *");
     EXPECT_EQ(rowText(screen, 2, 68, 76), "  Ayuda  ");
     EXPECT_NE(screen.cell(70, 2).attribute, attributeOf(2, 4));
-    EXPECT_TRUE(mousePointerVisible());
+    EXPECT_TRUE(shop.mouse.pointerVisible());
 }
 
 TEST(HelpFromTheMenu, ThePressThatChoseAPageDoesNotTakeItAway) {
@@ -343,14 +347,15 @@ TEST(HelpFromTheMenu, IndexLeadsToEachPageAndBackToTheMenuBar) {
     for (auto [typed, page] : choices) {
         ScriptedTerminal terminal;
         terminal.choose("Ayuda", " Indice").line(typed).byte('x');
-        EXPECT_EQ(test::runWholeProgram(terminal).ending, Ending::scriptEnded);
+        test::FreshCounter shop(terminal);
+        EXPECT_EQ(test::runWholeProgram(shop.counter).ending, Ending::scriptEnded);
         bool shown = false;
         for (const Screen& screen : terminal.snapshots()) {
             if (pageShown(screen) == page) shown = true;
         }
         EXPECT_TRUE(shown) << typed;
         EXPECT_EQ(rowText(terminal.presented(), 5, 1, 80), shadedRow()) << typed;
-        EXPECT_TRUE(windowIsWholeScreen()) << typed;
+        EXPECT_TRUE(windowIsWholeScreen(shop.console)) << typed;
     }
 }
 

@@ -14,7 +14,7 @@
 #include "raw_connection.h"
 #include "served_shop.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/test_folder.h"

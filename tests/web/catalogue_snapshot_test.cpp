@@ -7,7 +7,7 @@
 
 #include "base/program_end.h"
 #include "store/file_steps.h"
-#include "store/record_buffers.h"
+#include "store/records.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
 #include "support/test_folder.h"

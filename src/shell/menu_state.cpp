@@ -1,7 +1,0 @@
-#include "shell/menu_state.h"
-
-namespace merlanto {
-
-MenuState menu;
-
-}  // namespace merlanto
