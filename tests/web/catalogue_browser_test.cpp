@@ -19,12 +19,6 @@ namespace {
 
 class InTheBrowser : public testing::Test {
   protected:
-    static void SetUpTestSuite() { driver = new ChromeDriver(); }
-    static void TearDownTestSuite() {
-        delete driver;
-        driver = nullptr;
-    }
-
     void SetUp() override {
         std::vector<MovieRecord> movies;
         // 60 dramas (every third rented) and 60 comedies, titles "Drama 00".. and "Comedia 00"..
@@ -57,16 +51,15 @@ class InTheBrowser : public testing::Test {
         return found;
     }
 
-    static ChromeDriver* driver;
+    // Each test runs in a process of its own, so a driver for each costs no more.
+    ChromeDriver driver;
     TestFolder folder;
     std::unique_ptr<ServedShop> shop;
     std::string base;
 };
 
-ChromeDriver* InTheBrowser::driver = nullptr;
-
 TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
-    BrowserSession browser(*driver);
+    BrowserSession browser(driver);
     browser.open(base + "/");
     EXPECT_EQ(browser.title(), "Peliculas - Videoclub");
     EXPECT_EQ(browser.text(browser.one("p.found")), "122 peliculas");
@@ -128,7 +121,7 @@ TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
 }
 
 TEST_F(InTheBrowser, AStoredTitleThatIsMarkupShowsAsTextAndRunsNothing) {
-    BrowserSession browser(*driver);
+    BrowserSession browser(driver);
     browser.open(base + "/?q=pwned");
     EXPECT_EQ(browser.title(), "Peliculas - Videoclub");
     EXPECT_EQ(browser.alertText(), "");
