@@ -93,10 +93,11 @@ deb: deps-run
 	@cd $(DEB_DIR) && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@ls $(DEB_DIR)/merlanto_*.deb
 
-# The README's pictures, taken again in a real xterm.
+# The README's pictures, taken again in a real xterm, and the catalogue in headless chromium.
 screenshots: deps-run program
 	@scripts/install-deps.sh screenshots
 	@scripts/take-screenshots.sh $(BUILD_DIR)/merlanto docs
+	@scripts/catalogue-screenshot.sh $(BUILD_DIR) docs/catalogue-phone.png
 
 # Figures come from an optimised build of their own, never from the quick one.
 bench: deps-run

@@ -13,6 +13,7 @@ run_packages=(
     libncurses-dev            # the terminal library (ncursesw)
     libcli11-dev              # command-line options
     nlohmann-json3-dev        # JSON for the export and the history
+    libcpp-httplib-dev        # HTTP for the catalogue server
 )
 # The tests (make test, make test-sanitized, make fuzz).
 test_packages=(
@@ -21,6 +22,7 @@ test_packages=(
     clang libclang-rt-dev     # fuzz targets and the sanitizer runtime
     mandoc groff-base         # the manual page's lint, with both formatters
     dpkg-dev file             # the package test (dpkg-shlibdeps, and file for CPack)
+    chromium chromium-driver  # the catalogue in a real headless browser
 )
 # make check-format
 format_packages=(
@@ -36,6 +38,7 @@ bench_packages=(
     strace dialog             # the terminal output benchmark: its trace, and a peer to compare
     tmux python3 time         # the whole-program figures: a real terminal, timings
     sqlite3                   # the command line's peer in the benchmarks
+    wrk nginx curl            # the catalogue server under load, next to a static server
 )
 # make deb
 deb_packages=(
@@ -46,6 +49,7 @@ screenshots_packages=(
     xvfb xterm xdotool        # the display, the terminal and the keys typed into it
     imagemagick               # the picture of the window
     fonts-dejavu-core         # a font with every glyph of the screen
+    chromium python3          # the catalogue on a phone-sized window, and its demo shop
 )
 
 if [ $# -eq 0 ]; then

@@ -171,6 +171,9 @@ std::optional<int> runCommandLine(int argc, char** argv) {
         "  merlanto import movies nuevas.csv\n"
         "  merlanto check --repair\n"
         "  merlanto history --movie 7       who had movie 7, and when\n"
+        "  merlanto overdue --days 3        what has been out three days or more, and with whom\n"
+        "  merlanto report --from 2026-03-01 --html informe.html\n"
+        "  merlanto serve --listen 0.0.0.0:8080   the catalogue for the customers' phones\n"
         "'merlanto SUBCOMMAND --help' tells the options of one.");
 
     struct Defined {

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/reading_commands.h"
 #include "app/subcommands.h"
 
 namespace merlanto {
@@ -142,6 +143,76 @@ SubcommandRun defineHistory(CLI::App& command) {
     };
 }
 
+SubcommandRun defineOverdue(CLI::App& command) {
+    struct Options {
+        std::vector<std::string> days;
+        std::vector<std::string> format;
+    };
+    auto options = newRequest<Options>();
+    addValue(command, "--days", options->days, "only those out N days or more", "N");
+    addValue(command, "--format", options->format, "text (the default), csv or json", "FORMAT");
+    return [options](CommandOutput& out) {
+        OverdueRequest request;
+        if (const std::string days = onlyValue(options->days, "--days"); !days.empty()) {
+            request.days =
+                decimalValue(days, "--days", 0, std::numeric_limits<std::int32_t>::max());
+        }
+        if (const std::string format = onlyValue(options->format, "--format"); !format.empty()) {
+            if (format != "text" && format != "csv" && format != "json") {
+                throw UsageError{"--format \"" + format + "\": the formats are text, csv and json"};
+            }
+            request.format = format;
+        }
+        return runOverdue(request, out);
+    };
+}
+
+SubcommandRun defineReport(CLI::App& command) {
+    struct Options {
+        std::vector<std::string> from;
+        std::vector<std::string> to;
+        std::vector<std::string> html;
+    };
+    auto options = newRequest<Options>();
+    addValue(command, "--from", options->from, "from this day on", "YYYY-MM-DD");
+    addValue(command, "--to", options->to, "up to this day, included", "YYYY-MM-DD");
+    addValue(command, "--html", options->html,
+             "also write the report as one page (chart and tables) to FILE", "FILE");
+    return [options](CommandOutput& out) {
+        ReportRequest request;
+        if (const std::string from = onlyValue(options->from, "--from"); !from.empty()) {
+            request.from = dateValue(from, "--from");
+        }
+        if (const std::string to = onlyValue(options->to, "--to"); !to.empty()) {
+            request.to = dateValue(to, "--to");
+        }
+        if (request.from && request.to && *request.from > *request.to) {
+            throw UsageError{"--from " + *request.from + " is after --to " + *request.to};
+        }
+        request.htmlFile = onlyValue(options->html, "--html");
+        return runReport(request, out);
+    };
+}
+
+SubcommandRun defineServe(CLI::App& command) {
+    struct Options {
+        std::vector<std::string> listen;
+    };
+    auto options = newRequest<Options>();
+    addValue(command, "--listen", options->listen,
+             "the address to listen on (default: 127.0.0.1:8080, this machine only)", "HOST:PORT");
+    return [options](CommandOutput& out) {
+        ServeRequest request;
+        if (const std::string listen = onlyValue(options->listen, "--listen"); !listen.empty()) {
+            if (const std::string problem = listenProblem(listen); !problem.empty()) {
+                throw UsageError{problem};
+            }
+            request.listen = listen;
+        }
+        return runServe(request, out);
+    };
+}
+
 }  // namespace
 
 const std::vector<SubcommandDefinition>& subcommandDefinitions() {
@@ -166,6 +237,20 @@ const std::vector<SubcommandDefinition>& subcommandDefinitions() {
          "  merlanto history --member 15 --since 2026-03-01\n"
          "  merlanto history --format json       one JSON object a line, for other programs",
          defineHistory},
+        {"overdue", "list the movies and games rented out now, longest out first",
+         "  merlanto overdue                     every rental out, with who has it\n"
+         "  merlanto overdue --days 3            what has been out three days or more\n"
+         "  merlanto overdue --format json       the same for other programs",
+         defineOverdue},
+        {"report", "the rentals, returns, takings and new records of each day, from the history",
+         "  merlanto report                      the whole history, day by day\n"
+         "  merlanto report --from 2026-03-01 --to 2026-03-31\n"
+         "  merlanto report --html informe.html  also as a page with a chart",
+         defineReport},
+        {"serve", "serve the catalogue to the customers' browsers, read-only, until stopped",
+         "  merlanto serve                       on this machine only, port 8080\n"
+         "  merlanto serve --listen 0.0.0.0:8080 open to the shop's network",
+         defineServe},
     };
     return table;
 }

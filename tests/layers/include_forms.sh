@@ -4,7 +4,7 @@
 # "../shell/program.h" would get past them; this check refuses that form and any other.
 #   include_forms.sh SOURCE_FOLDER
 set -euo pipefail
-layers='base|console|store|screens|movies|games|members|tools|shell|app'
+layers='base|console|store|screens|movies|games|members|tools|shell|reading|web|app'
 found=$(grep -rn --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$1" |
     grep -vE ":[[:space:]]*#[[:space:]]*include[[:space:]]*\"($layers)/[a-z0-9_]+\.h\"" || true)
 if [ -n "$found" ]; then

@@ -1,0 +1,111 @@
+// merlanto serve: the customers' catalogue on the network until SIGINT or SIGTERM. Those two
+// signals are taken by a thread of this command (sigwait), never by a handler, so the server
+// stops as from any other thread: what it is answering is finished, and the status is 0.
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/reading_commands.h"
+#include "app/subcommands.h"
+#include "base/program_end.h"
+#include "web/catalogue_server.h"
+
+namespace merlanto {
+
+namespace {
+
+struct HostAndPort {
+    std::string host;
+    std::string port;
+};
+
+// The host and the port of HOST:PORT, [V6]:PORT or :PORT; empty parts when the text is none.
+HostAndPort splitListen(const std::string& listen) {
+    const std::size_t colon = listen.rfind(':');
+    if (colon == std::string::npos) return {};
+    std::string host = listen.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    } else if (host.find(':') != std::string::npos) {
+        return {};  // an IPv6 address needs its brackets
+    }
+    return {host, listen.substr(colon + 1)};
+}
+
+void logLine(const std::string& line) {
+    std::cerr << ("merlanto serve: " + line + "\n");
+}
+
+const char* signalName(int signal) {
+    return signal == SIGINT ? "SIGINT" : "SIGTERM";
+}
+
+}  // namespace
+
+std::string listenProblem(const std::string& listen) {
+    const HostAndPort parts = splitListen(listen);
+    int port = -1;
+    const char* end = parts.port.data() + parts.port.size();
+    const auto [stop, failure] = std::from_chars(parts.port.data(), end, port);
+    if (parts.port.empty() || failure != std::errc() || stop != end || port < 0 || port > 65535) {
+        return "--listen " + listen + ": give HOST:PORT, such as 127.0.0.1:8080 or 0.0.0.0:8080";
+    }
+    return {};
+}
+
+int runServe(const ServeRequest& request, CommandOutput& out) {
+    const HostAndPort where = splitListen(request.listen);
+    ServeSettings settings;
+    settings.host = where.host;
+    settings.port = where.port;
+
+    // Blocked here, before the server's threads exist, so none of them is interrupted by these
+    // signals: the waiting thread below takes them.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+
+    std::optional<CatalogueServer> server;
+    try {
+        server.emplace(settings, logLine, [](int number, const std::string& place) {
+            return failureText(RuntimeError{number, place});
+        });
+    } catch (const ServeError& error) {
+        out.problem(std::string("merlanto: ") + error.what());
+        return 1;
+    }
+    logLine("started on the shop in " + std::filesystem::current_path().string() + " (pid " +
+            std::to_string(::getpid()) + ")");
+    logLine("listening on http://" + server->address() + "/");
+
+    int endedBy = SIGTERM;
+    {
+        const std::jthread waiter([&](const std::stop_token& stop) {
+            const timespec slice{0, 200'000'000};
+            while (!stop.stop_requested()) {
+                const int signal = ::sigtimedwait(&endSignals, nullptr, &slice);
+                if (signal > 0) {
+                    endedBy = signal;
+                    server->stop();
+                    return;
+                }
+            }
+        });
+        if (!server->run()) return 1;
+    }
+    logLine(std::string("stopped on ") + signalName(endedBy));
+    return 0;
+}
+
+}  // namespace merlanto

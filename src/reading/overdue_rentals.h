@@ -1,0 +1,45 @@
+// What is out of the shop now and since when: every movie and game whose record says it is
+// rented, with the time of its rental from the history and, for a movie, the member who has it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace merlanto {
+
+enum class RentalKind { movie, game };
+
+struct RenterContact {
+    std::int32_t code = 0;
+    // Unknown when no member has the code (the members were deleted since, say).
+    std::optional<std::string> name;
+    std::optional<std::int32_t> phone;
+};
+
+struct OutRental {
+    RentalKind kind = RentalKind::movie;
+    std::int64_t record = 0;
+    std::int32_t code = 0;
+    std::string title;  // a game's name
+    // The time of the record's rental as the history has it, and the whole days since; unknown
+    // when the history has no rental of the record since its last return (a rental made before
+    // the history began).
+    std::optional<std::string> since;
+    std::optional<std::chrono::sys_seconds> rentedAt;
+    std::optional<std::int64_t> days;
+    // Movies only: games record no renter.
+    std::optional<RenterContact> renter;
+};
+
+// Longest out first: those of unknown time (out since before the history began), then by the
+// time of their rental, movies before games at the same moment, then in file order. Lines of
+// the history that are no entry go to problem(line, why).
+std::vector<OutRental> rentalsOut(
+    std::chrono::sys_seconds now,
+    const std::function<void(std::int64_t, const std::string&)>& problem);
+
+}  // namespace merlanto

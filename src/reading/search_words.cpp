@@ -1,0 +1,148 @@
+#include "reading/search_words.h"
+
+#include "base/cp437.h"
+#include "reading/utf8_writing.h"
+
+namespace merlanto {
+
+namespace {
+
+// The folded form of one character: "" for a separator, its letters otherwise.
+std::string_view foldedLatinLetter(char32_t c) {
+    switch (c) {
+        case U'à':
+        case U'á':
+        case U'â':
+        case U'ã':
+        case U'ä':
+        case U'å':
+        case U'À':
+        case U'Á':
+        case U'Â':
+        case U'Ã':
+        case U'Ä':
+        case U'Å':
+            return "a";
+        case U'æ':
+        case U'Æ':
+            return "ae";
+        case U'ç':
+        case U'Ç':
+            return "c";
+        case U'è':
+        case U'é':
+        case U'ê':
+        case U'ë':
+        case U'È':
+        case U'É':
+        case U'Ê':
+        case U'Ë':
+            return "e";
+        case U'ì':
+        case U'í':
+        case U'î':
+        case U'ï':
+        case U'Ì':
+        case U'Í':
+        case U'Î':
+        case U'Ï':
+            return "i";
+        case U'ð':
+        case U'Ð':
+            return "d";
+        case U'ñ':
+        case U'Ñ':
+            return "n";
+        case U'ò':
+        case U'ó':
+        case U'ô':
+        case U'õ':
+        case U'ö':
+        case U'ø':
+        case U'Ò':
+        case U'Ó':
+        case U'Ô':
+        case U'Õ':
+        case U'Ö':
+        case U'Ø':
+            return "o";
+        case U'ù':
+        case U'ú':
+        case U'û':
+        case U'ü':
+        case U'Ù':
+        case U'Ú':
+        case U'Û':
+        case U'Ü':
+            return "u";
+        case U'ý':
+        case U'ÿ':
+        case U'Ý':
+            return "y";
+        case U'þ':
+        case U'Þ':
+            return "th";
+        case U'ß':
+            return "ss";
+        default:
+            return {};
+    }
+}
+
+// Letters beyond ASCII that fold to nothing simpler (Greek, ƒ, µ) still belong to words; the
+// signs, arrows, lines and blocks of code page 437 from U+2000 on do not, nor do the Latin-1
+// signs (¿, ¡, «, °, ...).
+bool isOtherLetter(char32_t c) {
+    if (c < 0xC0) return c == U'µ' || c == U'ª' || c == U'º';
+    return c < 0x2000 && c != U'×' && c != U'÷';
+}
+
+}  // namespace
+
+std::vector<std::string> searchWords(std::string_view utf8) {
+    std::vector<std::string> words;
+    std::string word;
+    auto endWord = [&] {
+        if (!word.empty()) words.push_back(std::move(word));
+        word.clear();
+    };
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const Utf8Char decoded = decodeUtf8At(utf8, at);
+        if (decoded.used == 0) {
+            endWord();
+            ++at;
+            continue;
+        }
+        at += decoded.used;
+        const char32_t c = decoded.codePoint;
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z') {
+                word += static_cast<char>(c - 'A' + 'a');
+            } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+                word += static_cast<char>(c);
+            } else {
+                endWord();
+            }
+        } else if (const std::string_view folded = foldedLatinLetter(c); !folded.empty()) {
+            word += folded;
+        } else if (isOtherLetter(c) && c <= 0xFFFF) {
+            appendUtf8(word, c);
+        } else {
+            endWord();
+        }
+    }
+    endWord();
+    return words;
+}
+
+std::string foldedText(std::string_view utf8) {
+    std::string text;
+    for (const std::string& word : searchWords(utf8)) {
+        if (!text.empty()) text += ' ';
+        text += word;
+    }
+    return text;
+}
+
+}  // namespace merlanto

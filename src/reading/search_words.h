@@ -1,0 +1,20 @@
+// How the catalogue compares what a customer types with what the records hold: both are cut into
+// words and folded, so "pelicula", "PELÍCULA" and "Película" are one word, and "Ñandú" is
+// "nandu".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace merlanto {
+
+// The words of a UTF-8 text, folded: lower case, accents dropped (ß is "ss", æ "ae"). A word is
+// a run of letters and digits; everything else separates words. Broken UTF-8 separates too.
+std::vector<std::string> searchWords(std::string_view utf8);
+
+// The folded words joined by single blanks: the form in which two texts are "the same" for a
+// filter ("Comedia  Dramática" and "comedia dramatica").
+std::string foldedText(std::string_view utf8);
+
+}  // namespace merlanto

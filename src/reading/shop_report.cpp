@@ -1,0 +1,164 @@
+#include "reading/shop_report.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <utility>
+
+#include "reading/history_events.h"
+#include "reading/shop_records.h"
+#include "store/cp437_text.h"
+#include "store/file_steps.h"
+
+namespace merlanto {
+
+namespace {
+
+// Days without an entry are listed between those with one, unless the history spans more than
+// this (a time typed by hand decades off, say): then only the days with entries are.
+constexpr std::int64_t longestFilledSpan = 3660;
+
+std::optional<std::chrono::sys_days> dateOf(const std::string& text) {
+    // A date is the day of a time at midnight UTC, which reads every real date.
+    const std::optional<std::chrono::sys_seconds> moment = historyMoment(text + "T00:00:00Z");
+    if (!moment) return std::nullopt;
+    return std::chrono::floor<std::chrono::days>(*moment);
+}
+
+std::string dateText(std::chrono::sys_days day) {
+    const std::chrono::year_month_day date{day};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
+void add(DayFigures& to, const DayFigures& figures) {
+    to.movieRentals += figures.movieRentals;
+    to.gameRentals += figures.gameRentals;
+    to.movieReturns += figures.movieReturns;
+    to.gameReturns += figures.gameReturns;
+    to.takings += figures.takings;
+    to.newMembers += figures.newMembers;
+    to.newMovies += figures.newMovies;
+    to.newGames += figures.newGames;
+}
+
+// The rentals of one kind of record, by record number (a movie or game) or by member code.
+struct Tally {
+    std::int64_t code = 0;
+    std::string name;
+    std::int64_t rentals = 0;
+};
+
+std::vector<RentalCount> topTen(const std::map<std::int64_t, Tally>& tallies) {
+    std::vector<RentalCount> ranked;
+    ranked.reserve(tallies.size());
+    for (const auto& [key, tally] : tallies)
+        ranked.push_back({tally.code, tally.name, tally.rentals});
+    std::stable_sort(ranked.begin(), ranked.end(), [](const RentalCount& a, const RentalCount& b) {
+        if (a.rentals != b.rentals) return a.rentals > b.rentals;
+        return a.code < b.code;
+    });
+    if (ranked.size() > 10) ranked.resize(10);
+    return ranked;
+}
+
+void count(DayFigures& day, const HistoryEvent& event) {
+    const bool movie = event.file == MOVIES_FILE;
+    const bool game = event.file == GAMES_FILE;
+    switch (event.action) {
+        case HistoryAction::rental:
+            if (movie) ++day.movieRentals;
+            if (game) ++day.gameRentals;
+            if (movie || game) day.takings += event.price.value_or(0);
+            break;
+        case HistoryAction::giveBack:
+            if (movie) ++day.movieReturns;
+            if (game) ++day.gameReturns;
+            break;
+        case HistoryAction::newRecord:
+        case HistoryAction::import: {
+            const std::int64_t added = event.action == HistoryAction::import ? event.records : 1;
+            if (movie) day.newMovies += added;
+            if (game) day.newGames += added;
+            if (event.file == MEMBERS_FILE) day.newMembers += added;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+bool isReportDate(const std::string& text) {
+    return text.size() == 10 && dateOf(text).has_value();
+}
+
+ShopReport shopReport(const ReportPeriod& period,
+                      const std::function<void(std::int64_t, const std::string&)>& problem) {
+    std::map<std::string, DayFigures> days;
+    std::map<std::int64_t, Tally> movies;
+    std::map<std::int64_t, Tally> games;
+    std::map<std::int64_t, Tally> members;
+    readHistoryEvents(
+        [&](const HistoryEvent& event) {
+            if (event.day.empty()) return;
+            if (period.from && event.day < *period.from) return;
+            if (period.to && event.day > *period.to) return;
+            DayFigures& day = days[event.day];
+            count(day, event);
+            if (event.action != HistoryAction::rental || !event.record) return;
+            // The latest entry names the record as it was last rented.
+            auto tally = [&](std::map<std::int64_t, Tally>& into, std::int64_t key) {
+                Tally& counted = into[key];
+                counted.code = event.code.value_or(counted.code);
+                if (!event.title.empty()) counted.name = printableUtf8(event.title);
+                ++counted.rentals;
+            };
+            if (event.file == MOVIES_FILE) {
+                tally(movies, *event.record);
+                if (event.renterCode) {
+                    Tally& member = members[*event.renterCode];
+                    member.code = *event.renterCode;
+                    ++member.rentals;
+                }
+            } else if (event.file == GAMES_FILE) {
+                tally(games, *event.record);
+            }
+        },
+        problem);
+
+    ShopReport report;
+    if (!days.empty()) {
+        const std::chrono::sys_days first = *dateOf(days.begin()->first);
+        const std::chrono::sys_days last = *dateOf(days.rbegin()->first);
+        if ((last - first).count() <= longestFilledSpan) {
+            for (std::chrono::sys_days day = first; day <= last; day += std::chrono::days{1}) {
+                days.try_emplace(dateText(day));
+            }
+        }
+        for (auto& [day, figures] : days) {
+            figures.day = day;
+            add(report.total, figures);
+            report.days.push_back(figures);
+        }
+    }
+    report.topMovies = topTen(movies);
+    report.topGames = topTen(games);
+    // Members by the names the members file gives their codes now.
+    const MemberDirectory directory = readMemberDirectory();
+    for (auto& [code, tally] : members) {
+        if (code < std::numeric_limits<std::int32_t>::min() ||
+            code > std::numeric_limits<std::int32_t>::max()) {
+            continue;
+        }
+        const auto found = directory.find(static_cast<std::int32_t>(code));
+        if (found != directory.end()) tally.name = found->second.name;
+    }
+    report.topMembers = topTen(members);
+    return report;
+}
+
+}  // namespace merlanto

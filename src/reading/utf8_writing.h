@@ -1,0 +1,22 @@
+// One character written as UTF-8, for the texts the readers outside the counter build.
+#pragma once
+
+#include <string>
+
+namespace merlanto {
+
+// Code points up to U+FFFF, all that code page 437 and the folded texts hold.
+inline void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace merlanto

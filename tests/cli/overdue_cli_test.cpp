@@ -1,0 +1,155 @@
+// merlanto overdue through the built program, on a shop whose history carries chosen times: the
+// table, the CSV and the JSON, and --days.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <string>
+
+#include "base/cp437.h"
+#include "cli_run.h"
+#include "reading/shop_history.h"
+#include "shop_fixtures.h"
+#include "store/file_steps.h"
+#include "support/record_builders.h"
+#include "support/record_files.h"
+#include "support/test_folder.h"
+
+namespace merlanto::test {
+namespace {
+
+std::string ago(int days, int hours) {
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    return historyTime(now - std::chrono::days{days} - std::chrono::hours{hours});
+}
+
+// "2026-03-02 10:15" as the table shows "2026-03-02T10:15:00+00:00".
+std::string shown(const std::string& time) {
+    return time.substr(0, 10) + " " + time.substr(11, 5);
+}
+
+class Overdue : public testing::Test {
+  protected:
+    void SetUp() override {
+        const MovieRecord titanic = movie({.code = 7, .title = "Titanic"});
+        const MovieRecord quoted = movie({.code = 8, .title = "El año, \"final\""_cp});
+        const MovieRecord heat = movie({.code = 9, .title = "Heat"});
+        const GameRecord tetris = game({.name = "Tetris", .code = 3});
+        writeRecords<MovieRecord>(MOVIES_FILE,
+                                  {rentedTo(titanic, 15), rentedTo(quoted, 99),
+                                   movie({.code = 10, .title = "Up"}), rentedTo(heat, 15)});
+        writeRecords<GameRecord>(GAMES_FILE, {rented(tetris)});
+        writeRecords<MemberRecord>(
+            MEMBERS_FILE, {member({.name = "Ana López"_cp, .phone = 915550015, .code = 15})});
+        ShopHistory history;
+        history.rewrite(titanicSince, "rental", MOVIES_FILE, 0, titanic, rentedTo(titanic, 15));
+        history.rewrite(tetrisSince, "rental", GAMES_FILE, 0, tetris, rented(tetris));
+        history.rewrite(heatSince, "rental", MOVIES_FILE, 3, heat, rentedTo(heat, 15));
+        history.write();
+    }
+
+    TestFolder folder;
+    const std::string titanicSince = ago(12, 2);
+    const std::string tetrisSince = ago(3, 1);
+    const std::string heatSince = ago(1, 1);
+};
+
+TEST_F(Overdue, PrintsATableLongestOutFirst) {
+    const CliRun run = runMerlanto(folder.path(), {"overdue"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(
+        run.out,
+        "DAYS  SINCE             KIND   CODE  TITLE            MEMBER\n"
+        "   ?  unknown           movie     8  El año, \"final\"  99 (no member has this code)\n"
+        "  12  " +
+            shown(titanicSince) +
+            "  movie     7  Titanic          15 Ana López, 915550015\n"
+            "   3  " +
+            shown(tetrisSince) +
+            "  game      3  Tetris\n"
+            "   1  " +
+            shown(heatSince) +
+            "  movie     9  Heat             15 Ana López, 915550015\n"
+            "4 rented out: 3 movies, 1 game\n");
+}
+
+TEST_F(Overdue, DaysKeepsThoseOutThatLongOrLonger) {
+    const CliRun run = runMerlanto(folder.path(), {"overdue", "--days", "3"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "DAYS  SINCE             KIND   CODE  TITLE    MEMBER\n"
+              "  12  " +
+                  shown(titanicSince) +
+                  "  movie     7  Titanic  15 Ana López, 915550015\n"
+                  "   3  " +
+                  shown(tetrisSince) +
+                  "  game      3  Tetris\n"
+                  "2 rented out: 1 movie, 1 game\n");
+    EXPECT_EQ(runMerlanto(folder.path(), {"overdue", "--days", "13"}).out,
+              "nothing is rented out\n");
+    EXPECT_EQ(runMerlanto(folder.path(), {"overdue", "--days", "-1"}).status, 2);
+    EXPECT_EQ(runMerlanto(folder.path(), {"overdue", "--days", "x"}).status, 2);
+}
+
+TEST_F(Overdue, GivesJsonWithExactlyItsKeys) {
+    const CliRun run = runMerlanto(folder.path(), {"overdue", "--format", "json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const nlohmann::json list = nlohmann::json::parse(run.out);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0],
+              nlohmann::json::parse(R"({"kind":"movie","code":8,"title":"El año, \"final\"",
+        "since":null,"days":null,"member":{"code":99,"name":null,"phone":null}})"));
+    EXPECT_EQ(list[1], nlohmann::json::parse(R"({"kind":"movie","code":7,"title":"Titanic",
+        "since":")" + titanicSince + R"(","days":12,
+        "member":{"code":15,"name":"Ana López","phone":915550015}})"));
+    EXPECT_EQ(list[2], nlohmann::json::parse(R"({"kind":"game","code":3,"title":"Tetris",
+        "since":")" + tetrisSince + R"(","days":3,"member":null})"));
+    for (const auto& item : list) {
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : item.items())
+            keys.push_back(key);
+        EXPECT_EQ(keys,
+                  (std::vector<std::string>{"code", "days", "kind", "member", "since", "title"}));
+    }
+}
+
+TEST_F(Overdue, GivesCsvWithOneRowEach) {
+    const CliRun run = runMerlanto(folder.path(), {"overdue", "--format", "csv", "--days", "2"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "kind,code,title,since,days,member_code,member_name,member_phone\r\n"
+              "movie,7,Titanic," +
+                  titanicSince +
+                  ",12,15,Ana López,915550015\r\n"
+                  "game,3,Tetris," +
+                  tetrisSince + ",3,,,\r\n");
+    const CliRun all = runMerlanto(folder.path(), {"overdue", "--format", "csv"});
+    EXPECT_NE(all.out.find("movie,8,\"El año, \"\"final\"\"\",,,99,,\r\n"), std::string::npos)
+        << all.out;
+}
+
+TEST_F(Overdue, ABrokenHistoryLineIsToldAndTheListStillPrinted) {
+    writeText(folder.path() / "merlanto.log", fileText(folder.path() / "merlanto.log") + "{oops\n");
+    const CliRun run = runMerlanto(folder.path(), {"overdue", "--days", "3"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "merlanto.log:4: not a history entry (a JSON object)\n");
+    EXPECT_NE(run.out.find("Titanic"), std::string::npos);
+}
+
+TEST(OverdueElsewhere, RunsOnTheFolderGivenAndOnAnEmptyOne) {
+    TestFolder folder;
+    std::filesystem::create_directory("tienda");
+    const CliRun run = runMerlanto(folder.path(), {"overdue", "-C", "tienda"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "nothing is rented out\n");
+    EXPECT_EQ(runMerlanto(folder.path(), {"overdue", "--format", "json", "-C", "tienda"}).out,
+              "[]\n");
+    // Nothing was created there.
+    EXPECT_TRUE(filesIn(folder.path() / "tienda").empty());
+    EXPECT_EQ(runMerlanto(folder.path(), {"overdue", "-C", "nowhere"}).status, 2);
+    EXPECT_EQ(runMerlanto(folder.path(), {"overdue", "--format", "xml"}).status, 2);
+}
+
+}  // namespace
+}  // namespace merlanto::test

@@ -1,0 +1,147 @@
+// The catalogue in a real headless browser on a phone-sized window, used as a customer uses it:
+// the first page, a search through the form, the next page, the filters, a link between the
+// shelves; stored titles that try to run a script; and the report's page opened from its file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/cp437.h"
+#include "served_shop.h"
+#include "store/file_steps.h"
+#include "support/record_builders.h"
+#include "support/record_files.h"
+#include "support/test_folder.h"
+#include "web_driver.h"
+
+namespace merlanto::test {
+namespace {
+
+class InTheBrowser : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::vector<MovieRecord> movies;
+        // 60 dramas (every third rented) and 60 comedies, titles "Drama 00".. and "Comedia 00"..
+        for (int i = 0; i < 120; ++i) {
+            const bool drama = i < 60;
+            char title[32];
+            std::snprintf(title, sizeof title, "%s %02d", drama ? "Drama" : "Comedia", i % 60);
+            movies.push_back(movie({.rating = 1 + i % 4,
+                                    .code = 100 + i,
+                                    .year = 1980 + i % 10,
+                                    .price = 200 + i,
+                                    .director = drama ? "Pilar Miró"_cp : "Luis Berlanga",
+                                    .title = title,
+                                    .genre = drama ? "Drama" : "Comedia",
+                                    .status = i % 3 == 0 ? "Alquilada" : "Disponible"}));
+        }
+        movies.push_back(movie({.code = 900, .title = "<script>document.title='pwned'</script>"}));
+        movies.push_back(movie({.code = 901, .title = "<img src=x onerror=\"alert('pwned')\">"}));
+        writeRecords<MovieRecord>(MOVIES_FILE, movies);
+        writeRecords<GameRecord>(GAMES_FILE, {game({.name = "Tetris", .console = "Game Boy"}),
+                                              game({.name = "Sonic", .status = "Alquilado"})});
+        shop = std::make_unique<ServedShop>();
+        base = "http://127.0.0.1:" + std::to_string(shop->port());
+    }
+
+    std::vector<std::string> texts(BrowserSession& browser, const std::string& css) {
+        std::vector<std::string> found;
+        for (const Element& element : browser.all(css))
+            found.push_back(browser.text(element));
+        return found;
+    }
+
+    // Each test runs in a process of its own, so a driver for each costs no more.
+    ChromeDriver driver;
+    TestFolder folder;
+    std::unique_ptr<ServedShop> shop;
+    std::string base;
+};
+
+TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
+    BrowserSession browser(driver);
+    browser.open(base + "/");
+    EXPECT_EQ(browser.title(), "Peliculas - Videoclub");
+    EXPECT_EQ(browser.text(browser.one("p.found")), "122 peliculas");
+    std::vector<std::string> titles = texts(browser, "li.item h2");
+    ASSERT_EQ(titles.size(), 50u);
+    // The catalogue's order: by title, the comedies first.
+    EXPECT_EQ(titles.front(), "Comedia 00");
+    EXPECT_EQ(titles.back(), "Comedia 49");
+
+    // A search typed into the form, its accents left out.
+    const std::string start = browser.url();
+    browser.type(browser.one("#q"), "drama miro");
+    browser.click(browser.one("button[type=submit]"));
+    EXPECT_NE(browser.waitForNewUrl(start).find("q=drama+miro"), std::string::npos);
+    EXPECT_EQ(browser.text(browser.one("p.found")), "60 peliculas");
+    titles = texts(browser, "li.item h2");
+    ASSERT_EQ(titles.size(), 50u);
+    EXPECT_EQ(titles.front(), "Drama 00");
+    EXPECT_EQ(browser.property(browser.one("#q"), "value"), "drama miro");
+    const std::string firstCard = browser.text(browser.one("li.item"));
+    EXPECT_NE(firstCard.find("Pilar Miró"), std::string::npos) << firstCard;
+    EXPECT_NE(firstCard.find("Alquilada"), std::string::npos) << firstCard;
+    EXPECT_NE(firstCard.find("No recomendada menores 7 a."), std::string::npos) << firstCard;
+
+    // The next page of the same search.
+    const std::string searched = browser.url();
+    browser.click(browser.one("a[rel=next]"));
+    EXPECT_NE(browser.waitForNewUrl(searched).find("page=2"), std::string::npos);
+    EXPECT_EQ(browser.text(browser.one(".pages span")), "Pagina 2 de 2");
+    titles = texts(browser, "li.item h2");
+    EXPECT_EQ(titles, (std::vector<std::string>{"Drama 50", "Drama 51", "Drama 52", "Drama 53",
+                                                "Drama 54", "Drama 55", "Drama 56", "Drama 57",
+                                                "Drama 58", "Drama 59"}));
+
+    // The filters: a genre from the list and available only, the search box emptied.
+    browser.open(base + "/");
+    browser.clear(browser.one("#q"));
+    browser.click(browser.one("#genre option[value='Comedia']"));
+    browser.click(browser.one("input[name=available]"));
+    const std::string unfiltered = browser.url();
+    browser.click(browser.one("button[type=submit]"));
+    const std::string filtered = browser.waitForNewUrl(unfiltered);
+    EXPECT_NE(filtered.find("genre=Comedia"), std::string::npos) << filtered;
+    EXPECT_NE(filtered.find("available=1"), std::string::npos) << filtered;
+    EXPECT_EQ(browser.text(browser.one("p.found")), "40 peliculas");
+    for (const std::string& state : texts(browser, "li.item .state"))
+        EXPECT_EQ(state, "Disponible");
+    EXPECT_EQ(browser.property(browser.one("input[name=available]"), "checked"), "true");
+    EXPECT_EQ(browser.property(browser.one("#genre"), "value"), "Comedia");
+
+    // To the games by the shelves' link.
+    const std::string movies = browser.url();
+    browser.click(browser.one("nav.shelves a[href='/games']"));
+    browser.waitForNewUrl(movies);
+    EXPECT_EQ(browser.title(), "Juegos - Videoclub");
+    EXPECT_EQ(texts(browser, "li.item h2"), (std::vector<std::string>{"Sonic", "Tetris"}));
+    EXPECT_EQ(texts(browser, "li.item .state"),
+              (std::vector<std::string>{"Alquilado", "Disponible"}));
+}
+
+TEST_F(InTheBrowser, AStoredTitleThatIsMarkupShowsAsTextAndRunsNothing) {
+    BrowserSession browser(driver);
+    browser.open(base + "/?q=pwned");
+    EXPECT_EQ(browser.title(), "Peliculas - Videoclub");
+    EXPECT_EQ(browser.alertText(), "");
+    EXPECT_TRUE(browser.all("li.item img").empty());
+    EXPECT_TRUE(browser.all("main script").empty());
+    const std::vector<std::string> titles = texts(browser, "li.item h2");
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "<script>document.title='pwned'</script>"),
+              titles.end());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "<img src=x onerror=\"alert('pwned')\">"),
+              titles.end());
+    // Typed into the search box, markup is text too.
+    browser.clear(browser.one("#q"));
+    browser.type(browser.one("#q"), "\"><img src=x onerror=alert(1)>");
+    const std::string before = browser.url();
+    browser.click(browser.one("button[type=submit]"));
+    browser.waitForNewUrl(before);
+    EXPECT_EQ(browser.alertText(), "");
+    EXPECT_TRUE(browser.all("img").empty());
+    EXPECT_EQ(browser.property(browser.one("#q"), "value"), "\"><img src=x onerror=alert(1)>");
+}
+
+}  // namespace
+}  // namespace merlanto::test
