@@ -10,12 +10,14 @@ FUZZ_DIR ?= $(BUILD_DIR)/fuzz-build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 3
+RELEASE_CHECK_DIR ?= build-release-check
 
 # The project's own sources, for the format check and the static checks.
 SOURCES = $(shell find src tests bench -name '*.cpp' -o -name '*.h')
 
 .PHONY: all deps-run deps-test configure program build run test test-sanitized tidy \
-        check-format format fuzz install bench clean
+        check-format format fuzz fuzz-smoke release-check install bench clean
 
 all: build
 
@@ -51,7 +53,7 @@ test-sanitized: deps-test
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERLANTO_SANITIZE=ON \
 	    -DMERLANTO_WERROR=ON -DMERLANTO_BENCH=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -E '^fuzz\.'
+	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The static checks read the compile commands of a file-by-file build (the quick build's are of
 # whole layers); configuring it is enough, nothing is compiled.
@@ -65,9 +67,20 @@ check-format: deps-test
 format:
 	@clang-format -i $(SOURCES)
 
-# The fuzz targets at length (make test runs each for a few seconds only).
+# The fuzz targets, in a clang build of their own: at length, and briefly for CI (make test
+# builds and runs none of them).
 fuzz: deps-test
-	@tests/fuzz/run-fuzzers.sh $(CURDIR) $(FUZZ_DIR) clang++ $(FUZZ_SECONDS)
+	@tests/fuzz/run-fuzzers.sh $(CURDIR) $(FUZZ_DIR) clang++ $(FUZZ_SECONDS) $(JOBS)
+
+fuzz-smoke: deps-test
+	@tests/fuzz/run-fuzzers.sh $(CURDIR) $(FUZZ_DIR) clang++ $(FUZZ_SMOKE_SECONDS) $(JOBS)
+
+# The program as it is released, with warnings as errors: the optimiser of a Release build
+# sees, and warns about, what the quick build does not.
+release-check: deps-run
+	@cmake -S . -B $(RELEASE_CHECK_DIR) $(if $(wildcard $(RELEASE_CHECK_DIR)/CMakeCache.txt),,-G Ninja) \
+	    -DCMAKE_BUILD_TYPE=Release -DMERLANTO_WERROR=ON -DMERLANTO_TESTS=OFF -DMERLANTO_BENCH=OFF >/dev/null
+	@cmake --build $(RELEASE_CHECK_DIR) --target merlanto -j $(JOBS)
 
 # A release build, stripped, under $(DESTDIR)$(PREFIX).
 install: deps-run
@@ -83,4 +96,4 @@ bench: deps-test
 	@bench/run-all.sh $(BENCH_DIR)
 
 clean:
-	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(BENCH_DIR) $(TIDY_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(RELEASE_CHECK_DIR) $(BENCH_DIR) $(TIDY_DIR)
