@@ -1,6 +1,7 @@
 #include "e2e/pty_session.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -58,10 +59,19 @@ PtySession::PtySession(const std::filesystem::path& folder, PtyOptions options)
     close(slave);
 }
 
+// A program still running at the end of the test is ended by its pid, the terminal still
+// there and read so that its last writes do not block it; one that will not end fails the test.
 PtySession::~PtySession() {
     if (!ended_ && child_ > 0) {
-        kill(child_, SIGKILL);
-        waitpid(child_, nullptr, 0);
+        kill(child_, SIGTERM);
+        const std::optional<int> status = waitForExit(std::chrono::seconds(10));
+        if (!status) {
+            ADD_FAILURE() << "the program did not end on SIGTERM at the end of the test: killed";
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        } else if (*status != 128 + SIGTERM) {
+            ADD_FAILURE() << "the program ended on SIGTERM with status " << *status;
+        }
     }
     if (master_ >= 0) close(master_);
 }

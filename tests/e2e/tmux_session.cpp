@@ -1,6 +1,7 @@
 #include "e2e/tmux_session.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "e2e/process_watch.h"
 #include "support/screen_text.h"
 #include "support/shop_menus.h"
 
@@ -23,6 +25,8 @@ namespace merlanto::test {
 namespace {
 
 std::atomic<int> sessionCounter{0};
+
+using namespace std::chrono_literals;
 
 std::string sgrReport(int button, int column, int row, char final) {
     return "\033[<" + std::to_string(button) + ";" + std::to_string(column) + ";" +
@@ -59,6 +63,7 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder, const SessionOptio
     const auto where = folder.empty() ? std::filesystem::current_path() : folder;
     socket_ = "merlanto-e2e-" + std::to_string(getpid()) + "-" + std::to_string(sessionCounter++);
     statusFile_ = where / ("." + socket_ + ".status");
+    pidFile_ = where / ("." + socket_ + ".pid");
     configFile_ = where / ("." + socket_ + ".conf");
     {
         std::ofstream config(configFile_);
@@ -71,10 +76,15 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder, const SessionOptio
     const std::string user = options.asOrdinaryUser && geteuid() == 0
                                  ? "setpriv --reuid=65534 --regid=65534 --clear-groups "
                                  : "";
+    // A shell of its own writes down its pid and becomes the program: the test knows the
+    // program's process from its first instant, before it could end or be replaced.
+    const std::string recordPid =
+        "sh -c " + shellQuote("echo $$ > " + shellQuote(pidFile_.string()) + " && exec \"$@\"") +
+        " program ";
     const std::string program =
-        "cd " + shellQuote(where.string()) + " && env " + environment + " " + user +
-        shellQuote(options.program.empty() ? MERLANTO_BINARY : options.program) + "; echo $? > " +
-        shellQuote(statusFile_.string()) + "; exec sleep 3600";
+        "cd " + shellQuote(where.string()) + " && " + recordPid + "env " + environment + " " +
+        user + shellQuote(options.program.empty() ? MERLANTO_BINARY : options.program) +
+        "; echo $? > " + shellQuote(statusFile_.string()) + "; exec sleep 3600";
     tmux("-f " + shellQuote(configFile_.string()) + " new-session -d -x " +
          std::to_string(options.columns) + " -y " + std::to_string(options.rows) + " " +
          shellQuote("sh -c " + shellQuote(program)));
@@ -83,13 +93,56 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder, const SessionOptio
 TmuxSession::~TmuxSession() {
     // A destructor may not throw: a tmux that cannot be run is reported as the test's failure.
     try {
-        tmux("kill-server");
+        if (!hungUp_) {
+            endProgram();
+            tmux("kill-server");
+        }
     } catch (const std::exception& error) {
         ADD_FAILURE() << "cannot end the tmux session: " << error.what();
     }
     std::error_code ignored;  // leftovers in a test folder are removed with the folder
     std::filesystem::remove(statusFile_, ignored);
+    std::filesystem::remove(pidFile_, ignored);
     std::filesystem::remove(configFile_, ignored);
+}
+
+// Ended by its pid while its terminal and the shell around it are still there. Left to the end
+// of the terminal, the program could outlive the test; and one built with the leak checker can
+// spin for ever, as the hang-up's SIGCONT cancels the stop the checker waits for.
+void TmuxSession::endProgram() {
+    if (exitStatus()) return;
+    const int pid = programPid();
+    if (pid <= 0) {
+        ADD_FAILURE() << "the program never started";
+        return;
+    }
+    const ProcessHandle program(pid);
+    if (exitStatus()) return;  // it ended meanwhile, and the number may be another's by now
+    if (!program.end(SIGTERM, 10s)) {
+        ADD_FAILURE() << "the program did not end on SIGTERM at the end of the test: killed";
+        return;
+    }
+    std::optional<int> status;
+    eventually([&] { return (status = exitStatus()).has_value(); }, 5s);
+    if (status != 128 + SIGTERM) {
+        ADD_FAILURE() << "the program ended on SIGTERM with status "
+                      << (status ? std::to_string(*status) : "unknown");
+    }
+}
+
+bool TmuxSession::hangUp() {
+    const bool endedBefore = exitStatus().has_value();
+    const ProcessHandle program(endedBefore ? 0 : programPid());
+    tmux("kill-server");
+    hungUp_ = true;
+    if (endedBefore) return true;
+    if (!program.valid()) {
+        ADD_FAILURE() << "the program's process is not known";
+        return false;
+    }
+    if (program.waitForEnd(10s)) return true;
+    program.end(SIGKILL, 0ms);
+    return false;
 }
 
 std::string TmuxSession::tmux(const std::string& arguments) {
@@ -207,22 +260,30 @@ bool TmuxSession::waitForRow(int rowNumber, const std::string& text,
 
 bool TmuxSession::waitForMenuBar() {
     if (!waitFor("* MERLANTO  v1.0 *")) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    return true;
+    // The first screen shows before the start-up's pause and mouse reset, which discard a click
+    // that comes before the menu bar is polled. Once the program sleeps waiting for input, it
+    // is polling the menu bar.
+    const int pid = programPid();
+    if (eventually([&] { return sleepsUntilInputWithChildren(pid); }, 10s)) return true;
+    ADD_FAILURE() << "the program never came to wait for input at the menu bar; screen:\n"
+                  << screen();
+    return false;
 }
 
 bool TmuxSession::waitForMenusClosed() {
     return waitForRow(5, shadedRow()) && waitForRow(20, shadedRow());
 }
 
+std::optional<int> TmuxSession::exitStatus() const {
+    std::ifstream status(statusFile_);
+    int value = 0;
+    if (status >> value) return value;
+    return std::nullopt;
+}
+
 std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream status(statusFile_);
-        int value = 0;
-        if (status >> value) return value;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    std::optional<int> status;
+    if (eventually([&] { return (status = exitStatus()).has_value(); }, timeout)) return status;
     ADD_FAILURE() << "the program did not end; screen:\n" << screen();
     return std::nullopt;
 }
@@ -235,9 +296,14 @@ std::string TmuxSession::paneFormat(const std::string& format) {
 }
 
 int TmuxSession::programPid() {
-    const std::string shellPid = paneFormat("#{pane_pid}");
-    const std::string child = runCommand("pgrep -P " + shellPid + " | head -n1");
-    return child.empty() ? 0 : std::stoi(child);
+    int pid = 0;
+    eventually(
+        [&] {
+            std::ifstream file(pidFile_);
+            return static_cast<bool>(file >> pid);
+        },
+        10s);
+    return pid;
 }
 
 void TmuxSession::resize(int columns, int rows) {

@@ -1,6 +1,7 @@
 // Runs the built program in a real terminal emulator (tmux, 80x25) in its own folder, sends it
 // keys and mouse reports, and reads the screen back, waiting for expected text instead of
-// sleeping.
+// sleeping. At the end of the test the program is ended by its pid, and a test whose program
+// would not end fails.
 #pragma once
 
 #include <chrono>
@@ -66,17 +67,27 @@ class TmuxSession {
     bool waitForMenusClosed();
     // Waits for the program to end and returns its exit status.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The terminal goes away with the program in it, as when a remote connection drops: the
+    // terminal emulator ends. True when the program then ended by itself; one still running
+    // after a few seconds is killed.
+    bool hangUp();
     // A tmux format value of the pane, e.g. "#{alternate_on}".
     std::string paneFormat(const std::string& format);
+    // The program's process (0 if it never started), known from its start on.
     int programPid();
     void resize(int columns, int rows);
 
   private:
     std::string tmux(const std::string& arguments);
+    // The exit status the shell around the program wrote, once it has ended.
+    std::optional<int> exitStatus() const;
+    void endProgram();
 
     std::string socket_;
     std::filesystem::path statusFile_;
+    std::filesystem::path pidFile_;
     std::filesystem::path configFile_;
+    bool hungUp_ = false;
 };
 
 // Runs a shell command and returns its standard output.
