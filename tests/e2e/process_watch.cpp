@@ -93,6 +93,16 @@ bool hasDescendantNamed(pid_t pid, const std::string& name) {
     return false;
 }
 
+std::optional<std::uint64_t> bytesRead(pid_t pid) {
+    std::ifstream file(procFile(pid, "io"));
+    std::string name;
+    std::uint64_t value = 0;
+    while (file >> name >> value) {
+        if (name == "rchar:") return value;
+    }
+    return std::nullopt;
+}
+
 bool waitsForRecordLock(pid_t pid) {
     const std::optional<SleepingCall> call = sleepingCall(pid);
     return call && call->number == SYS_fcntl && call->arguments[1] == F_OFD_SETLKW;

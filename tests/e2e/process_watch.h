@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ bool sleepsUntilInput(pid_t pid);
 bool sleepsUntilInputWithChildren(pid_t pid);
 // Sleeps waiting for a record lock that another open of the file holds.
 bool waitsForRecordLock(pid_t pid);
+// The bytes the process has read so far, from the terminal and any file; nothing once it has
+// ended. Taken before and after sending input, it tells whether the program has read it.
+std::optional<std::uint64_t> bytesRead(pid_t pid);
 // Whether a process the process started, or one those started, runs the program `name`.
 bool hasDescendantNamed(pid_t pid, const std::string& name);
 

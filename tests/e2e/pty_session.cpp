@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e/process_watch.h"
 #include "support/shop_menus.h"
 
 #ifndef MERLANTO_BINARY
@@ -106,6 +107,33 @@ void PtySession::readFor(std::chrono::milliseconds duration) {
     const auto until = std::chrono::steady_clock::now() + duration;
     while (std::chrono::steady_clock::now() < until)
         readOnce(std::chrono::milliseconds(10));
+}
+
+bool PtySession::readUntilIdle(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!sleepsUntilInput(child_)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        readOnce(std::chrono::milliseconds(5));
+    }
+    // What it wrote before it went to sleep is all there is to read now.
+    for (std::size_t before = output_.size() + 1; before != output_.size();) {
+        before = output_.size();
+        readOnce(std::chrono::milliseconds(0));
+    }
+    return true;
+}
+
+bool PtySession::readUntilBytesRead(std::uint64_t bytes, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (bytesRead() < bytes) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        readOnce(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::uint64_t PtySession::bytesRead() const {
+    return merlanto::test::bytesRead(child_).value_or(0);
 }
 
 bool PtySession::waitForOutput(std::string_view text, std::chrono::milliseconds timeout) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -65,6 +66,13 @@ class TmuxSession {
     bool waitForMenuBar();
     // Waits until a command has returned and the close step has shaded the work area again.
     bool waitForMenusClosed();
+    // Waits until the program has acted on everything it has read and sleeps waiting for more,
+    // and the terminal has shown what it wrote: for a check that something did not happen.
+    bool waitUntilIdle();
+    // The bytes the program has read so far; with waitForBytesRead, whether input sent since
+    // has reached it.
+    std::uint64_t bytesRead();
+    bool waitForBytesRead(std::uint64_t bytes);
     // Waits for the program to end and returns its exit status.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // The terminal goes away with the program in it, as when a remote connection drops: the
@@ -78,7 +86,7 @@ class TmuxSession {
     void resize(int columns, int rows);
 
   private:
-    std::string tmux(const std::string& arguments);
+    std::string tmux(std::vector<std::string> arguments);
     // The exit status the shell around the program wrote, once it has ended.
     std::optional<int> exitStatus() const;
     void endProgram();
