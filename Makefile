@@ -8,6 +8,9 @@ BENCH_DIR ?= build-bench
 TIDY_DIR ?= build-tidy
 FUZZ_DIR ?= $(BUILD_DIR)/fuzz-build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Most tests spend their time waiting (on a terminal, on the program's pauses, on the disk)
+# rather than computing, so CTest runs twice as many at once as there are build jobs.
+TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 3
@@ -45,7 +48,7 @@ run: deps-run program
 	@cd data && ../$(BUILD_DIR)/merlanto
 
 test: deps-test build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS)
 
 # Every unit, behaviour and end-to-end test again, built with the address and undefined-behaviour
 # sanitizers (the fuzz targets have their own sanitized build).
@@ -53,7 +56,7 @@ test-sanitized: deps-test
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERLANTO_SANITIZE=ON \
 	    -DMERLANTO_WERROR=ON -DMERLANTO_BENCH=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS)
 
 # The static checks read the compile commands of a file-by-file build (the quick build's are of
 # whole layers); configuring it is enough, nothing is compiled.

@@ -24,6 +24,7 @@ for run in $(seq "$runs"); do
     result=$(grep -a 'tests passed' "$log" || echo "no summary")
     printf 'run %d: %.1f s  (%s; status %d; load average %s)\n' "$run" \
         "$(echo "$end - $start" | bc)" "$result" "$status" "$(cut -d' ' -f1 /proc/loadavg)"
-    grep -aE 'Test +#[0-9]+: .* sec$' "$log" | awk '{print $(NF-1), $4}' | sort -rn | head -n 5 |
-        sed 's/^/    /'
+    # sed reads to the end, so that sort is never cut off (a broken pipe would end the script).
+    grep -aE 'Test +#[0-9]+: .* sec$' "$log" | awk '{print $(NF-1), $4}' | sort -rn |
+        sed -n '1,5s/^/    /p'
 done
