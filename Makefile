@@ -9,14 +9,20 @@ BENCH_DIR ?= build-bench
 TIDY_DIR ?= build-tidy
 FUZZ_DIR ?= $(BUILD_DIR)/fuzz-build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Most tests spend their time waiting (on a terminal, on the program's pauses, on the disk)
+# rather than computing, so CTest runs twice as many at once as there are build jobs.
+TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 3
+RELEASE_CHECK_DIR ?= build-release-check
 
 # The project's own sources, for the format check and the static checks.
 SOURCES = $(shell find src tests bench -name '*.cpp' -o -name '*.h')
 
 .PHONY: all deps-run deps-test configure program build run test test-sanitized tidy \
-        check-format format fuzz install uninstall deb screenshots bench clean
+        check-format format fuzz fuzz-smoke release-check install uninstall deb screenshots bench \
+        clean
 
 all: build
 
@@ -45,7 +51,7 @@ run: deps-run program
 	@cd data && ../$(BUILD_DIR)/merlanto
 
 test: deps-test build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS)
 
 # Every unit, behaviour and end-to-end test again, built with the address and undefined-behaviour
 # sanitizers (the fuzz targets have their own sanitized build).
@@ -53,7 +59,7 @@ test-sanitized: deps-test
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERLANTO_SANITIZE=ON \
 	    -DMERLANTO_WERROR=ON -DMERLANTO_BENCH=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -E '^fuzz\.'
+	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS)
 
 # The static checks read the compile commands of a file-by-file build (the quick build's are of
 # whole layers); configuring it is enough, nothing is compiled.
@@ -69,9 +75,20 @@ check-format:
 format:
 	@clang-format -i $(SOURCES)
 
-# The fuzz targets at length (make test runs each for a few seconds only).
+# The fuzz targets, in a clang build of their own: at length, and briefly for CI (make test
+# builds and runs none of them).
 fuzz: deps-test
-	@tests/fuzz/run-fuzzers.sh $(CURDIR) $(FUZZ_DIR) clang++ $(FUZZ_SECONDS)
+	@tests/fuzz/run-fuzzers.sh $(CURDIR) $(FUZZ_DIR) clang++ $(FUZZ_SECONDS) $(JOBS)
+
+fuzz-smoke: deps-test
+	@tests/fuzz/run-fuzzers.sh $(CURDIR) $(FUZZ_DIR) clang++ $(FUZZ_SMOKE_SECONDS) $(JOBS)
+
+# The program as it is released, with warnings as errors: the optimiser of a Release build
+# sees, and warns about, what the quick build does not.
+release-check: deps-run
+	@cmake -S . -B $(RELEASE_CHECK_DIR) $(if $(wildcard $(RELEASE_CHECK_DIR)/CMakeCache.txt),,-G Ninja) \
+	    -DCMAKE_BUILD_TYPE=Release -DMERLANTO_WERROR=ON -DMERLANTO_TESTS=OFF -DMERLANTO_BENCH=OFF >/dev/null
+	@cmake --build $(RELEASE_CHECK_DIR) --target merlanto -j $(JOBS)
 
 # A release build, stripped, under $(DESTDIR)$(PREFIX). The build runs as the user; only the
 # copying needs root, and only where the user may not write (sudo, saying so). The compiler's
@@ -107,4 +124,5 @@ bench: deps-run
 	@bench/run-all.sh $(BENCH_DIR)
 
 clean:
-	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(DEB_DIR) $(BENCH_DIR) $(TIDY_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(RELEASE_CHECK_DIR) $(DEB_DIR) $(BENCH_DIR) \
+	    $(TIDY_DIR)

@@ -48,7 +48,10 @@ class CheckReport {
 };
 
 std::string quoted(std::string_view cp437) {
-    return "\"" + utf8FromCp437(cp437) + "\"";
+    // Appended rather than "\"" + text: GCC 12 at -O3 takes that for an overlapping copy.
+    std::string text = "\"";
+    text.append(utf8FromCp437(cp437)).append("\"");
+    return text;
 }
 
 // The two status texts the program writes in records of this kind.

@@ -35,7 +35,10 @@ std::string overlongTextProblem(const OverlongText& text) {
 
 std::string numberProblem(std::string_view cell, std::int64_t min, std::int64_t max,
                           std::int32_t& value) {
-    const std::size_t digitsFrom = cell.starts_with('-') ? 1 : 0;
+    // Built by appending: GCC 12 at -O3 takes "\"" + std::string(cell) for an overlapping copy.
+    std::string shown = "\"";
+    shown.append(cell).append("\"");
+    std::size_t digitsFrom = cell.starts_with('-') ? 1 : 0;
     const std::string_view digits = cell.substr(digitsFrom);
     const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
         return c >= '0' && c <= '9';

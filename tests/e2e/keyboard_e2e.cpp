@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/process_watch.h"
 #include "e2e/tmux_session.h"
 #include "support/test_folder.h"
 
@@ -17,6 +18,8 @@
 
 namespace merlanto::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 std::vector<int> keyBytes(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -76,10 +79,12 @@ TEST_P(Keyboard, KeysArriveAsThePcDeliversThem) {
         }
         expected.insert(expected.end(), key.bytes.begin(), key.bytes.end());
     }
-    // A lone Esc, with time for the terminal to tell it from an Alt combination.
+    // A lone Esc, and nothing more until the terminal has told it from an Alt combination and
+    // handed it on.
     session.keys("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     expected.push_back(27);
+    EXPECT_TRUE(eventually([&] { return keyBytes(file).size() >= expected.size(); }, 10s))
+        << "the probe never wrote the lone Esc";
     // Typed letters of the shop's language arrive as their code page 437 bytes.
     session.text("ñÑ¿¡áéíóúü°");
     for (int b : {0xA4, 0xA5, 0xA8, 0xAD, 0xA0, 0x82, 0xA1, 0xA2, 0xA3, 0x81, 0xF8}) {

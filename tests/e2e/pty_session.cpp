@@ -1,6 +1,7 @@
 #include "e2e/pty_session.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e/process_watch.h"
 #include "support/shop_menus.h"
 
 #ifndef MERLANTO_BINARY
@@ -59,10 +61,19 @@ PtySession::PtySession(const std::filesystem::path& folder, PtyOptions options)
     close(slave);
 }
 
+// A program still running at the end of the test is ended by its pid, the terminal still
+// there and read so that its last writes do not block it; one that will not end fails the test.
 PtySession::~PtySession() {
     if (!ended_ && child_ > 0) {
-        kill(child_, SIGKILL);
-        waitpid(child_, nullptr, 0);
+        kill(child_, SIGTERM);
+        const std::optional<int> status = waitForExit(std::chrono::seconds(10));
+        if (!status) {
+            ADD_FAILURE() << "the program did not end on SIGTERM at the end of the test: killed";
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        } else if (*status != 128 + SIGTERM) {
+            ADD_FAILURE() << "the program ended on SIGTERM with status " << *status;
+        }
     }
     if (master_ >= 0) close(master_);
 }
@@ -97,6 +108,33 @@ void PtySession::readFor(std::chrono::milliseconds duration) {
     const auto until = std::chrono::steady_clock::now() + duration;
     while (std::chrono::steady_clock::now() < until)
         readOnce(std::chrono::milliseconds(10));
+}
+
+bool PtySession::readUntilIdle(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!sleepsUntilInput(child_)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        readOnce(std::chrono::milliseconds(5));
+    }
+    // What it wrote before it went to sleep is all there is to read now.
+    for (std::size_t before = output_.size() + 1; before != output_.size();) {
+        before = output_.size();
+        readOnce(std::chrono::milliseconds(0));
+    }
+    return true;
+}
+
+bool PtySession::readUntilBytesRead(std::uint64_t bytes, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (bytesRead() < bytes) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        readOnce(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::uint64_t PtySession::bytesRead() const {
+    return merlanto::test::bytesRead(child_).value_or(0);
 }
 
 bool PtySession::waitForOutput(std::string_view text, std::chrono::milliseconds timeout) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,6 +38,13 @@ class PtySession {
     void send(std::string_view bytes);
     // Reads what the program writes for this long.
     void readFor(std::chrono::milliseconds duration);
+    // Reads what the program writes until it sleeps waiting for input with all of it written;
+    // false if it never did within the timeout.
+    bool readUntilIdle(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Reads what the program writes until it has read `bytes` bytes in all (see bytesRead).
+    bool readUntilBytesRead(std::uint64_t bytes,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    std::uint64_t bytesRead() const;
     // Reads until the output holds `text`; false after the timeout.
     bool waitForOutput(std::string_view text,
                        std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -8,16 +8,17 @@
 
 #include <ctime>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <thread>
 
+#include "e2e/process_watch.h"
 #include "e2e/tmux_session.h"
 #include "support/screen_text.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 // The shell runs /bin/sh with a prompt a test can wait for.
 SessionOptions withShell() {
@@ -42,7 +43,9 @@ TEST(ShellOnScreen, TypeACommandThenExitAndTheFrameIsRedrawn) {
     // Ctrl-C reaches the shell and the waiting program alike; only the shell reacts.
     session.text("sleep 30");
     session.keys("Enter");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int program = session.programPid();
+    ASSERT_TRUE(eventually([&] { return hasDescendantNamed(program, "sleep"); }, 10s))
+        << "the shell never ran the command";
     session.keys("C-c");
     ASSERT_TRUE(session.waitForRow(6, "tienda$"));
     session.text("exit");
@@ -82,32 +85,17 @@ TEST(ShellOnScreen, AShellKilledBeforeHandingBackTheTerminalLeavesTheProgramWork
     EXPECT_EQ(session.waitForExit(), 0);
 }
 
-// Ended, or a zombie nobody reaps: either way it no longer runs.
-bool processEnded(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return true;
-    const auto state = line.find(") ");
-    return state != std::string::npos && line[state + 2] == 'Z';
-}
-
 TEST(ShellOnScreen, AHangUpWhileTheShellRunsEndsTheProgram) {
     TestFolder folder;
-    const SessionOptions options = withShell();
-    auto session = std::make_unique<TmuxSession>(folder.path(), options);
-    ASSERT_TRUE(session->waitForMenuBar());
-    const int program = session->programPid();
-    ASSERT_GT(program, 0);
-    ASSERT_TRUE(session->choose("Nuevo", " Ms Dos Shell"));
-    ASSERT_TRUE(session->waitForRow(2, "tienda$"));
-    session.reset();  // the terminal goes away, as when a remote connection drops
-    bool ended = false;
-    for (int attempt = 0; attempt < 250 && !ended; ++attempt) {
-        ended = processEnded(program);
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(ended);
-    if (!ended) ::kill(program, SIGKILL);
+    SessionOptions options = withShell();
+    // The hang-up's SIGCONT can cancel the stop the leak checker of a sanitized build waits
+    // for, and leave the program spinning; its report would go to a terminal that is gone.
+    options.environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    TmuxSession session(folder.path(), options);
+    ASSERT_TRUE(session.waitForMenuBar());
+    ASSERT_TRUE(session.choose("Nuevo", " Ms Dos Shell"));
+    ASSERT_TRUE(session.waitForRow(2, "tienda$"));
+    EXPECT_TRUE(session.hangUp());  // the terminal goes away, as when a remote connection drops
 }
 
 std::string clockText(std::time_t when) {

@@ -109,12 +109,14 @@ TEST(TerminalInput, KeysAndClicksWhileTheWindowIsTooSmallAreNotActedOn) {
     ASSERT_TRUE(session.waitForMenuBar());
     session.resize(60, 20);
     ASSERT_TRUE(session.waitFor("80 columnas y 25 filas"));
+    const std::uint64_t before = session.bytesRead();
     session.click(6, 2);  // on "Nuevo"
     session.keys("M-n");
-    pauseFor(200);
+    // Read while the window is small: the press and the release (9 bytes each), Esc and n.
+    ASSERT_TRUE(session.waitForBytesRead(before + 9 + 9 + 2));
     session.resize(80, 25);
     EXPECT_TRUE(session.waitForRow(2, "Cambios"));
-    pauseFor(200);
+    ASSERT_TRUE(session.waitUntilIdle());
     EXPECT_EQ(session.screen().find(" Nueva pelicula de alquiler"), std::string::npos)
         << session.screen();
     EXPECT_EQ(session.row(5), shadedRow());
@@ -127,8 +129,9 @@ TEST(TerminalInput, AQuestionIsShownAgainAtOnceWhenTheWindowGrowsBack) {
     ASSERT_TRUE(startNewMember(session));
     session.resize(60, 20);
     ASSERT_TRUE(session.waitFor("80 columnas y 25 filas"));
+    const std::uint64_t before = session.bytesRead();
     session.line("XYZ");  // typed while the notice is up: not the answer
-    pauseFor(200);
+    ASSERT_TRUE(session.waitForBytesRead(before + 4));
     session.resize(80, 25);
     EXPECT_TRUE(session.waitFor(" Escriba el nombre completo del nuevo socio"));
     EXPECT_EQ(session.screen().find("XYZ"), std::string::npos) << session.screen();
@@ -187,12 +190,13 @@ TEST(TerminalInput, ATerminalThatGoesAwayWithoutAHangUpEndsTheProgramAsAHangUp) 
     options.controllingTerminal = false;  // so closing it sends no hang-up signal
     PtySession session(folder.path(), options);
     ASSERT_TRUE(session.waitForOutput("MERLANTO"));
-    session.readFor(milliseconds(200));
+    ASSERT_TRUE(session.readUntilIdle());
     // Halfway through a new member's name.
     ASSERT_TRUE(session.choose("Socio", " Nuevo socio"));
     ASSERT_TRUE(session.waitForOutput("Escriba el nombre completo"));
+    const std::uint64_t before = session.bytesRead();
     session.send("Ana");
-    session.readFor(milliseconds(100));
+    ASSERT_TRUE(session.readUntilBytesRead(before + 3));
     session.closeTerminal();
     EXPECT_EQ(session.waitForExit(std::chrono::seconds(5)), 128 + SIGHUP);
     EXPECT_EQ(std::filesystem::file_size(folder.path() / "socios.mto"), 0u);
@@ -237,13 +241,13 @@ TEST_P(MetaSendsEscape, IsLeftAsTheUserHadItAroundTheShellAndAtTheEnd) {
     options.environment = {"COMSPEC=" + child.string()};
     PtySession session(folder.path(), options);
     ASSERT_TRUE(session.waitForOutput("MERLANTO"));
-    session.readFor(milliseconds(200));
+    ASSERT_TRUE(session.readUntilIdle());
     EXPECT_EQ(lastMetaMode(session.output()), 'h') << "the program runs with it set";
     ASSERT_TRUE(session.choose("Nuevo", " Ms Dos Shell"));
     ASSERT_TRUE(session.waitForOutput("THE-CHILD-RAN"));
     const std::size_t childRan = session.output().find("THE-CHILD-RAN");
     EXPECT_EQ(lastMetaMode(session.output(), childRan), c.userSetting) << "while the child runs";
-    session.readFor(milliseconds(300));
+    ASSERT_TRUE(session.readUntilIdle());
     EXPECT_EQ(lastMetaMode(session.output()), 'h') << "back in the program";
     session.send("\033e");
     EXPECT_EQ(session.waitForExit(), 0);

@@ -1,6 +1,10 @@
 #include "e2e/tmux_session.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "e2e/process_watch.h"
+#include "store/file_descriptor.h"
 #include "support/screen_text.h"
 #include "support/shop_menus.h"
 
@@ -23,6 +29,54 @@ namespace merlanto::test {
 namespace {
 
 std::atomic<int> sessionCounter{0};
+
+using namespace std::chrono_literals;
+
+// The actions a spawned program starts with, released on every way out.
+class SpawnActions {
+  public:
+    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+    posix_spawn_file_actions_t* get() { return &actions_; }
+
+  private:
+    posix_spawn_file_actions_t actions_{};
+};
+
+// Runs a program found on the PATH, with no shell between (a test sends tmux hundreds of
+// commands), and returns its standard output; its errors go nowhere.
+std::string outputOf(const std::vector<std::string>& arguments) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    FileDescriptor reading(ends[0]);
+    FileDescriptor writing(ends[1]);
+    SpawnActions actions;
+    posix_spawn_file_actions_adddup2(actions.get(), writing.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], actions.get(), nullptr, argv.data(), environ) != 0) {
+        throw std::runtime_error("cannot run " + arguments[0]);
+    }
+    writing.close();
+    std::string output;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t count = ::read(reading.get(), buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        output.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return output;
+}
 
 std::string sgrReport(int button, int column, int row, char final) {
     return "\033[<" + std::to_string(button) + ";" + std::to_string(column) + ";" +
@@ -59,6 +113,7 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder, const SessionOptio
     const auto where = folder.empty() ? std::filesystem::current_path() : folder;
     socket_ = "merlanto-e2e-" + std::to_string(getpid()) + "-" + std::to_string(sessionCounter++);
     statusFile_ = where / ("." + socket_ + ".status");
+    pidFile_ = where / ("." + socket_ + ".pid");
     configFile_ = where / ("." + socket_ + ".conf");
     {
         std::ofstream config(configFile_);
@@ -76,38 +131,90 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder, const SessionOptio
     std::string arguments;
     for (const auto& argument : options.arguments)
         arguments += " " + shellQuote(argument);
+    // A shell of its own writes down its pid and becomes the program: the test knows the
+    // program's process from its first instant, before it could end or be replaced.
+    const std::string recordPid =
+        "sh -c " + shellQuote("echo $$ > " + shellQuote(pidFile_.string()) + " && exec \"$@\"") +
+        " program ";
     const std::string program =
-        setup + "cd " + shellQuote(where.string()) + " && env " + environment + " " + user +
-        shellQuote(options.program.empty() ? MERLANTO_BINARY : options.program) + arguments +
-        "; echo $? > " + shellQuote(statusFile_.string()) + "; exec sleep 3600";
-    tmux("-f " + shellQuote(configFile_.string()) + " new-session -d -x " +
-         std::to_string(options.columns) + " -y " + std::to_string(options.rows) + " " +
-         shellQuote("sh -c " + shellQuote(program)));
+        setup + "cd " + shellQuote(where.string()) + " && " + recordPid + "env " + environment +
+        " " + user + shellQuote(options.program.empty() ? MERLANTO_BINARY : options.program) +
+        arguments + "; echo $? > " + shellQuote(statusFile_.string()) + "; exec sleep 3600";
+    tmux({"-f", configFile_.string(), "new-session", "-d", "-x", std::to_string(options.columns),
+          "-y", std::to_string(options.rows), "sh -c " + shellQuote(program)});
 }
 
 TmuxSession::~TmuxSession() {
     // A destructor may not throw: a tmux that cannot be run is reported as the test's failure.
     try {
-        tmux("kill-server");
+        if (!hungUp_) {
+            endProgram();
+            tmux({"kill-server"});
+        }
     } catch (const std::exception& error) {
         ADD_FAILURE() << "cannot end the tmux session: " << error.what();
     }
     std::error_code ignored;  // leftovers in a test folder are removed with the folder
     std::filesystem::remove(statusFile_, ignored);
+    std::filesystem::remove(pidFile_, ignored);
     std::filesystem::remove(configFile_, ignored);
 }
 
-std::string TmuxSession::tmux(const std::string& arguments) {
-    return runCommand("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+// Ended by its pid while its terminal and the shell around it are still there. Left to the end
+// of the terminal, the program could outlive the test; and one built with the leak checker can
+// spin for ever, as the hang-up's SIGCONT cancels the stop the checker waits for.
+void TmuxSession::endProgram() {
+    if (exitStatus()) return;
+    const int pid = programPid();
+    if (pid <= 0) {
+        ADD_FAILURE() << "the program never started";
+        return;
+    }
+    const ProcessHandle program(pid);
+    if (exitStatus()) return;  // it ended meanwhile, and the number may be another's by now
+    if (!program.end(SIGTERM, 10s)) {
+        ADD_FAILURE() << "the program did not end on SIGTERM at the end of the test: killed";
+        return;
+    }
+    std::optional<int> status;
+    eventually([&] { return (status = exitStatus()).has_value(); }, 5s);
+    if (status != 128 + SIGTERM) {
+        ADD_FAILURE() << "the program ended on SIGTERM with status "
+                      << (status ? std::to_string(*status) : "unknown");
+    }
+}
+
+bool TmuxSession::hangUp() {
+    const bool endedBefore = exitStatus().has_value();
+    const ProcessHandle program(endedBefore ? 0 : programPid());
+    tmux({"kill-server"});
+    hungUp_ = true;
+    if (endedBefore) return true;
+    if (!program.valid()) {
+        ADD_FAILURE() << "the program's process is not known";
+        return false;
+    }
+    if (program.waitForEnd(10s)) return true;
+    program.end(SIGKILL, 0ms);
+    return false;
+}
+
+std::string TmuxSession::tmux(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"tmux", "-L", socket_});
+    return outputOf(arguments);
 }
 
 void TmuxSession::keys(const std::string& tmuxKeys) {
-    tmux("send-keys " + tmuxKeys);
+    std::vector<std::string> arguments = {"send-keys"};
+    std::istringstream names(tmuxKeys);
+    for (std::string name; names >> name;)
+        arguments.push_back(name);
+    tmux(arguments);
 }
 
 void TmuxSession::text(const std::string& literal) {
     // "--" so that a text such as "-7" is not taken for an option of send-keys.
-    tmux("send-keys -l -- " + shellQuote(literal));
+    tmux({"send-keys", "-l", "--", literal});
 }
 
 void TmuxSession::line(const std::string& literal) {
@@ -116,11 +223,13 @@ void TmuxSession::line(const std::string& literal) {
 }
 
 void TmuxSession::hex(const std::vector<int>& bytes) {
-    std::ostringstream out;
-    out << "send-keys -H";
-    for (int b : bytes)
-        out << " " << std::hex << b;
-    tmux(out.str());
+    std::vector<std::string> arguments = {"send-keys", "-H"};
+    for (int b : bytes) {
+        std::ostringstream out;
+        out << std::hex << b;
+        arguments.push_back(out.str());
+    }
+    tmux(arguments);
 }
 
 void TmuxSession::press(int column, int row) {
@@ -171,7 +280,7 @@ bool TmuxSession::choose(std::string_view menu, std::string_view item, By by) {
 }
 
 std::string TmuxSession::screen(bool colours) {
-    return tmux(std::string("capture-pane -p") + (colours ? " -e" : ""));
+    return colours ? tmux({"capture-pane", "-p", "-e"}) : tmux({"capture-pane", "-p"});
 }
 
 std::string TmuxSession::row(int row) {
@@ -212,41 +321,79 @@ bool TmuxSession::waitForRow(int rowNumber, const std::string& text,
 
 bool TmuxSession::waitForMenuBar() {
     if (!waitFor("* MERLANTO  v1.0 *")) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    return true;
+    // The first screen shows before the start-up's pause and mouse reset, which discard a click
+    // that comes before the menu bar is polled. Once the program sleeps waiting for input, it
+    // is polling the menu bar.
+    const int pid = programPid();
+    if (eventually([&] { return sleepsUntilInputWithChildren(pid); }, 10s)) return true;
+    ADD_FAILURE() << "the program never came to wait for input at the menu bar; screen:\n"
+                  << screen();
+    return false;
 }
 
 bool TmuxSession::waitForMenusClosed() {
     return waitForRow(5, shadedRow()) && waitForRow(20, shadedRow());
 }
 
-std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream status(statusFile_);
-        int value = 0;
-        if (status >> value) return value;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+bool TmuxSession::waitUntilIdle() {
+    const int pid = programPid();
+    if (!eventually([&] { return sleepsUntilInputWithChildren(pid); }, 10s)) {
+        ADD_FAILURE() << "the program never came to wait for input; screen:\n" << screen();
+        return false;
     }
+    // Everything the program wrote is on the terminal's input by now; a command of its own gives
+    // tmux a turn to take it in before the next look at the screen.
+    paneFormat("#{pane_pid}");
+    return true;
+}
+
+std::uint64_t TmuxSession::bytesRead() {
+    return merlanto::test::bytesRead(programPid()).value_or(0);
+}
+
+bool TmuxSession::waitForBytesRead(std::uint64_t bytes) {
+    const int pid = programPid();
+    if (eventually([&] { return merlanto::test::bytesRead(pid).value_or(0) >= bytes; }, 10s)) {
+        return true;
+    }
+    ADD_FAILURE() << "the program never read the input sent to it";
+    return false;
+}
+
+std::optional<int> TmuxSession::exitStatus() const {
+    std::ifstream status(statusFile_);
+    int value = 0;
+    if (status >> value) return value;
+    return std::nullopt;
+}
+
+std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
+    std::optional<int> status;
+    if (eventually([&] { return (status = exitStatus()).has_value(); }, timeout)) return status;
     ADD_FAILURE() << "the program did not end; screen:\n" << screen();
     return std::nullopt;
 }
 
 std::string TmuxSession::paneFormat(const std::string& format) {
-    std::string value = tmux("display-message -p " + shellQuote(format));
+    std::string value = tmux({"display-message", "-p", format});
     while (!value.empty() && value.back() == '\n')
         value.pop_back();
     return value;
 }
 
 int TmuxSession::programPid() {
-    const std::string shellPid = paneFormat("#{pane_pid}");
-    const std::string child = runCommand("pgrep -P " + shellPid + " | head -n1");
-    return child.empty() ? 0 : std::stoi(child);
+    int pid = 0;
+    eventually(
+        [&] {
+            std::ifstream file(pidFile_);
+            return static_cast<bool>(file >> pid);
+        },
+        10s);
+    return pid;
 }
 
 void TmuxSession::resize(int columns, int rows) {
-    tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+    tmux({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
 }  // namespace merlanto::test

@@ -1,9 +1,11 @@
 // Runs the built program in a real terminal emulator (tmux, 80x25) in its own folder, sends it
 // keys and mouse reports, and reads the screen back, waiting for expected text instead of
-// sleeping.
+// sleeping. At the end of the test the program is ended by its pid, and a test whose program
+// would not end fails.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -71,19 +73,36 @@ class TmuxSession {
     bool waitForMenuBar();
     // Waits until a command has returned and the close step has shaded the work area again.
     bool waitForMenusClosed();
+    // Waits until the program has acted on everything it has read and sleeps waiting for more,
+    // and the terminal has shown what it wrote: for a check that something did not happen.
+    bool waitUntilIdle();
+    // The bytes the program has read so far; with waitForBytesRead, whether input sent since
+    // has reached it.
+    std::uint64_t bytesRead();
+    bool waitForBytesRead(std::uint64_t bytes);
     // Waits for the program to end and returns its exit status.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The terminal goes away with the program in it, as when a remote connection drops: the
+    // terminal emulator ends. True when the program then ended by itself; one still running
+    // after a few seconds is killed.
+    bool hangUp();
     // A tmux format value of the pane, e.g. "#{alternate_on}".
     std::string paneFormat(const std::string& format);
+    // The program's process (0 if it never started), known from its start on.
     int programPid();
     void resize(int columns, int rows);
 
   private:
-    std::string tmux(const std::string& arguments);
+    std::string tmux(std::vector<std::string> arguments);
+    // The exit status the shell around the program wrote, once it has ended.
+    std::optional<int> exitStatus() const;
+    void endProgram();
 
     std::string socket_;
     std::filesystem::path statusFile_;
+    std::filesystem::path pidFile_;
     std::filesystem::path configFile_;
+    bool hungUp_ = false;
 };
 
 // Runs a shell command and returns its standard output.

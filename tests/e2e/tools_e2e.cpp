@@ -136,7 +136,7 @@ TEST(Tools, APageChosenWithAHeldPressStaysUntilTheNextClick) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     session.release(61, 13);
     ASSERT_TRUE(session.waitFor(" PULSE UNA TECLA O HAGA CLICK PARA CONTINUAR"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(session.waitUntilIdle());  // the release taken
     EXPECT_NE(session.screen().find("-- Programado por: TRUV SOFTWARE --"), std::string::npos)
         << session.screen();
     session.click(10, 10);

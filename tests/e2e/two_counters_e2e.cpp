@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "e2e/file_waits.h"
+#include "e2e/process_watch.h"
 #include "e2e/tmux_session.h"
 #include "store/records.h"
 #include "support/record_builders.h"
@@ -304,13 +305,13 @@ TEST_F(TwoCountersE2e, ACopyKilledInTheMiddleOfAWriteLeavesTheOtherGoingOn) {
 
     newMovieUpToThePrice(a, "Perdida", "9");
     a.line("100");
-    for (int attempt = 0; attempt < 250 && !fs::exists(marker); ++attempt)
-        std::this_thread::sleep_for(20ms);
-    ASSERT_TRUE(fs::exists(marker)) << "A never reached the write";
+    ASSERT_TRUE(eventually([&] { return fs::exists(marker); }, 5s)) << "A never reached the write";
     EXPECT_EQ(fs::file_size(file("nuevas.mto")), MovieRecord::size + MovieRecord::size / 2);
 
     startMovieRental(b, "7");
-    std::this_thread::sleep_for(300ms);
+    const int pidOfB = b.programPid();
+    EXPECT_TRUE(eventually([&] { return waitsForRecordLock(pidOfB); }, 10s))
+        << "B did not wait for the lock A holds";
     EXPECT_EQ(b.screen().find(" Titulo      : Titanic"), std::string::npos)
         << "B read the movies file while A was writing it";
 

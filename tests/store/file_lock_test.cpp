@@ -17,9 +17,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "e2e/process_watch.h"
 #include "store/file_descriptor.h"
 #include "store/file_steps.h"
 #include "support/lock_refusal.h"
@@ -49,10 +49,24 @@ class HeldLock {
 };
 
 // Runs the step on a thread while the lock is held and tells whether it had to wait for the
-// lock's release; the step always ends once the lock is gone.
+// lock's release: whether the thread came to sleep in the lock's wait before the step ended. The
+// step always ends once the lock is gone.
 bool stepWaitsFor(HeldLock& held, const std::function<void()>& step) {
-    std::future<void> done = std::async(std::launch::async, step);
-    const bool waited = done.wait_for(200ms) == std::future_status::timeout;
+    std::promise<pid_t> started;
+    std::future<pid_t> thread = started.get_future();
+    std::future<void> done = std::async(std::launch::async, [&] {
+        started.set_value(::gettid());
+        step();
+    });
+    const pid_t tid = thread.get();
+    bool waited = false;
+    const bool settled = test::eventually(
+        [&] {
+            waited = test::waitsForRecordLock(tid);
+            return waited || done.wait_for(0s) == std::future_status::ready;
+        },
+        10s);
+    if (!settled) ADD_FAILURE() << "the step neither ended nor waited for the lock";
     held.release();
     if (done.wait_for(10s) != std::future_status::ready) {
         ADD_FAILURE() << "the step never ended";
@@ -164,7 +178,10 @@ TEST_F(FileLocks, AnotherProcessWaitsForTheLockAndThenAppends) {
     char ignored = 0;
     ASSERT_EQ(::read(ready[0], &ignored, 1), 0);
     ::close(ready[0]);
-    std::this_thread::sleep_for(200ms);
+    const test::ProcessHandle appending(child);
+    // Until it sleeps in the lock's wait, or has ended without waiting.
+    test::eventually([&] { return test::waitsForRecordLock(child) || appending.ended(); }, 10s);
+    EXPECT_TRUE(test::waitsForRecordLock(child)) << "the other process did not wait for the lock";
     int status = 0;
     EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the other process did not wait";
     EXPECT_EQ(std::filesystem::file_size("socios.mto"), 2 * MemberRecord::size);

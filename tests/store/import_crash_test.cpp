@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "e2e/process_watch.h"
 #include "store/file_steps.h"
 #include "store/import_journal.h"
 #include "store/record_batch.h"
@@ -181,10 +181,13 @@ class Halfway {
     int release_[2];
 };
 
-bool stillRunningAfter(pid_t child, std::chrono::milliseconds wait) {
-    std::this_thread::sleep_for(wait);
-    int status = 0;
-    return ::waitpid(child, &status, WNOHANG) == 0;
+// Whether the child comes to sleep waiting for a record lock (rather than ending, or running on
+// without one).
+bool waitsForALock(pid_t child) {
+    const test::ProcessHandle process(child);
+    test::eventually([&] { return test::waitsForRecordLock(child) || process.ended(); },
+                     std::chrono::seconds(10));
+    return test::waitsForRecordLock(child);
 }
 
 TEST(ImportRunning, ACounterAppendAndASecondImportWaitAndGoAfterIt) {
@@ -206,8 +209,8 @@ TEST(ImportRunning, ACounterAppendAndASecondImportWaitAndGoAfterIt) {
     const pid_t second =
         inChild([] { appendBatch<GameRecord>(GAMES_FILE, gamesFrom(20'000, 5, -1, [] {})); });
     // Both wait for the first import's lock, and neither touches its note.
-    EXPECT_TRUE(stillRunningAfter(counter, std::chrono::milliseconds(300)));
-    EXPECT_TRUE(stillRunningAfter(second, std::chrono::milliseconds(0)));
+    EXPECT_TRUE(waitsForALock(counter));
+    EXPECT_TRUE(waitsForALock(second));
     EXPECT_EQ(test::readFileBytes(importNoteName(GAMES_FILE)), noteOfFirst);
     EXPECT_EQ(fs::file_size(GAMES_FILE), (1u + block) * GameRecord::size);
 
@@ -249,7 +252,7 @@ TEST(ImportRunning, ARepairWaitsForItAndFindsNothingToCut) {
         }
     });
     // The repair must not take the running import's note for that of one that died.
-    EXPECT_TRUE(stillRunningAfter(repair, std::chrono::milliseconds(300)));
+    EXPECT_TRUE(waitsForALock(repair));
     halfway.release();
     for (const pid_t child : {import, repair}) {
         const int status = statusOf(child);
