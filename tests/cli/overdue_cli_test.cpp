@@ -137,6 +137,25 @@ TEST_F(Overdue, ABrokenHistoryLineIsToldAndTheListStillPrinted) {
     EXPECT_NE(run.out.find("Titanic"), std::string::npos);
 }
 
+// A title or a name holding terminal commands (clear the screen, set the window's title) shows
+// them as their glyphs, in the table and in the CSV, and ends no output early.
+TEST(OverdueText, ShowsControlCharactersOfStoredTextsAsGlyphs) {
+    TestFolder folder;
+    const std::string hostile = "Mal\x1b[2J\x1b]0;x\x07";
+    writeRecords<MovieRecord>(MOVIES_FILE, {rentedTo(movie({.code = 5, .title = hostile}), 15)});
+    writeRecords<MemberRecord>(MEMBERS_FILE, {member({.name = hostile, .code = 15})});
+    for (const std::string format : {"text", "csv"}) {
+        const CliRun run = runMerlanto(folder.path(), {"overdue", "--format", format});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << format;
+        EXPECT_EQ(run.out.find('\x07'), std::string::npos) << format;
+        EXPECT_NE(run.out.find("Mal←[2J←]0;x•"), std::string::npos) << format << ": " << run.out;
+    }
+    // The JSON holds the stored bytes as code page 437 text, as the export writes them.
+    const CliRun json = runMerlanto(folder.path(), {"overdue", "--format", "json"});
+    EXPECT_EQ(nlohmann::json::parse(json.out)[0]["title"], "Mal←[2J←]0;x•");
+}
+
 TEST(OverdueElsewhere, RunsOnTheFolderGivenAndOnAnEmptyOne) {
     TestFolder folder;
     std::filesystem::create_directory("tienda");
