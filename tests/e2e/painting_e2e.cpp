@@ -18,7 +18,7 @@
 #include "console/terminal_description.h"
 #include "console/terminal_glyphs.h"
 #include "console/terminal_palette.h"
-#include "e2e/process_waits.h"
+#include "e2e/process_watch.h"
 #include "e2e/pty_session.h"
 #include "e2e/tmux_session.h"
 #include "support/test_folder.h"

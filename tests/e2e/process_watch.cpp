@@ -41,6 +41,24 @@ std::vector<pid_t> childrenOf(pid_t pid) {
     return children;
 }
 
+// The value of a line of /proc/PID/status, such as "State" or "ShdPnd".
+std::string statusField(pid_t pid, const std::string& name) {
+    std::ifstream status(procFile(pid, "status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(name + ":")) return line.substr(name.size() + 1);
+    }
+    return "";
+}
+
+bool pending(pid_t pid, int signal) {
+    const unsigned long long bit = 1ULL << (signal - 1);
+    for (const char* field : {"ShdPnd", "SigPnd"}) {
+        const std::string mask = statusField(pid, field);
+        if (!mask.empty() && (std::stoull(mask, nullptr, 16) & bit) != 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // /proc/PID/syscall holds "running" for a task on a processor, or the number of the call it
@@ -115,6 +133,15 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+bool waitUntilStopped(pid_t pid) {
+    return eventually([pid] { return statusField(pid, "State").find('T') != std::string::npos; },
+                      std::chrono::seconds(10));
+}
+
+bool waitUntilTaken(pid_t pid, int signal) {
+    return eventually([pid, signal] { return !pending(pid, signal); }, std::chrono::seconds(10));
 }
 
 ProcessHandle::ProcessHandle(pid_t pid) : fd_(pid > 0 ? openPidfd(pid) : -1) {}

@@ -38,6 +38,12 @@ bool hasDescendantNamed(pid_t pid, const std::string& name);
 // Tests `condition` every few milliseconds until it holds; false if it never did in `timeout`.
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
+// True once the process is stopped; false if it is not within ten seconds.
+bool waitUntilStopped(pid_t pid);
+// True once `signal` sent to the process is no longer pending: its handler has it. False if it
+// is still pending after ten seconds.
+bool waitUntilTaken(pid_t pid, int signal);
+
 // A process held by a pidfd.
 class ProcessHandle {
   public:
