@@ -57,7 +57,7 @@ test: deps-test build
 # sanitizers (the fuzz targets have their own sanitized build).
 test-sanitized: deps-test
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERLANTO_SANITIZE=ON \
-	    -DMERLANTO_WERROR=ON -DMERLANTO_BENCH=OFF >/dev/null
+	    -DMERLANTO_UNITY=ON -DMERLANTO_WERROR=ON -DMERLANTO_BENCH=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS)
 

@@ -96,7 +96,8 @@ bool CsvReader::next(CsvRow& row) {
         };
         // Bytes of the row go into its cells only while it has no problem.
         auto keep = [&](const char* from, const char* to) {
-            if (row.problem.empty()) cell->append(from, to);
+            // By length: GCC 12 at -O3 takes the iterator form for an overlapping copy.
+            if (row.problem.empty()) cell->append(from, static_cast<std::size_t>(to - from));
         };
         State state = State::fieldStart;
         bool anyByte = false;

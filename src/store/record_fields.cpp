@@ -38,12 +38,12 @@ std::string numberProblem(std::string_view cell, std::int64_t min, std::int64_t 
     // Built by appending: GCC 12 at -O3 takes "\"" + std::string(cell) for an overlapping copy.
     std::string shown = "\"";
     shown.append(cell).append("\"");
-    std::size_t digitsFrom = cell.starts_with('-') ? 1 : 0;
+    const std::size_t digitsFrom = cell.starts_with('-') ? 1 : 0;
     const std::string_view digits = cell.substr(digitsFrom);
     const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
         return c >= '0' && c <= '9';
     });
-    if (!allDigits) return "\"" + std::string(cell) + "\" is not a whole number";
+    if (!allDigits) return shown + " is not a whole number";
     std::int64_t parsed = 0;
     const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), parsed);
     if (error == std::errc() && end == cell.data() + cell.size() && parsed >= min &&
@@ -51,8 +51,7 @@ std::string numberProblem(std::string_view cell, std::int64_t min, std::int64_t 
         value = static_cast<std::int32_t>(parsed);
         return {};
     }
-    return "\"" + std::string(cell) + "\" is out of range (" + std::to_string(min) + " to " +
-           std::to_string(max) + ")";
+    return shown + " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")";
 }
 
 std::string textProblem(std::string_view cell, std::size_t capacity, std::string& bytes) {
