@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <utility>
+
 #include "base/program_end.h"
 #include "console/pc_keys.h"
 
@@ -25,34 +27,22 @@ void Console::write(std::uint8_t byte) {
     screen_.write(byte);
 }
 
-// The byte a key test peeked at, or the next one from the terminal.
-std::uint8_t Console::nextByte() {
-    if (peeked_) {
-        const std::uint8_t byte = *peeked_;
-        peeked_.reset();
-        return byte;
-    }
+// The key a key test found, or the next one from the terminal.
+PcKey Console::nextKey() {
+    if (peeked_) return *std::exchange(peeked_, std::nullopt);
     presentScreen();
     for (;;) {
-        const auto byte = terminal_.pollByte(untilInput);
+        const auto key = terminal_.pollKey(untilInput);
         checkInterrupt();
-        if (byte) return *byte;
+        if (key) return *key;
     }
 }
 
-// A key byte for the program, remembering whether it was the 0 of an extended key whose scan
-// code is still to come.
-std::uint8_t Console::takeKey() {
-    const std::uint8_t byte = nextByte();
-    scanCodeLeft_ = !scanCodeLeft_ && byte == keys::extended;
-    return byte;
-}
-
-// A key wait that took only the 0 of an extended key left its scan code: it is part of that
-// key, not a letter typed at the new line.
+// A key wait that took only the 0 of an extended key left its scan code pending: it is part of
+// that key, not a letter typed at the new line.
 void Console::editLine() {
-    if (scanCodeLeft_) takeKey();
-    input_.edit([this] { return takeKey(); }, [this](std::uint8_t byte) { write(byte); });
+    pendingScanCode_.reset();
+    input_.edit([this] { return nextKey(); }, [this](std::uint8_t byte) { write(byte); });
 }
 
 // The next byte of the input line, editing a new line when it is used up.
@@ -167,13 +157,21 @@ void Console::skipLine() {
 }
 
 std::uint8_t Console::waitKey() {
-    return takeKey();
+    if (pendingScanCode_) {
+        checkInterrupt();
+        return *std::exchange(pendingScanCode_, std::nullopt);
+    }
+    const PcKey key = nextKey();
+    if (key.extended()) pendingScanCode_ = key.scanCode;
+    return key.byte;
 }
 
-WholeKey Console::waitWholeKey() {
-    const std::uint8_t key = waitKey();
-    if (key != keys::extended) return {key, false};
-    return {waitKey(), true};
+PcKey Console::waitWholeKey() {
+    if (pendingScanCode_) {
+        checkInterrupt();
+        return extendedKey(*std::exchange(pendingScanCode_, std::nullopt));
+    }
+    return nextKey();
 }
 
 // Sleeps until a key, a mouse report or an interrupt comes, unless the poll cycles must go on:
@@ -181,7 +179,7 @@ WholeKey Console::waitWholeKey() {
 // looked at yet.
 bool Console::keyWaiting() {
     checkInterrupt();
-    if (peeked_) return true;
+    if (peeked_ || pendingScanCode_) return true;
     presentScreen();
     const MouseReport pointer = terminal_.mouse();
     const bool reportSinceLastTest = pointer.serial != testedSerial_;
@@ -189,7 +187,7 @@ bool Console::keyWaiting() {
     const std::chrono::milliseconds wait = pointer.leftDown      ? kHeldButtonSlice
                                            : reportSinceLastTest ? std::chrono::milliseconds(0)
                                                                  : untilInput;
-    peeked_ = terminal_.pollByte(wait);
+    peeked_ = terminal_.pollKey(wait);
     checkInterrupt();
     return peeked_.has_value();
 }

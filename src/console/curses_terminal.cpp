@@ -107,7 +107,7 @@ void CursesTerminal::forgetShown() {
     repaintDue_ = true;
 }
 
-std::optional<std::uint8_t> CursesTerminal::pollByte(std::chrono::milliseconds maxWait) {
+std::optional<PcKey> CursesTerminal::pollKey(std::chrono::milliseconds maxWait) {
     if (!input_.hasKey() && active_) waitForInput(maxWait);
     return input_.takeKey();
 }

@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "console/pc_keys.h"
 #include "console/terminal.h"
 
 namespace merlanto {
@@ -32,22 +33,6 @@ inline constexpr std::chrono::milliseconds kEscapeWait{25};
 inline constexpr std::chrono::milliseconds kSequenceWait{100};
 // The longest sequence held; a longer one is broken and dropped whole.
 inline constexpr std::size_t kLongestSequence = 32;
-
-// One PC key: an ordinary key is its code page 437 byte (never 0); an extended key is byte 0
-// with its scan code.
-struct PcKey {
-    std::uint8_t byte = 0;
-    std::uint8_t scanCode = 0;
-    bool extended() const { return byte == 0; }
-    bool operator==(const PcKey&) const = default;
-};
-
-constexpr PcKey ordinaryKey(std::uint8_t byte) {
-    return PcKey{byte, 0};
-}
-constexpr PcKey extendedKey(std::uint8_t scanCode) {
-    return PcKey{0, scanCode};
-}
 
 // A mouse report as the terminal sent it: the xterm button code (low bits the button, 32 for
 // motion, 64 for the wheel), the cell counted from 0, and whether it is a release (SGR form).

@@ -14,7 +14,7 @@ bool printable(std::uint8_t byte) {
 
 }  // namespace
 
-void InputLine::edit(const std::function<std::uint8_t()>& nextKey,
+void InputLine::edit(const std::function<PcKey()>& nextKey,
                      const std::function<void(std::uint8_t)>& echo) {
     // The characters of the line being replaced, for recall.
     std::string previous;
@@ -42,11 +42,11 @@ void InputLine::edit(const std::function<std::uint8_t()>& nextKey,
     };
 
     for (;;) {
-        const std::uint8_t key = nextKey();
+        const PcKey pressed = nextKey();
+        // Extended keys do nothing while a line is edited.
+        if (pressed.extended()) continue;
+        const std::uint8_t key = pressed.byte;
         switch (key) {
-            case keys::extended:
-                nextKey();  // the scan code: extended keys do nothing while a line is edited
-                break;
             case keys::backspace:
             case keys::ctrlS:
                 if (typed > 0) removeLast();

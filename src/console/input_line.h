@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "console/pc_keys.h"
+
 namespace merlanto {
 
 class InputLine {
@@ -20,10 +22,9 @@ class InputLine {
     std::uint8_t peek() const { return bytes_[position_]; }
     void advance() { ++position_; }
 
-    // Edits a new line: key bytes come from `nextKey`, the echo goes to `echo`. Enter makes the
-    // typed characters, then 13 and 10, the new input line.
-    void edit(const std::function<std::uint8_t()>& nextKey,
-              const std::function<void(std::uint8_t)>& echo);
+    // Edits a new line: keys come from `nextKey`, the echo goes to `echo`. Enter makes the typed
+    // characters, then 13 and 10, the new input line.
+    void edit(const std::function<PcKey()>& nextKey, const std::function<void(std::uint8_t)>& echo);
 
   private:
     std::array<std::uint8_t, capacity> bytes_{};

@@ -86,11 +86,11 @@ bool InputPump::sleepUntilReadable(std::optional<InputTime> wakeAt) {
     return ready > 0 && (watched[0].revents & POLLIN) != 0;
 }
 
-std::optional<std::uint8_t> InputPump::takeKey() {
+std::optional<PcKey> InputPump::takeKey() {
     if (keys_.empty()) return std::nullopt;
-    const std::uint8_t byte = keys_.front();
+    const PcKey key = keys_.front();
     keys_.pop_front();
-    return byte;
+    return key;
 }
 
 void InputPump::dropInput() {
@@ -124,8 +124,7 @@ void InputPump::takeEvents() {
     while (const auto event = decoder_.next()) {
         if (const auto* key = std::get_if<PcKey>(&*event)) {
             if (tooSmallForTheScreen(size_)) continue;
-            keys_.push_back(key->byte);
-            if (key->extended()) keys_.push_back(key->scanCode);
+            keys_.push_back(*key);
         } else if (const auto* report = std::get_if<MouseButtonReport>(&*event)) {
             if (!tooSmallForTheScreen(size_)) applyMouseReport(mouse_, *report);
         } else if (std::holds_alternative<BreakKey>(*event)) {

@@ -30,7 +30,7 @@ class InputPump {
     std::optional<InputTime> deadline() const { return decoder_.deadline(); }
 
     bool hasKey() const { return !keys_.empty(); }
-    std::optional<std::uint8_t> takeKey();
+    std::optional<PcKey> takeKey();
     // Forgets the keys read and any sequence held: they were not meant for the program.
     void dropInput();
     // Forgets a sequence held: the terminal was away meanwhile, so its rest is not coming.
@@ -53,7 +53,7 @@ class InputPump {
 
     int fd_;
     InputDecoder decoder_;
-    std::deque<std::uint8_t> keys_;
+    std::deque<PcKey> keys_;
     MouseReport mouse_;
     bool hungUp_ = false;
     WindowSize size_;

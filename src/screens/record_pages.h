@@ -29,7 +29,7 @@ std::int64_t pageThroughRecords(Console& console, Mouse& mouse, std::string_view
         console.writeText(PAGE_KEY_PROMPT);
         mouse.reset();
         mouse.show();
-        if (console.waitWholeKey().code == keys::escape) return ScanStep::stop;
+        if (console.waitWholeKey() == ordinaryKey(keys::escape)) return ScanStep::stop;
         console.clearWindow();
         return ScanStep::next;
     });

@@ -1,6 +1,6 @@
 // A probe of the real terminal's keyboard: it takes over the terminal as the program does and
-// writes every key byte it is given, one per line, to keys.txt in the current folder, until it
-// reads the letter q.
+// writes the PC bytes of every key it is given (an extended key as 0 and its scan code), one per
+// line, to keys.txt in the current folder, until it reads the letter q.
 #include <cstdio>
 
 #include "console/curses_terminal.h"
@@ -12,11 +12,12 @@ int main() {
     std::fprintf(out, "ready\n");
     std::fflush(out);
     for (;;) {
-        const auto byte = terminal.pollByte(std::chrono::milliseconds(100));
-        if (!byte) continue;
-        std::fprintf(out, "%d\n", *byte);
+        const auto key = terminal.pollKey(std::chrono::milliseconds(100));
+        if (!key) continue;
+        std::fprintf(out, "%d\n", key->byte);
+        if (key->extended()) std::fprintf(out, "%d\n", key->scanCode);
         std::fflush(out);
-        if (*byte == 'q') break;
+        if (*key == merlanto::ordinaryKey('q')) break;
     }
     std::fclose(out);
     terminal.restore();

@@ -108,12 +108,12 @@ int main() {
     for (int frame = 0;; ++frame) {
         terminal.present(screen);
         writeScreen(screen, frame);
-        std::optional<std::uint8_t> key;
+        std::optional<merlanto::PcKey> key;
         while (!key) {
-            key = terminal.pollByte(merlanto::untilInput);
+            key = terminal.pollKey(merlanto::untilInput);
             if (terminal.pendingInterrupt().terminateSignal != 0) return 1;
         }
-        if (*key == 'q') break;
+        if (*key == merlanto::ordinaryKey('q')) break;
         for (int changes = between(random, 1, 4); changes > 0; --changes)
             change(screen, random);
     }

@@ -181,7 +181,7 @@ ChildOutcome ScriptedTerminal::runChild(const std::vector<std::string>& programs
     return started;
 }
 
-std::optional<std::uint8_t> ScriptedTerminal::pollByte(std::chrono::milliseconds) {
+std::optional<PcKey> ScriptedTerminal::pollKey(std::chrono::milliseconds) {
     if (presentedVersion_ != snapshotVersion_) {
         snapshots_.push_back(presented_);
         snapshotVersion_ = presentedVersion_;
@@ -191,7 +191,13 @@ std::optional<std::uint8_t> ScriptedTerminal::pollByte(std::chrono::milliseconds
     events_.pop_front();
     switch (event.kind) {
         case Kind::byte:
-            return static_cast<std::uint8_t>(event.a);
+            if (event.a != keys::extended) return ordinaryKey(static_cast<std::uint8_t>(event.a));
+            if (!events_.empty() && events_.front().kind == Kind::byte) {
+                const Event scanCode = events_.front();
+                events_.pop_front();
+                return extendedKey(static_cast<std::uint8_t>(scanCode.a));
+            }
+            break;
         case Kind::move:
         case Kind::press:
         case Kind::release:

@@ -59,6 +59,8 @@ class ScriptedTerminal : public Terminal {
     // Script steps, in the order the program will meet them.
     ScriptedTerminal& type(std::string_view utf8);  // typed text, converted to code page 437
     ScriptedTerminal& line(std::string_view utf8);  // typed text and Enter
+    // A key byte as the PC gives it: 0 and the byte right after it are one extended key (0 then
+    // a scan code); a 0 with no byte right after it stands for nothing, as a typed NUL.
     ScriptedTerminal& byte(std::uint8_t value);
     ScriptedTerminal& key(Key key);
     ScriptedTerminal& alt(char letter);                // Alt+letter or Alt+digit
@@ -100,7 +102,7 @@ class ScriptedTerminal : public Terminal {
 
     // Terminal
     void present(const Screen& screen) override;
-    std::optional<std::uint8_t> pollByte(std::chrono::milliseconds maxWait) override;
+    std::optional<PcKey> pollKey(std::chrono::milliseconds maxWait) override;
     void takePendingInput() override {}  // mouse steps happen at waits and pauses
     MouseReport mouse() override { return mouse_; }
     int mouseButtons() override { return mouseButtons_; }
