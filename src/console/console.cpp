@@ -27,14 +27,29 @@ void Console::write(std::uint8_t byte) {
     screen_.write(byte);
 }
 
-// The key a key test found, or the next one from the terminal.
-PcKey Console::nextKey() {
+// The key a key test found, or the next key or paste from the terminal.
+KeyInput Console::nextInput() {
     if (peeked_) return *std::exchange(peeked_, std::nullopt);
-    presentScreen();
     for (;;) {
-        const auto key = terminal_.pollKey(untilInput);
+        presentScreen();
+        auto input = terminal_.pollInput(untilInput);
         checkInterrupt();
-        if (key) return *key;
+        if (input) return std::move(*input);
+    }
+}
+
+// A paste where the program reads keys, not lines: none of it is taken as keys, and the shop
+// keeper hears it refused.
+void Console::refusePaste() {
+    write(keys::bell);
+}
+
+// The next key; a paste meanwhile is refused.
+PcKey Console::nextKey() {
+    for (;;) {
+        const KeyInput input = nextInput();
+        if (const auto* key = std::get_if<PcKey>(&input)) return *key;
+        refusePaste();
     }
 }
 
@@ -42,7 +57,7 @@ PcKey Console::nextKey() {
 // that key, not a letter typed at the new line.
 void Console::editLine() {
     pendingScanCode_.reset();
-    input_.edit([this] { return nextKey(); }, [this](std::uint8_t byte) { write(byte); });
+    input_.edit([this] { return nextInput(); }, [this](std::uint8_t byte) { write(byte); });
 }
 
 // The next byte of the input line, editing a new line when it is used up.
@@ -187,9 +202,15 @@ bool Console::keyWaiting() {
     const std::chrono::milliseconds wait = pointer.leftDown      ? kHeldButtonSlice
                                            : reportSinceLastTest ? std::chrono::milliseconds(0)
                                                                  : untilInput;
-    peeked_ = terminal_.pollKey(wait);
+    std::optional<KeyInput> input = terminal_.pollInput(wait);
     checkInterrupt();
-    return peeked_.has_value();
+    if (!input) return false;
+    if (const auto* key = std::get_if<PcKey>(&*input)) {
+        peeked_ = *key;
+        return true;
+    }
+    refusePaste();
+    return false;
 }
 
 void Console::pause(int milliseconds) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/input_line.h"
+#include "console/key_input.h"
 #include "console/pc_keys.h"
 #include "console/screen.h"
 #include "console/terminal.h"
@@ -62,6 +63,8 @@ class Console {
     PcKey waitWholeKey();
     // True when a key byte is waiting: a key from the terminal, or a pending scan code.
     bool keyWaiting();
+    // Where a key is read, a paste is no key: it is dropped whole, with the bell. Where a line is
+    // edited, a paste types its first line as typing would, and no Enter.
     void pause(int milliseconds);
 
     // Makes everything written so far visible (the console does this itself before every wait).
@@ -71,7 +74,9 @@ class Console {
   private:
     void checkInterrupt();
     void write(std::uint8_t byte);
+    KeyInput nextInput();
     PcKey nextKey();
+    void refusePaste();
     void editLine();
     std::uint8_t peekInput();
 

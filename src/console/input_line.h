@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/pc_keys.h"
+#include "console/key_input.h"
 
 namespace merlanto {
 
@@ -22,9 +22,11 @@ class InputLine {
     std::uint8_t peek() const { return bytes_[position_]; }
     void advance() { ++position_; }
 
-    // Edits a new line: keys come from `nextKey`, the echo goes to `echo`. Enter makes the typed
-    // characters, then 13 and 10, the new input line.
-    void edit(const std::function<PcKey()>& nextKey, const std::function<void(std::uint8_t)>& echo);
+    // Edits a new line: keys and pastes come from `nextInput`, the echo goes to `echo`. Enter
+    // makes the typed characters, then 13 and 10, the new input line. A paste is typed up to its
+    // first line end, its control bytes left out; the rest of it is dropped.
+    void edit(const std::function<KeyInput()>& nextInput,
+              const std::function<void(std::uint8_t)>& echo);
 
   private:
     std::array<std::uint8_t, capacity> bytes_{};

@@ -2,6 +2,7 @@
 // writes the PC bytes of every key it is given (an extended key as 0 and its scan code), one per
 // line, to keys.txt in the current folder, until it reads the letter q.
 #include <cstdio>
+#include <variant>
 
 #include "console/curses_terminal.h"
 
@@ -12,8 +13,9 @@ int main() {
     std::fprintf(out, "ready\n");
     std::fflush(out);
     for (;;) {
-        const auto key = terminal.pollKey(std::chrono::milliseconds(100));
-        if (!key) continue;
+        const auto input = terminal.pollInput(std::chrono::milliseconds(100));
+        const auto* key = input ? std::get_if<merlanto::PcKey>(&*input) : nullptr;
+        if (key == nullptr) continue;
         std::fprintf(out, "%d\n", key->byte);
         if (key->extended()) std::fprintf(out, "%d\n", key->scanCode);
         std::fflush(out);

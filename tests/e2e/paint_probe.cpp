@@ -108,12 +108,12 @@ int main() {
     for (int frame = 0;; ++frame) {
         terminal.present(screen);
         writeScreen(screen, frame);
-        std::optional<merlanto::PcKey> key;
+        std::optional<merlanto::KeyInput> key;
         while (!key) {
-            key = terminal.pollKey(merlanto::untilInput);
+            key = terminal.pollInput(merlanto::untilInput);
             if (terminal.pendingInterrupt().terminateSignal != 0) return 1;
         }
-        if (*key == merlanto::ordinaryKey('q')) break;
+        if (*key == merlanto::KeyInput{merlanto::ordinaryKey('q')}) break;
         for (int changes = between(random, 1, 4); changes > 0; --changes)
             change(screen, random);
     }

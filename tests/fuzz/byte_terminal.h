@@ -20,9 +20,10 @@ class ByteTerminal : public Terminal {
     explicit ByteTerminal(std::span<const std::uint8_t> keys) : keys_(keys) {}
 
     void present(const Screen& screen) override { presented_ = &screen; }
-    std::optional<PcKey> pollKey(std::chrono::milliseconds) override {
+    std::optional<KeyInput> pollInput(std::chrono::milliseconds) override {
         const std::uint8_t byte = nextByte();
-        return byte == keys::extended ? extendedKey(nextByte()) : ordinaryKey(byte);
+        if (byte == keys::extended) return extendedKey(nextByte());
+        return ordinaryKey(byte);
     }
     void takePendingInput() override {}
     MouseReport mouse() override { return {}; }

@@ -63,6 +63,9 @@ class ScriptedTerminal : public Terminal {
     // a scan code); a 0 with no byte right after it stands for nothing, as a typed NUL.
     ScriptedTerminal& byte(std::uint8_t value);
     ScriptedTerminal& key(Key key);
+    // Bytes pasted in a terminal that marks pastes (UTF-8, line ends as the terminal sends them),
+    // as the decoder hands them over.
+    ScriptedTerminal& paste(std::string_view bytes);
     ScriptedTerminal& alt(char letter);                // Alt+letter or Alt+digit
     ScriptedTerminal& mouseMove(int column, int row);  // pointer cell, counted from 0
     ScriptedTerminal& mousePress();
@@ -102,7 +105,7 @@ class ScriptedTerminal : public Terminal {
 
     // Terminal
     void present(const Screen& screen) override;
-    std::optional<PcKey> pollKey(std::chrono::milliseconds maxWait) override;
+    std::optional<KeyInput> pollInput(std::chrono::milliseconds maxWait) override;
     void takePendingInput() override {}  // mouse steps happen at waits and pauses
     MouseReport mouse() override { return mouse_; }
     int mouseButtons() override { return mouseButtons_; }
@@ -113,7 +116,7 @@ class ScriptedTerminal : public Terminal {
     ChildOutcome runChild(const std::vector<std::string>& programs) override;
 
   private:
-    enum class Kind { byte, move, press, release, clock, breakKey, terminate, action };
+    enum class Kind { byte, paste, move, press, release, clock, breakKey, terminate, action };
     struct Event {
         Kind kind;
         int a = 0;
@@ -126,6 +129,7 @@ class ScriptedTerminal : public Terminal {
 
     std::deque<Event> events_;
     std::vector<std::function<void()>> actions_;  // Event::a of an action step indexes them
+    std::vector<std::string> pastes_;             // and of a paste step, these
     std::vector<Screen> snapshots_;
     Screen presented_;
     std::uint64_t presentedVersion_ = ~std::uint64_t{0};  // of the cells, for the snapshots
