@@ -223,6 +223,16 @@ void Console::presentScreen() {
     terminal_.present(screen_);
 }
 
+void Console::restoreScreen(const Screen& earlier) {
+    screen_.restore(earlier);
+}
+
+void Console::lookForInterrupt() {
+    terminal_.takePendingInput();
+    checkInterrupt();
+    presentScreen();
+}
+
 CalendarTime Console::readClock() {
     return terminal_.localTime();
 }

@@ -69,6 +69,12 @@ class Console {
 
     // Makes everything written so far visible (the console does this itself before every wait).
     void presentScreen();
+    // Puts the screen back as it was (Screen::restore).
+    void restoreScreen(const Screen& earlier);
+    // While the program waits on something outside the console (another counter's lock): reads
+    // what has arrived without taking any key, keeps the screen shown, and acts on Ctrl-C or a
+    // request to end at once.
+    void lookForInterrupt();
     CalendarTime readClock();
 
   private:

@@ -17,7 +17,7 @@ void searchMovieByCode(Counter& counter) {
     openWorkPanel(console, 40, 17);
     bool found = false;
     // Read to the end: codes are not unique, and the shop keeper sees every movie with one.
-    scanRecords(MOVIES_FILE, movie, [&](MovieScan&) {
+    scanRecords(MOVIES_FILE, movie, &counter.lockWaits, [&](MovieScan&) {
         if (movie.code != counter.lookupCode) return ScanStep::next;
         found = true;
         writeReturnDateCard(console, movie);

@@ -85,6 +85,8 @@ class ScriptedTerminal : public Terminal {
     void setMouseButtons(int buttons) { mouseButtons_ = buttons; }
     // Ctrl-Break arriving while the program is busy, not at a wait.
     void signalBreakNow() { interrupt_.breakKey = true; }
+    // A request to end (SIGTERM, SIGHUP) arriving the same way.
+    void signalTerminationNow(int signal) { interrupt_.terminateSignal = signal; }
     // What every later child request answers; until set, the first program offered starts. No
     // child is really run.
     void setChildOutcome(ChildOutcome outcome) { childOutcome_ = outcome; }
