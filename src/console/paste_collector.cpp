@@ -29,7 +29,7 @@ bool PasteCollector::take(std::uint8_t byte) {
 }
 
 std::string PasteCollector::finish() {
-    const std::string text = pastedText(kept_);
+    std::string text = pastedText(kept_);
     kept_.clear();
     endMatched_ = 0;
     return text;

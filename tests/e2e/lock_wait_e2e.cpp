@@ -161,6 +161,7 @@ TEST_P(ImportWaiting, EndsAtOnceOnTheSignal) {
 
     std::vector<std::string> arguments = {MERLANTO_BINARY, "import", "movies", "movies.csv"};
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -122,7 +122,7 @@ TEST(PasteE2e, APasteSplitAcrossReadsIsOnePaste) {
 
 // A script in `folder` that runs `body` (in which PROGRAM names the program) with bash.
 fs::path script(const fs::path& folder, const std::string& body) {
-    const fs::path path = folder / "run.sh";
+    fs::path path = folder / "run.sh";
     std::ofstream(path) << "#!/bin/bash\nPROGRAM=" << shellQuote(MERLANTO_BINARY) << "\n" << body;
     fs::permissions(path, fs::perms::owner_all);
     return path;
