@@ -120,6 +120,31 @@ TEST(PasteE2e, APasteSplitAcrossReadsIsOnePaste) {
     EXPECT_FALSE(fs::exists(folder.path() / "merlanto.log"));
 }
 
+// Marking pastes is asked of a terminal whose description has it, and of no other: there a
+// paste comes as typed keys, as it always did.
+TEST(PasteE2e, OnlyATerminalThatMarksPastesIsAskedTo) {
+    for (const char* term : {"xterm-256color", "screen"}) {
+        SCOPED_TRACE(term);
+        TestFolder folder;
+        PtyOptions options;
+        options.term = term;
+        PtySession session(folder.path(), options);
+        ASSERT_TRUE(session.waitForOutput("MERLANTO"));
+        session.readFor(milliseconds(300));
+        const bool marks = std::string_view(term) == "xterm-256color";
+        EXPECT_EQ(session.output().find("\033[?2004h") != std::string::npos, marks);
+        session.send("\033e");
+        EXPECT_EQ(session.waitForExit(), 0);
+        const std::size_t on = session.output().rfind("\033[?2004h");
+        const std::size_t off = session.output().rfind("\033[?2004l");
+        if (marks) {
+            EXPECT_TRUE(off != std::string::npos && off > on) << "marking left on at the end";
+        } else {
+            EXPECT_EQ(off, std::string::npos);
+        }
+    }
+}
+
 // A script in `folder` that runs `body` (in which PROGRAM names the program) with bash.
 fs::path script(const fs::path& folder, const std::string& body) {
     fs::path path = folder / "run.sh";
