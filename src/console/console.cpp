@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <utility>
+
 #include "base/program_end.h"
 #include "console/pc_keys.h"
 
@@ -25,34 +27,37 @@ void Console::write(std::uint8_t byte) {
     screen_.write(byte);
 }
 
-// The byte a key test peeked at, or the next one from the terminal.
-std::uint8_t Console::nextByte() {
-    if (peeked_) {
-        const std::uint8_t byte = *peeked_;
-        peeked_.reset();
-        return byte;
-    }
-    presentScreen();
+// The key a key test found, or the next key or paste from the terminal.
+KeyInput Console::nextInput() {
+    if (peeked_) return *std::exchange(peeked_, std::nullopt);
     for (;;) {
-        const auto byte = terminal_.pollByte(untilInput);
+        presentScreen();
+        auto input = terminal_.pollInput(untilInput);
         checkInterrupt();
-        if (byte) return *byte;
+        if (input) return std::move(*input);
     }
 }
 
-// A key byte for the program, remembering whether it was the 0 of an extended key whose scan
-// code is still to come.
-std::uint8_t Console::takeKey() {
-    const std::uint8_t byte = nextByte();
-    scanCodeLeft_ = !scanCodeLeft_ && byte == keys::extended;
-    return byte;
+// A paste where the program reads keys, not lines: none of it is taken as keys, and the shop
+// keeper hears it refused.
+void Console::refusePaste() {
+    write(keys::bell);
 }
 
-// A key wait that took only the 0 of an extended key left its scan code: it is part of that
-// key, not a letter typed at the new line.
+// The next key; a paste meanwhile is refused.
+PcKey Console::nextKey() {
+    for (;;) {
+        const KeyInput input = nextInput();
+        if (const auto* key = std::get_if<PcKey>(&input)) return *key;
+        refusePaste();
+    }
+}
+
+// A key wait that took only the 0 of an extended key left its scan code pending: it is part of
+// that key, not a letter typed at the new line.
 void Console::editLine() {
-    if (scanCodeLeft_) takeKey();
-    input_.edit([this] { return takeKey(); }, [this](std::uint8_t byte) { write(byte); });
+    pendingScanCode_.reset();
+    input_.edit([this] { return nextInput(); }, [this](std::uint8_t byte) { write(byte); });
 }
 
 // The next byte of the input line, editing a new line when it is used up.
@@ -167,13 +172,21 @@ void Console::skipLine() {
 }
 
 std::uint8_t Console::waitKey() {
-    return takeKey();
+    if (pendingScanCode_) {
+        checkInterrupt();
+        return *std::exchange(pendingScanCode_, std::nullopt);
+    }
+    const PcKey key = nextKey();
+    if (key.extended()) pendingScanCode_ = key.scanCode;
+    return key.byte;
 }
 
-WholeKey Console::waitWholeKey() {
-    const std::uint8_t key = waitKey();
-    if (key != keys::extended) return {key, false};
-    return {waitKey(), true};
+PcKey Console::waitWholeKey() {
+    if (pendingScanCode_) {
+        checkInterrupt();
+        return extendedKey(*std::exchange(pendingScanCode_, std::nullopt));
+    }
+    return nextKey();
 }
 
 // Sleeps until a key, a mouse report or an interrupt comes, unless the poll cycles must go on:
@@ -181,7 +194,7 @@ WholeKey Console::waitWholeKey() {
 // looked at yet.
 bool Console::keyWaiting() {
     checkInterrupt();
-    if (peeked_) return true;
+    if (peeked_ || pendingScanCode_) return true;
     presentScreen();
     const MouseReport pointer = terminal_.mouse();
     const bool reportSinceLastTest = pointer.serial != testedSerial_;
@@ -189,9 +202,15 @@ bool Console::keyWaiting() {
     const std::chrono::milliseconds wait = pointer.leftDown      ? kHeldButtonSlice
                                            : reportSinceLastTest ? std::chrono::milliseconds(0)
                                                                  : untilInput;
-    peeked_ = terminal_.pollByte(wait);
+    std::optional<KeyInput> input = terminal_.pollInput(wait);
     checkInterrupt();
-    return peeked_.has_value();
+    if (!input) return false;
+    if (const auto* key = std::get_if<PcKey>(&*input)) {
+        peeked_ = *key;
+        return true;
+    }
+    refusePaste();
+    return false;
 }
 
 void Console::pause(int milliseconds) {
@@ -202,6 +221,16 @@ void Console::pause(int milliseconds) {
 
 void Console::presentScreen() {
     terminal_.present(screen_);
+}
+
+void Console::restoreScreen(const Screen& earlier) {
+    screen_.restore(earlier);
+}
+
+void Console::lookForInterrupt() {
+    terminal_.takePendingInput();
+    checkInterrupt();
+    presentScreen();
 }
 
 CalendarTime Console::readClock() {

@@ -11,17 +11,12 @@
 #include <string_view>
 
 #include "console/input_line.h"
+#include "console/key_input.h"
+#include "console/pc_keys.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 
 namespace merlanto {
-
-// One whole key as the shop keeper pressed it: an ordinary key's byte, or an extended key's
-// scan code with `extended` set.
-struct WholeKey {
-    std::uint8_t code = 0;
-    bool extended = false;
-};
 
 class Console {
   public:
@@ -59,31 +54,43 @@ class Console {
     std::uint8_t readChar();
     void skipLine();
 
-    // Single key bytes: an extended key is 0, then its scan code at the next read. A scan code
-    // left waiting this way is read by the next key read, but never typed into a new input line.
+    // Single key bytes: an extended key is 0, then its scan code (the pending scan code) at the
+    // next read. A scan code left pending this way is read by the next key read, but never typed
+    // into a new input line.
     std::uint8_t waitKey();
-    // Takes both bytes of an extended key, so nothing of it is left for the menus afterwards.
-    WholeKey waitWholeKey();
+    // One whole key, so nothing of it is left for the menus afterwards; a scan code a key read
+    // left pending is the rest of its extended key.
+    PcKey waitWholeKey();
+    // True when a key byte is waiting: a key from the terminal, or a pending scan code.
     bool keyWaiting();
+    // Where a key is read, a paste is no key: it is dropped whole, with the bell. Where a line is
+    // edited, a paste types its first line as typing would, and no Enter.
     void pause(int milliseconds);
 
     // Makes everything written so far visible (the console does this itself before every wait).
     void presentScreen();
+    // Puts the screen back as it was (Screen::restore).
+    void restoreScreen(const Screen& earlier);
+    // While the program waits on something outside the console (another counter's lock): reads
+    // what has arrived without taking any key, keeps the screen shown, and acts on Ctrl-C or a
+    // request to end at once.
+    void lookForInterrupt();
     CalendarTime readClock();
 
   private:
     void checkInterrupt();
     void write(std::uint8_t byte);
-    std::uint8_t nextByte();
-    std::uint8_t takeKey();
+    KeyInput nextInput();
+    PcKey nextKey();
+    void refusePaste();
     void editLine();
     std::uint8_t peekInput();
 
     Terminal& terminal_;
     Screen screen_;
     InputLine input_;
-    std::optional<std::uint8_t> peeked_;
-    bool scanCodeLeft_ = false;
+    std::optional<PcKey> peeked_;  // the key a key test found, not yet read
+    std::optional<std::uint8_t> pendingScanCode_;
     std::uint64_t testedSerial_ = 0;  // the pointer report the last key test saw
 };
 

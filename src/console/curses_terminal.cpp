@@ -107,9 +107,9 @@ void CursesTerminal::forgetShown() {
     repaintDue_ = true;
 }
 
-std::optional<std::uint8_t> CursesTerminal::pollByte(std::chrono::milliseconds maxWait) {
-    if (!input_.hasKey() && active_) waitForInput(maxWait);
-    return input_.takeKey();
+std::optional<KeyInput> CursesTerminal::pollInput(std::chrono::milliseconds maxWait) {
+    if (!input_.hasInput() && active_) waitForInput(maxWait);
+    return input_.takeInput();
 }
 
 // Sleeps in the terminal until there is something for the program: a key, a change of the
@@ -122,7 +122,7 @@ void CursesTerminal::waitForInput(std::chrono::milliseconds maxWait) {
     bool inputReadable = false;
     for (;;) {
         lookAtInput(inputReadable);
-        if (input_.hasKey() || input_.mouse().serial != serial || signals::endRequest() != 0 ||
+        if (input_.hasInput() || input_.mouse().serial != serial || signals::endRequest() != 0 ||
             input_.hungUp()) {
             return;
         }

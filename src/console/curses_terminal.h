@@ -1,9 +1,9 @@
 // The real terminal, described by the terminfo database of ncurses: the screen is painted by
 // the program's own painter (code page 437 shown as Unicode glyphs, or the terminal's
 // line-drawing set outside UTF-8, in the PC colours), one write per update; the bytes typed are
-// read raw and turned into PC key bytes and mouse reports by the input decoder. It repaints on
-// a resize, gives the terminal back on a stop and takes it again on continuing, and restores the
-// terminal on every way out, a crash included.
+// read raw and turned into whole PC keys, pastes and mouse reports by the input decoder. It
+// repaints on a resize, gives the terminal back on a stop and takes it again on continuing, and
+// restores the terminal on every way out, a crash included.
 #pragma once
 
 #include <chrono>
@@ -34,7 +34,7 @@ class CursesTerminal : public Terminal {
     CursesTerminal& operator=(const CursesTerminal&) = delete;
 
     void present(const Screen& screen) override;
-    std::optional<std::uint8_t> pollByte(std::chrono::milliseconds maxWait) override;
+    std::optional<KeyInput> pollInput(std::chrono::milliseconds maxWait) override;
     void takePendingInput() override;
     MouseReport mouse() override { return input_.mouse(); }
     int mouseButtons() override { return mouseButtons_; }

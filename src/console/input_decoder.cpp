@@ -5,6 +5,7 @@
 #include "base/cp437.h"
 #include "console/key_sequences.h"
 #include "console/pc_keys.h"
+#include "console/utf8_steps.h"
 
 namespace merlanto {
 
@@ -12,43 +13,6 @@ namespace {
 
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kDelete = 127;
-
-// Bytes in a UTF-8 character that starts with `lead`; 0 for a byte that starts none.
-std::size_t utf8LengthOf(std::uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// Whether `byte` may stand at `position` (from 1) of a character begun with `lead`: overlong
-// forms, surrogates and code points past U+10FFFF are not UTF-8.
-bool fitsUtf8(std::uint8_t lead, std::size_t position, std::uint8_t byte) {
-    if (byte < 0x80 || byte > 0xBF) return false;
-    if (position != 1) return true;
-    switch (lead) {
-        case 0xE0:
-            return byte >= 0xA0;
-        case 0xED:
-            return byte <= 0x9F;
-        case 0xF0:
-            return byte >= 0x90;
-        case 0xF4:
-            return byte <= 0x8F;
-        default:
-            return true;
-    }
-}
-
-char32_t decodeUtf8(std::string_view bytes) {
-    const auto lead = static_cast<std::uint8_t>(bytes[0]);
-    char32_t codePoint = bytes.size() == 2   ? (lead & 0x1F)
-                         : bytes.size() == 3 ? (lead & 0x0F)
-                                             : (lead & 0x07);
-    for (std::size_t i = 1; i < bytes.size(); ++i)
-        codePoint = (codePoint << 6) | (static_cast<std::uint8_t>(bytes[i]) & 0x3F);
-    return codePoint;
-}
 
 }  // namespace
 
@@ -86,6 +50,9 @@ void InputDecoder::settle(InputTime now) {
             break;
         case State::utf8:
             emitLatin1(held_);
+            break;
+        case State::paste:
+            events_.push_back(Paste{paste_.finish()});
             break;
         default:
             break;  // a begun sequence that never ended: dropped
@@ -135,6 +102,9 @@ void InputDecoder::take(std::uint8_t byte, InputTime at) {
             return;
         case State::utf8:
             inUtf8(byte, at);
+            return;
+        case State::paste:
+            inPaste(byte, at);
             return;
     }
 }
@@ -199,8 +169,13 @@ void InputDecoder::inControlSequence(std::uint8_t byte, InputTime at) {
     }
     if (isFinalByte(byte)) {
         held_.push_back(static_cast<char>(byte));
-        if (!broken_) completeControlSequence();
+        const bool pasteBegins = !broken_ && held_ == kPasteStart;
+        if (!broken_ && !pasteBegins) completeControlSequence();
         dropHeld();
+        if (pasteBegins) {
+            state_ = State::paste;
+            deadline_ = at + kPasteWait;
+        }
         return;
     }
     // A control byte or one of 127-255 cannot stand inside: the sequence is broken and dropped,
@@ -268,6 +243,14 @@ void InputDecoder::inUtf8(std::uint8_t byte, InputTime at) {
     emitCharacter(codePoint);
 }
 
+// Everything up to the end marker is pasted text, Esc and control bytes included.
+void InputDecoder::inPaste(std::uint8_t byte, InputTime at) {
+    deadline_ = at + kPasteWait;
+    if (!paste_.take(byte)) return;
+    events_.push_back(Paste{paste_.finish()});
+    state_ = State::idle;
+}
+
 void InputDecoder::hold(std::uint8_t byte, State state, InputTime deadline) {
     held_.push_back(static_cast<char>(byte));
     state_ = state;
@@ -284,6 +267,7 @@ void InputDecoder::holdInside(std::uint8_t byte, State state, InputTime at) {
 }
 
 void InputDecoder::dropHeld() {
+    if (state_ == State::paste) paste_.finish();
     held_.clear();
     state_ = State::idle;
     broken_ = false;

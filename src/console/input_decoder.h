@@ -1,6 +1,6 @@
-// What the bytes from the terminal mean: PC keys, mouse reports, the terminal's answers to the
-// program's own questions and changes of the window size, in the order they came. Pure logic:
-// the bytes and the time they were read go in; nothing here reads a terminal or a clock.
+// What the bytes from the terminal mean: PC keys, pastes, mouse reports, the terminal's answers
+// to the program's own questions and changes of the window size, in the order they came. Pure
+// logic: the bytes and the time they were read go in; nothing here reads a terminal or a clock.
 //
 // A key or mouse sequence that has begun is held until it is whole or its time is up, and an
 // unknown or broken one is dropped whole, never typed. A held sequence is only settled after the
@@ -18,6 +18,9 @@
 #include <variant>
 #include <vector>
 
+#include "console/key_input.h"
+#include "console/paste_collector.h"
+#include "console/pc_keys.h"
 #include "console/terminal.h"
 
 namespace merlanto {
@@ -32,22 +35,8 @@ inline constexpr std::chrono::milliseconds kEscapeWait{25};
 inline constexpr std::chrono::milliseconds kSequenceWait{100};
 // The longest sequence held; a longer one is broken and dropped whole.
 inline constexpr std::size_t kLongestSequence = 32;
-
-// One PC key: an ordinary key is its code page 437 byte (never 0); an extended key is byte 0
-// with its scan code.
-struct PcKey {
-    std::uint8_t byte = 0;
-    std::uint8_t scanCode = 0;
-    bool extended() const { return byte == 0; }
-    bool operator==(const PcKey&) const = default;
-};
-
-constexpr PcKey ordinaryKey(std::uint8_t byte) {
-    return PcKey{byte, 0};
-}
-constexpr PcKey extendedKey(std::uint8_t scanCode) {
-    return PcKey{0, scanCode};
-}
+// How long a begun paste waits for its next bytes before what came is taken as the whole paste.
+inline constexpr std::chrono::milliseconds kPasteWait{1000};
 
 // A mouse report as the terminal sent it: the xterm button code (low bits the button, 32 for
 // motion, 64 for the wheel), the cell counted from 0, and whether it is a release (SGR form).
@@ -79,7 +68,7 @@ struct Resize {
     bool operator==(const Resize&) const = default;
 };
 
-using InputEvent = std::variant<PcKey, MouseButtonReport, BreakKey, ModeReport, Resize>;
+using InputEvent = std::variant<PcKey, Paste, MouseButtonReport, BreakKey, ModeReport, Resize>;
 
 // A key string of the terminal's own description (the cursor up key's "\eOA", say).
 struct KeyString {
@@ -98,11 +87,12 @@ class InputDecoder {
     void feed(std::span<const std::uint8_t> bytes, InputTime readAt);
     void feed(std::string_view bytes, InputTime readAt);
     // Nothing more arrived up to `now`: a held sequence whose deadline has come is settled (a
-    // lone Esc is Esc, a lone byte of 128-255 a Latin-1 letter, a begun sequence dropped).
+    // lone Esc is Esc, a lone byte of 128-255 a Latin-1 letter, a begun sequence dropped, a paste
+    // whose end never came the paste of what came).
     void settle(InputTime now);
     // The window was found at a new size, after everything fed so far.
     void noteResize(int rows, int columns);
-    // Forgets a held sequence: the terminal was handed to another program meanwhile.
+    // Forgets a held sequence or paste: the terminal was handed to another program meanwhile.
     void forgetHeld();
 
     // When the held sequence must be settled; nothing when none is held.
@@ -113,7 +103,16 @@ class InputDecoder {
     std::optional<InputEvent> next();
 
   private:
-    enum class State { idle, escape, controlSequence, singleShift, x10Mouse, linuxFunction, utf8 };
+    enum class State {
+        idle,
+        escape,
+        controlSequence,
+        singleShift,
+        x10Mouse,
+        linuxFunction,
+        utf8,
+        paste
+    };
 
     void take(std::uint8_t byte, InputTime at);
     void start(std::uint8_t byte, InputTime at);
@@ -123,6 +122,7 @@ class InputDecoder {
     void inX10Mouse(std::uint8_t byte, InputTime at);
     void inLinuxFunction(std::uint8_t byte, InputTime at);
     void inUtf8(std::uint8_t byte, InputTime at);
+    void inPaste(std::uint8_t byte, InputTime at);
     void hold(std::uint8_t byte, State state, InputTime deadline);
     // A byte inside a begun sequence, held unless the sequence is already too long to be one.
     void holdInside(std::uint8_t byte, State state, InputTime at);
@@ -142,6 +142,7 @@ class InputDecoder {
     InputTime deadline_{};
     bool broken_ = false;         // the held sequence grew too long: it is dropped at its end
     std::size_t utf8Length_ = 0;  // bytes of the UTF-8 character being held
+    PasteCollector paste_;
 };
 
 // Applies one report to the pointer state the mouse layer reads: position, left button, the

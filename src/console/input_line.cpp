@@ -1,6 +1,7 @@
 #include "console/input_line.h"
 
 #include <string>
+#include <variant>
 
 #include "console/pc_keys.h"
 
@@ -14,7 +15,7 @@ bool printable(std::uint8_t byte) {
 
 }  // namespace
 
-void InputLine::edit(const std::function<std::uint8_t()>& nextKey,
+void InputLine::edit(const std::function<KeyInput()>& nextInput,
                      const std::function<void(std::uint8_t)>& echo) {
     // The characters of the line being replaced, for recall.
     std::string previous;
@@ -42,11 +43,22 @@ void InputLine::edit(const std::function<std::uint8_t()>& nextKey,
     };
 
     for (;;) {
-        const std::uint8_t key = nextKey();
+        const KeyInput input = nextInput();
+        if (const auto* paste = std::get_if<Paste>(&input)) {
+            // Only the first line: a pasted line end is no Enter, and what follows it would be
+            // answers to questions not yet asked.
+            for (const char c : paste->text) {
+                const auto byte = static_cast<std::uint8_t>(c);
+                if (byte == keys::enter || byte == keys::lineFeed) break;
+                if (printable(byte) && typed < longestLine) append(byte);
+            }
+            continue;
+        }
+        const PcKey pressed = std::get<PcKey>(input);
+        // Extended keys do nothing while a line is edited.
+        if (pressed.extended()) continue;
+        const std::uint8_t key = pressed.byte;
         switch (key) {
-            case keys::extended:
-                nextKey();  // the scan code: extended keys do nothing while a line is edited
-                break;
             case keys::backspace:
             case keys::ctrlS:
                 if (typed > 0) removeLast();

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "console/key_input.h"
+
 namespace merlanto {
 
 class InputLine {
@@ -20,9 +22,10 @@ class InputLine {
     std::uint8_t peek() const { return bytes_[position_]; }
     void advance() { ++position_; }
 
-    // Edits a new line: key bytes come from `nextKey`, the echo goes to `echo`. Enter makes the
-    // typed characters, then 13 and 10, the new input line.
-    void edit(const std::function<std::uint8_t()>& nextKey,
+    // Edits a new line: keys and pastes come from `nextInput`, the echo goes to `echo`. Enter
+    // makes the typed characters, then 13 and 10, the new input line. A paste is typed up to its
+    // first line end, its control bytes left out; the rest of it is dropped.
+    void edit(const std::function<KeyInput()>& nextInput,
               const std::function<void(std::uint8_t)>& echo);
 
   private:

@@ -86,11 +86,11 @@ bool InputPump::sleepUntilReadable(std::optional<InputTime> wakeAt) {
     return ready > 0 && (watched[0].revents & POLLIN) != 0;
 }
 
-std::optional<std::uint8_t> InputPump::takeKey() {
+std::optional<KeyInput> InputPump::takeInput() {
     if (keys_.empty()) return std::nullopt;
-    const std::uint8_t byte = keys_.front();
+    KeyInput key = std::move(keys_.front());
     keys_.pop_front();
-    return byte;
+    return key;
 }
 
 void InputPump::dropInput() {
@@ -118,14 +118,14 @@ void InputPump::hangUp() {
     signals::requestTerminate(SIGHUP);
 }
 
-// Keys for the program, reports to the pointer, answers and sizes noted. Each event meets the
-// window as it was when the event came.
+// Keys and pastes for the program, reports to the pointer, answers and sizes noted. Each event
+// meets the window as it was when the event came.
 void InputPump::takeEvents() {
     while (const auto event = decoder_.next()) {
         if (const auto* key = std::get_if<PcKey>(&*event)) {
-            if (tooSmallForTheScreen(size_)) continue;
-            keys_.push_back(key->byte);
-            if (key->extended()) keys_.push_back(key->scanCode);
+            if (!tooSmallForTheScreen(size_)) keys_.emplace_back(*key);
+        } else if (const auto* paste = std::get_if<Paste>(&*event)) {
+            if (!tooSmallForTheScreen(size_)) keys_.emplace_back(*paste);
         } else if (const auto* report = std::get_if<MouseButtonReport>(&*event)) {
             if (!tooSmallForTheScreen(size_)) applyMouseReport(mouse_, *report);
         } else if (std::holds_alternative<BreakKey>(*event)) {

@@ -1,7 +1,8 @@
 // The terminal's input side: reads what the terminal sends, without waiting, or sleeps without
 // using the processor until something arrives (input, a signal, a deadline), and turns it into
-// keys for the program, the pointer's state, the terminal's answers and the window's size.
-// While the window is too small for the screen, keys and clicks are not for the program.
+// keys and pastes for the program, the pointer's state, the terminal's answers and the window's
+// size. While the window is too small for the screen, keys, pastes and clicks are not for the
+// program.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,8 @@ class InputPump {
     // When a held sequence must be settled; nothing when none is held.
     std::optional<InputTime> deadline() const { return decoder_.deadline(); }
 
-    bool hasKey() const { return !keys_.empty(); }
-    std::optional<std::uint8_t> takeKey();
+    bool hasInput() const { return !keys_.empty(); }
+    std::optional<KeyInput> takeInput();
     // Forgets the keys read and any sequence held: they were not meant for the program.
     void dropInput();
     // Forgets a sequence held: the terminal was away meanwhile, so its rest is not coming.
@@ -53,7 +54,7 @@ class InputPump {
 
     int fd_;
     InputDecoder decoder_;
-    std::deque<std::uint8_t> keys_;
+    std::deque<KeyInput> keys_;  // keys and pastes
     MouseReport mouse_;
     bool hungUp_ = false;
     WindowSize size_;

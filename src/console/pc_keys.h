@@ -1,13 +1,31 @@
-// The key bytes of the PC keyboard, named once for the whole program and its tests. An ordinary
-// key is one byte, its code page 437 character or a control byte; an extended key is two bytes:
-// 0, then its scan code. Code that reads keys compares each byte alone, so an ordinary key with
-// the byte of a scan code acts like that extended key (capital P is Down).
+// The keys of the PC keyboard, named once for the whole program and its tests. An ordinary key is
+// one byte, its code page 437 character or a control byte; an extended key is two bytes: 0, then
+// its scan code. A key travels whole (PcKey) from the terminal to the console, which splits it
+// into its bytes for the code that reads keys a byte at a time; that code compares each byte
+// alone, so an ordinary key with the byte of a scan code acts like that extended key (capital P
+// is Down).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 namespace merlanto {
+
+// One whole PC key: an ordinary key is its code page 437 byte (never 0); an extended key is byte 0
+// with its scan code.
+struct PcKey {
+    std::uint8_t byte = 0;
+    std::uint8_t scanCode = 0;
+    bool extended() const { return byte == 0; }
+    bool operator==(const PcKey&) const = default;
+};
+
+constexpr PcKey ordinaryKey(std::uint8_t byte) {
+    return PcKey{byte, 0};
+}
+constexpr PcKey extendedKey(std::uint8_t scanCode) {
+    return PcKey{0, scanCode};
+}
 
 namespace keys {
 inline constexpr std::uint8_t extended = 0;  // the first byte of an extended key

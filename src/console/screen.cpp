@@ -1,5 +1,7 @@
 #include "console/screen.h"
 
+#include <algorithm>
+
 namespace merlanto {
 
 Screen::Screen() {
@@ -14,6 +16,13 @@ const Cell& Screen::cell(int column, int row) const {
 Cell& Screen::at(int column, int row) {
     return cells_[static_cast<std::size_t>(row - 1) * columns +
                   static_cast<std::size_t>(column - 1)];
+}
+
+void Screen::restore(const Screen& earlier) {
+    // The version only grows, so the terminal never takes the restored cells for ones it shows.
+    const std::uint64_t next = std::max(version_, earlier.version_) + 1;
+    *this = earlier;
+    version_ = next;
 }
 
 void Screen::setWindow(int left, int top, int right, int bottom) {

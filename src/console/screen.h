@@ -55,6 +55,10 @@ class Screen {
     // where it is: sounding it is the console's job.
     void write(std::uint8_t byte);
 
+    // Everything as `earlier` had it (cells, window, cursor, colours): a notice shown over the
+    // screen for a while is taken away again. It counts as a change of every cell.
+    void restore(const Screen& earlier);
+
     // Grows with every change of a cell, so a terminal can skip presenting an unchanged screen.
     std::uint64_t version() const { return version_; }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "console/key_input.h"
+
 namespace merlanto {
 
 class Screen;
@@ -66,14 +68,14 @@ class Terminal {
     // Shows these cells and the cursor. Cheap when nothing changed.
     virtual void present(const Screen& screen) = 0;
 
-    // The next key byte in PC form (an ordinary key as its code page 437 byte; an extended key
-    // as 0 and then its scan code, one byte per call). Waits at most `maxWait` (untilInput: as
-    // long as it takes) and returns nothing when it passes, or at once after a mouse report
-    // changed the pointer state or an interrupt arrived. Waiting costs no processor time.
-    virtual std::optional<std::uint8_t> pollByte(std::chrono::milliseconds maxWait) = 0;
+    // The next key, whole, in PC form (an ordinary key as its code page 437 byte, an extended
+    // key as its scan code), or the next paste. Waits at most `maxWait` (untilInput: as long as
+    // it takes) and returns nothing when it passes, or at once after a mouse report changed the
+    // pointer state or an interrupt arrived. Waiting costs no processor time.
+    virtual std::optional<KeyInput> pollInput(std::chrono::milliseconds maxWait) = 0;
 
-    // Reads what has already arrived, without waiting: mouse reports move the pointer, keys are
-    // kept for pollByte.
+    // Reads what has already arrived, without waiting: mouse reports move the pointer, keys and
+    // pastes are kept for pollInput.
     virtual void takePendingInput() = 0;
     // The pointer as the reports read so far left it.
     virtual MouseReport mouse() = 0;

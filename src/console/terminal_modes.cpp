@@ -68,7 +68,8 @@ void TerminalModes::enter() {
     // again, before anything is written.
     tcsetattr(fd_, TCSADRAIN, &program_);
     std::string bytes;
-    for (const char* name : {"smcup", "enacs", "smkx"})
+    // "BE": bracketed paste, where the terminal has it, so a paste is told from typing.
+    for (const char* name : {"smcup", "enacs", "smkx", "BE"})
         bytes += description_.text(name);
     if (mouse_) {
         bytes += kMetaSendsEscapeOn;
@@ -91,11 +92,12 @@ void TerminalModes::stopMouse() {
     if (mouse_) writeToTerminal(fd_, kMouseOff);
 }
 
-// Mouse reports off first, so that none arrives after the program; "meta sends escape" as the
-// terminal said the user had it (off when it did not say); the style reset and the cursor on a
-// cleared last row, where the shell's prompt comes; the keypad and the normal screen back.
+// Mouse reports and bracketed paste off first, so that none arrives after the program; "meta
+// sends escape" as the terminal said the user had it (off when it did not say); the style reset
+// and the cursor on a cleared last row, where the shell's prompt comes; the keypad and the
+// normal screen back.
 std::string TerminalModes::leaveBytes() const {
-    std::string bytes;
+    std::string bytes = description_.text("BD");
     if (mouse_) {
         bytes += kMouseOff;
         const bool metaWasOn = userMetaMode_ == 1 || userMetaMode_ == 3;

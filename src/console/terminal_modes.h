@@ -1,7 +1,7 @@
 // The terminal's modes while the program has it, and the way back to the modes it had before:
-// the line discipline (raw, no echo), the alternate screen, the keypad, mouse reports and "meta
-// sends escape". The way back is the same on every way out: the end, a stop, a child program,
-// a crash (which finds it armed in the signal handler).
+// the line discipline (raw, no echo), the alternate screen, the keypad, bracketed paste, mouse
+// reports and "meta sends escape". The way back is the same on every way out: the end, a stop, a
+// child program, a crash (which finds it armed in the signal handler).
 #pragma once
 
 #include <termios.h>

@@ -28,7 +28,7 @@ void enterNewGame(Counter& counter) {
     console.endLine();
     game.code = readShortNumberAnswer(console);
     game.status.assign(GAME_AVAILABLE);
-    appendRecord(GAMES_FILE, game);
+    appendRecord(GAMES_FILE, game, &counter.lockWaits);
 }
 
 }  // namespace merlanto

@@ -21,7 +21,7 @@ void listGames(Counter& counter) {
     console.endLine();
     console.endLine();
     const std::int64_t gamesRead =
-        pageThroughRecords(console, counter.mouse, GAMES_FILE, counter.currentGame, [&] {
+        pageThroughRecords(counter, GAMES_FILE, counter.currentGame, [&] {
             counter.mouse.hide();
             writeGameCard(console, counter.currentGame);
         });

@@ -54,7 +54,7 @@ void changeGameStatus(Counter& counter, const StatusChange& change) {
     openWorkPanel(console, 40, 17);
 
     bool found = false;
-    scanRecords(GAMES_FILE, game, [&](GameScan& scan) {
+    scanRecords(GAMES_FILE, game, &counter.lockWaits, [&](GameScan& scan) {
         if (game.code != wanted) return ScanStep::next;
         found = true;
         writeGameCard(console, game);

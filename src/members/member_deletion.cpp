@@ -23,7 +23,7 @@ void deleteAllMembers(Counter& counter) {
     console.writeText(" ¿Desea Continuar? (S/N) "_cp);
     console.endLine();
     if (readYesKey(console)) {
-        if (emptyRecordFile(MEMBERS_FILE, MemberRecord::size)) {
+        if (emptyRecordFile(MEMBERS_FILE, MemberRecord::size, &counter.lockWaits)) {
             logMembersDeleted();
         } else {
             showMembersNotDeleted(console);

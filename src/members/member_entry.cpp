@@ -19,7 +19,7 @@ void enterNewMember(Counter& counter) {
     askText(console, " Escriba su direccion ", member.address);
     askNumber(console, " Escriba su numero de telefono", member.phone);
     askNumber(console, " Escriba el codigo de socio ", member.code);
-    appendRecord(MEMBERS_FILE, member);
+    appendRecord(MEMBERS_FILE, member, &counter.lockWaits);
 }
 
 }  // namespace merlanto

@@ -18,7 +18,7 @@ void listMembers(Counter& counter) {
     console.endLine();
     console.endLine();
     const std::int64_t shown =
-        pageThroughRecords(console, counter.mouse, MEMBERS_FILE, counter.currentMember, [&] {
+        pageThroughRecords(counter, MEMBERS_FILE, counter.currentMember, [&] {
             counter.mouse.hide();
             writeMemberCard(console, counter.currentMember);
         });

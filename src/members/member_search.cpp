@@ -18,7 +18,7 @@ void findMemberByDni(Counter& counter) {
 
     // The first member in file order is the one shown; the scan leaves it in the buffer.
     bool found = false;
-    scanRecords(MEMBERS_FILE, member, [&](MemberScan&) {
+    scanRecords(MEMBERS_FILE, member, &counter.lockWaits, [&](MemberScan&) {
         found = member.dni == dni;
         return found ? ScanStep::stop : ScanStep::next;
     });

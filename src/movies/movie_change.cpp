@@ -65,7 +65,7 @@ void changeMovieData(Counter& counter) {
     // Down to the panel's bottom edge: the field menu and its question need the room.
     openWorkPanel(console, 60, 23);
     bool found = false;
-    scanRecords(MOVIES_FILE, movie, [&](MovieScan& scan) {
+    scanRecords(MOVIES_FILE, movie, &counter.lockWaits, [&](MovieScan& scan) {
         if (movie.code != counter.lookupCode) return ScanStep::next;
         found = true;
         writeReturnDateCard(console, movie);

@@ -54,7 +54,7 @@ void enterNewMovie(Counter& counter) {
     // of the movie handled last.
     movie.renterCode = 0;
     movie.returnDate = 0;
-    appendRecord(MOVIES_FILE, movie);
+    appendRecord(MOVIES_FILE, movie, &counter.lockWaits);
 }
 
 }  // namespace merlanto

@@ -37,7 +37,7 @@ void listAllMovies(Counter& counter) {
     console.writeText(" ");
     console.endLine();
     const std::int64_t recordsRead =
-        pageThroughRecords(console, counter.mouse, MOVIES_FILE, counter.currentMovie,
+        pageThroughRecords(counter, MOVIES_FILE, counter.currentMovie,
                            [&counter] { writeListingPage(counter, counter.currentMovie); });
     if (recordsRead == 0) {
         console.writeText(" No se han encontrado peliculas");
@@ -53,7 +53,7 @@ void listMoviesOfYear(Counter& counter) {
     const std::int32_t year = askInSmallPanel(console, "Introduzca el año "_cp);
     openWorkPanel(console, 40, 17);
     bool found = false;
-    scanRecords(MOVIES_FILE, movie, [&](MovieScan&) {
+    scanRecords(MOVIES_FILE, movie, &counter.lockWaits, [&](MovieScan&) {
         if (movie.year != year) return ScanStep::next;
         found = true;
         writeReturnDateCard(console, movie);

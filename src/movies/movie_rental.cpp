@@ -23,7 +23,7 @@ bool confirmRenter(Counter& counter) {
     openWorkPanel(console, 40, 17);
     bool found = false;
     // Every member with the code is asked about, so a code two members share is noticed.
-    scanRecords(MEMBERS_FILE, member, [&](MemberScan&) {
+    scanRecords(MEMBERS_FILE, member, &counter.lockWaits, [&](MemberScan&) {
         if (member.code != memberCode) return ScanStep::next;
         found = true;
         writeMemberCard(console, member);
@@ -63,7 +63,7 @@ void rentMovie(Counter& counter) {
     counter.lookupCode = askInSmallPanel(console, "Introduzca el n° de pelicula a alquilar "_cp);
     openWorkPanel(console, 60, 17);
     bool found = false;
-    scanRecords(MOVIES_FILE, movie, [&](MovieScan& scan) {
+    scanRecords(MOVIES_FILE, movie, &counter.lockWaits, [&](MovieScan& scan) {
         if (movie.code != counter.lookupCode) return ScanStep::next;
         found = true;
         writeRatingCard(counter, movie);

@@ -17,7 +17,7 @@ void returnMovie(Counter& counter) {
     counter.lookupCode = askInSmallPanel(console, "Introduzca el n° de pelicula a devolver "_cp);
     openWorkPanel(console, 40, 17);
     bool found = false;
-    scanRecords(MOVIES_FILE, movie, [&](MovieScan& scan) {
+    scanRecords(MOVIES_FILE, movie, &counter.lockWaits, [&](MovieScan& scan) {
         if (movie.code != counter.lookupCode) return ScanStep::next;
         found = true;
         writeRatingCard(counter, movie);

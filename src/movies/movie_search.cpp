@@ -17,12 +17,13 @@ void searchMovieByCode(Counter& counter) {
     openWorkPanel(console, 40, 17);
     bool found = false;
     // Read to the end: codes are not unique, and the shop keeper sees every movie with one.
-    scanRecordsWhere(MOVIES_FILE, movie, movieCodeIs(counter.lookupCode), [&](MovieScan&) {
-        found = true;
-        writeReturnDateCard(console, movie);
-        waitAfterCard(console);
-        return ScanStep::next;
-    });
+    scanRecordsWhere(MOVIES_FILE, movie, &counter.lockWaits, movieCodeIs(counter.lookupCode),
+                     [&](MovieScan&) {
+                         found = true;
+                         writeReturnDateCard(console, movie);
+                         waitAfterCard(console);
+                         return ScanStep::next;
+                     });
     if (!found) showMovieNotFound(console);
 }
 

@@ -1,14 +1,16 @@
 // The counter: what the commands of one shop counter share while the program runs. The record
 // buffers every record read lands in and every record written comes from, the code a command
 // looks up, the member a movie is being rented to, the rating text shown last, the menu state,
-// and the console and mouse they work through. The main loop owns it and hands it to every
-// command; a command leaves in it what the next one finds.
+// the console and mouse they work through, and the way their file steps wait for another
+// counter. The main loop owns it and hands it to every command; a command leaves in it what the
+// next one finds.
 #pragma once
 
 #include <cstdint>
 
 #include "console/console.h"
 #include "console/mouse.h"
+#include "screens/lock_wait_notice.h"
 #include "store/records.h"
 #include "store/short_string.h"
 
@@ -24,12 +26,14 @@ struct MenuState {
 
 struct Counter {
     Counter(Console& counterConsole, Mouse& counterMouse)
-        : console(counterConsole), mouse(counterMouse) {}
+        : console(counterConsole), mouse(counterMouse), lockWaits(counterConsole) {}
     Counter(const Counter&) = delete;
     Counter& operator=(const Counter&) = delete;
 
     Console& console;
     Mouse& mouse;
+    // How every file step of the counter waits for another counter's lock (the steps' watcher).
+    LockWaitNotice lockWaits;
 
     MovieRecord currentMovie;
     GameRecord currentGame;

@@ -48,8 +48,8 @@ std::int16_t askShortInSmallPanel(Console& console, std::string_view prompt) {
 }
 
 bool readYesKey(Console& console) {
-    const WholeKey key = console.waitWholeKey();
-    return !key.extended && isYes(key.code);
+    const PcKey key = console.waitWholeKey();
+    return !key.extended() && isYes(key.byte);
 }
 
 bool readYesLine(Console& console) {

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/mouse.h"
 #include "console/pc_keys.h"
+#include "screens/counter.h"
 #include "store/file_steps.h"
 
 namespace merlanto {
@@ -18,18 +19,20 @@ inline constexpr std::string_view PAGE_KEY_PROMPT =
 // For each record read into `buffer`: `writePage()` writes its lines, then two empty lines and
 // the key prompt; the pointer is reset and shown; one whole key is read, and Esc ends the
 // listing while any other key clears the window for the next page. Returns how many records
-// were read, so 0 means the file held none.
+// were read, so 0 means the file held none. The file's locks wait as the counter's do.
 template <class Record, class WritePage>
-std::int64_t pageThroughRecords(Console& console, Mouse& mouse, std::string_view fileName,
-                                Record& buffer, WritePage&& writePage) {
-    return scanRecords(fileName, buffer, [&](RecordScan<Record>&) {
+std::int64_t pageThroughRecords(Counter& counter, std::string_view fileName, Record& buffer,
+                                WritePage&& writePage) {
+    Console& console = counter.console;
+    Mouse& mouse = counter.mouse;
+    return scanRecords(fileName, buffer, &counter.lockWaits, [&](RecordScan<Record>&) {
         writePage();
         console.endLine();
         console.endLine();
         console.writeText(PAGE_KEY_PROMPT);
         mouse.reset();
         mouse.show();
-        if (console.waitWholeKey().code == keys::escape) return ScanStep::stop;
+        if (console.waitWholeKey() == ordinaryKey(keys::escape)) return ScanStep::stop;
         console.clearWindow();
         return ScanStep::next;
     });

@@ -119,7 +119,7 @@ void runProgram(Counter& counter) {
     Console& console = counter.console;
     ensureRecordFiles();
     drawFirstScreen(console);
-    if (!recordLocksWork()) {
+    if (!recordLocksWork(&counter.lockWaits)) {
         showWorkingWithoutLocks(console);
         drawFirstScreen(console);
     }

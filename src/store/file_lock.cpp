@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "store/error_numbers.h"
 
@@ -24,25 +25,54 @@ bool isLockRefusal(int systemError) {
     }
 }
 
-// fcntl with F_OFD_SETLKW on the whole file; 0 or the errno value.
-int setLock(int fd, short type) {
+// What a try answers while another open of the file holds a conflicting lock.
+bool isHeldElsewhere(int systemError) {
+    return systemError == EAGAIN || systemError == EACCES;
+}
+
+// fcntl on the whole file, F_OFD_SETLK (a try) or F_OFD_SETLKW (a wait); 0 or the errno value.
+int setLock(int fd, int command, short type) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
     lock.l_len = 0;  // to the end of the file, however long it grows
     lock.l_pid = 0;  // required for open-file-description locks
-    while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
+    while (::fcntl(fd, command, &lock) != 0) {
         if (errno != EINTR) return errno;
     }
     return 0;
 }
 
+// A signal ends the pause early, so the watcher sees it at once.
+void pauseBeforeTheNextTry() {
+    timespec pause{0, static_cast<long>(std::chrono::nanoseconds(kLockRetryPause).count())};
+    ::nanosleep(&pause, nullptr);
+}
+
+// Tries until the lock comes, the watcher looking at the world in between.
+int waitWatched(int fd, short type, LockWatcher& watcher) {
+    int failure = setLock(fd, F_OFD_SETLK, type);
+    if (!isHeldElsewhere(failure)) return failure;
+    const auto start = std::chrono::steady_clock::now();
+    do {
+        watcher.stillWaiting(std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start));
+        pauseBeforeTheNextTry();
+        failure = setLock(fd, F_OFD_SETLK, type);
+    } while (isHeldElsewhere(failure));
+    watcher.waitEnded();
+    return failure;
+}
+
 }  // namespace
 
-FileLock::FileLock(int fd, LockKind kind, std::string_view operation, std::string_view fileName)
+FileLock::FileLock(int fd, LockKind kind, std::string_view operation, std::string_view fileName,
+                   LockWatcher* watcher)
     : fd_(fd) {
-    const int failure = setLock(fd, kind == LockKind::shared ? F_RDLCK : F_WRLCK);
+    const short type = kind == LockKind::shared ? F_RDLCK : F_WRLCK;
+    const int failure =
+        watcher != nullptr ? waitWatched(fd, type, *watcher) : setLock(fd, F_OFD_SETLKW, type);
     if (failure == 0) {
         held_ = true;
     } else if (!isLockRefusal(failure)) {
@@ -53,7 +83,7 @@ FileLock::FileLock(int fd, LockKind kind, std::string_view operation, std::strin
 FileLock::~FileLock() {
     // Unlocking a lock this open file holds cannot fail for a reason worth a stop, and the lock
     // ends with the file's close in any case.
-    if (held_) setLock(fd_, F_UNLCK);
+    if (held_) setLock(fd_, F_OFD_SETLK, F_UNLCK);
 }
 
 }  // namespace merlanto

@@ -20,21 +20,23 @@ void ensureRecordFiles() {
     openOrCreate(MEMBERS_FILE, MemberRecord::size);
 }
 
-bool recordLocksWork() {
+bool recordLocksWork(LockWatcher* watcher) {
     bool work = true;
     for (const auto& [name, size] :
          {std::pair{GAMES_FILE, GameRecord::size}, std::pair{MOVIES_FILE, MovieRecord::size},
           std::pair{MEMBERS_FILE, MemberRecord::size}}) {
         RecordFile file = openRecordFile(name, size);
+        file.watchLockWaits(watcher);
         work = file.locksWork() && work;
         file.close();
     }
     return work;
 }
 
-bool emptyRecordFile(std::string_view fileName, std::size_t recordSize) {
+bool emptyRecordFile(std::string_view fileName, std::size_t recordSize, LockWatcher* watcher) {
     std::variant<RecordFile, int> opened = RecordFile::tryOpen(fileName, recordSize);
     if (RecordFile* file = std::get_if<RecordFile>(&opened)) {
+        file->watchLockWaits(watcher);
         checkHistoryOpens();
         file->removeAllRecords();
         file->close();

@@ -3,6 +3,8 @@
 // A step opens its file and closes it again on every way out, so no file stays open between
 // commands. Another counter may work on the same files meanwhile: an append goes after whatever
 // is there at that moment, and a rewrite writes nothing over a record changed since it was read.
+// A step's `watcher` is how it waits for a record lock another counter or an import holds
+// (file_lock.h): the counter passes its own; nullptr, as on the command line, blocks.
 #pragma once
 
 #include <algorithm>
@@ -11,7 +13,9 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
+#include "store/file_lock.h"
 #include "store/history_log.h"
 #include "store/record_file.h"
 #include "store/records.h"
@@ -32,19 +36,21 @@ void ensureRecordFiles();
 
 // Whether the disk under the three files takes record locks. Without them the program works
 // as before, but two counters on one folder can undo each other's work.
-bool recordLocksWork();
+bool recordLocksWork(LockWatcher* watcher = nullptr);
 
 // Removes every record of the file at once, keeping the file and its permissions; a missing
 // file is created empty. False when the system does not let this user change the file (it is
 // read-only to them, or on a write-protected disk): then nothing changed.
-bool emptyRecordFile(std::string_view fileName, std::size_t recordSize);
+bool emptyRecordFile(std::string_view fileName, std::size_t recordSize,
+                     LockWatcher* watcher = nullptr);
 
 // Writes the record as the new last one: after the whole records the file holds at that moment,
 // so a trailing fragment of a torn write is overwritten and the file is whole records long
 // again. A write that fails part-way leaves nothing of the record behind.
 template <class Record>
-void appendRecord(std::string_view fileName, const Record& record) {
+void appendRecord(std::string_view fileName, const Record& record, LockWatcher* watcher = nullptr) {
     RecordFile file = openRecordFile(fileName, Record::size);
+    file.watchLockWaits(watcher);
     HistoryLog history;
     file.append(record);
     logNewRecord(history, fileName, file.recordPosition() - 1, record);
@@ -95,14 +101,15 @@ using MovieScan = RecordScan<MovieRecord>;
 using GameScan = RecordScan<GameRecord>;
 using MemberScan = RecordScan<MemberRecord>;
 
-// Reads the file from record 0 on, each record into buffer, and after each one calls
-// action(RecordScan<Record>&), which answers ScanStep::next or ScanStep::stop. A trailing
+// Reads the file from record 0 on, each record into buffer, its locks waiting through `watcher`,
+// and after each one calls action(RecordScan<Record>&), which answers ScanStep::next or
+// ScanStep::stop. A trailing
 // fragment shorter than a record is the end of the file. Records another counter appends
 // during the scan may be seen or not, but never half of one. Returns how many records were
 // read, so 0 means the file held none. The file is closed on every way out, an exception from
 // the action included.
 //
-//   scanRecords(MOVIES_FILE, movie, [&](MovieScan& scan) {
+//   scanRecords(MOVIES_FILE, movie, watcher, [&](MovieScan& scan) {
 //       if (movie.code != wanted) return ScanStep::next;
 //       movie.status.assign(MOVIE_RENTED);
 //       written = scan.rewriteInPlace();  // false: changed at another counter, nothing written
@@ -114,8 +121,10 @@ concept ScanAction = requires(Action& action, RecordScan<Record>& scan) {
 };
 
 template <class Record, ScanAction<Record> Action>
-std::int64_t scanRecords(std::string_view fileName, Record& buffer, Action&& action) {
+std::int64_t scanRecords(std::string_view fileName, Record& buffer, LockWatcher* watcher,
+                         Action&& action) {
     RecordFile file = openRecordFile(fileName, Record::size);
+    file.watchLockWaits(watcher);
     RecordScan<Record> scan(file, buffer);
     std::int64_t recordsRead = 0;
     for (;;) {
@@ -129,16 +138,25 @@ std::int64_t scanRecords(std::string_view fileName, Record& buffer, Action&& act
     return recordsRead;
 }
 
+// The same, its locks blocking while another holds them.
+template <class Record, ScanAction<Record> Action>
+std::int64_t scanRecords(std::string_view fileName, Record& buffer, Action&& action) {
+    return scanRecords(fileName, buffer, nullptr, std::forward<Action>(action));
+}
+
 // As scanRecords, for a scan that acts only on records with one key: `wanted(bytes)` looks at a
 // record's bytes before anything is decoded, and the action runs (with the record decoded into
 // buffer, as scanRecords has it) only for those it answers true for. The buffer ends as after
-// scanRecords: it holds the last record read, whether that one was wanted or not.
+// scanRecords: it holds the last record read, whether that one was wanted or not. Its lock waits
+// go to `watcher`, as scanRecords' do.
 //
-//   scanRecordsWhere(MOVIES_FILE, currentMovie, movieCodeIs(lookupCode), [&](MovieScan&) {...});
+//   scanRecordsWhere(MOVIES_FILE, movie, &counter.lockWaits, movieCodeIs(code), [&](MovieScan&)
+//   {...});
 template <class Record, class Wanted, ScanAction<Record> Action>
-std::int64_t scanRecordsWhere(std::string_view fileName, Record& buffer, Wanted&& wanted,
-                              Action&& action) {
+std::int64_t scanRecordsWhere(std::string_view fileName, Record& buffer, LockWatcher* watcher,
+                              Wanted&& wanted, Action&& action) {
     RecordFile file = openRecordFile(fileName, Record::size);
+    file.watchLockWaits(watcher);
     RecordScan<Record> scan(file, buffer);
     std::int64_t recordsRead = 0;
     // The last record read when it was passed over undecoded. Its bytes live in the file's read
@@ -163,6 +181,14 @@ std::int64_t scanRecordsWhere(std::string_view fileName, Record& buffer, Wanted&
     if (!passedOver.empty()) buffer.decode(passedOver.template first<Record::size>());
     file.close();
     return recordsRead;
+}
+
+// The same, its locks blocking while another holds them.
+template <class Record, class Wanted, ScanAction<Record> Action>
+std::int64_t scanRecordsWhere(std::string_view fileName, Record& buffer, Wanted&& wanted,
+                              Action&& action) {
+    return scanRecordsWhere(fileName, buffer, nullptr, std::forward<Wanted>(wanted),
+                            std::forward<Action>(action));
 }
 
 // The key test of a movie lookup by code (see scanRecordsWhere).

@@ -153,7 +153,7 @@ void RecordFile::fillBuffer() {
     {
         // Writers hold the exclusive lock while they write, so no record in the block is half
         // written by another counter.
-        const FileLock lock(fd_.get(), LockKind::shared, "read", fileName_);
+        const FileLock lock(fd_.get(), LockKind::shared, "read", fileName_, lockWatcher_);
         bufferLength_ = readBytesAt(bufferStart_, buffer_);
         const std::int64_t readable =
             readableLength(bufferStart_ + static_cast<std::int64_t>(bufferLength_));
@@ -198,7 +198,7 @@ void RecordFile::writeRecord(std::span<const std::uint8_t> record) {
     // What was read ahead may now be stale; the next read fetches it again.
     bufferLength_ = 0;
     {
-        const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_);
+        const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_, lockWatcher_);
         undoUnfinishedImport(lock.held());
         int failure = writeBytesAt(position_, record);
         if (failure == 0) failure = flushToDisk();
@@ -212,7 +212,7 @@ void RecordFile::append(std::span<const std::uint8_t> record) {
     checkRecordSize(record.size());
     bufferLength_ = 0;
     const auto size = static_cast<std::int64_t>(recordSize_);
-    const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_);
+    const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_, lockWatcher_);
     undoUnfinishedImport(lock.held());
     // The length now, under the lock: another counter may have appended since the open.
     const std::int64_t lengthBefore = currentLength("write");
@@ -237,7 +237,7 @@ bool RecordFile::rewriteIfUnchanged(std::int64_t k, std::span<const std::uint8_t
     bufferLength_ = 0;
     bool unchanged = false;
     {
-        const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_);
+        const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_, lockWatcher_);
         // A record of an import that died is gone once undone, and so not unchanged.
         undoUnfinishedImport(lock.held());
         std::vector<std::uint8_t> now(recordSize_);
@@ -264,7 +264,7 @@ void RecordFile::removeAllRecords() {
     checkOpen("write");
     bufferLength_ = 0;
     {
-        const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_);
+        const FileLock lock(fd_.get(), LockKind::exclusive, "write", fileName_, lockWatcher_);
         undoUnfinishedImport(lock.held());
         if (::ftruncate(fd_.get(), 0) != 0) stopWithSystemError(errno, "write", fileName_);
         if (const int failure = flushToDisk(); failure != 0) {
@@ -276,13 +276,13 @@ void RecordFile::removeAllRecords() {
 
 bool RecordFile::locksWork() {
     checkOpen("read");
-    const FileLock lock(fd_.get(), LockKind::shared, "read", fileName_);
+    const FileLock lock(fd_.get(), LockKind::shared, "read", fileName_, lockWatcher_);
     return lock.held();
 }
 
 RecordFile::Tail RecordFile::tail() {
     checkOpen("size");
-    const FileLock lock(fd_.get(), LockKind::shared, "read", fileName_);
+    const FileLock lock(fd_.get(), LockKind::shared, "read", fileName_, lockWatcher_);
     return tailAsItIs();
 }
 

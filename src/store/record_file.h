@@ -22,6 +22,7 @@
 namespace merlanto {
 
 struct RepairedEnd;
+class LockWatcher;
 
 class RecordFile {
   public:
@@ -52,6 +53,9 @@ class RecordFile {
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
     ~RecordFile() = default;  // an open file is closed by its descriptor's owner
+
+    // From now on this file's locks wait through the watcher (file_lock.h); nullptr: they block.
+    void watchLockWaits(LockWatcher* watcher) { lockWatcher_ = watcher; }
 
     // Closes the file; afterwards every operation fails with 103.
     void close();
@@ -157,6 +161,7 @@ class RecordFile {
     FileDescriptor fd_;
     std::string fileName_;
     std::size_t recordSize_ = 0;
+    LockWatcher* lockWatcher_ = nullptr;
     std::int64_t position_ = 0;
     // Bytes of the file from bufferStart_ on, as read last; dropped by every write.
     std::vector<std::uint8_t> buffer_;

@@ -145,14 +145,22 @@ TEST_F(AnswerReaders, ANewLineDropsTheScanCodeAKeyWaitLeft) {
 // code marked as such.
 TEST_F(AnswerReaders, AWholeKeyTakesBothBytesOfAnExtendedKey) {
     terminal.byte('S').key(Key::Delete).key(Key::Escape).byte('x');
-    const WholeKey first = console.waitWholeKey();
-    EXPECT_EQ(first.code, 'S');
-    EXPECT_FALSE(first.extended);
-    const WholeKey second = console.waitWholeKey();
-    EXPECT_EQ(second.code, 83);
-    EXPECT_TRUE(second.extended);
-    EXPECT_EQ(console.waitWholeKey().code, 27);
+    EXPECT_EQ(console.waitWholeKey(), ordinaryKey('S'));
+    EXPECT_EQ(console.waitWholeKey(), extendedKey(83));
+    EXPECT_EQ(console.waitWholeKey(), ordinaryKey(27));
     EXPECT_EQ(console.waitKey(), 'x');
+    EXPECT_TRUE(terminal.scriptDone());
+}
+
+// A scan code a key read left pending is the rest of an extended key: a whole-key read takes it
+// as that key, so Del's 83 is never a capital S, the yes of a yes/no question.
+TEST_F(AnswerReaders, AWholeKeyReadTakesAPendingScanCodeAsTheExtendedKey) {
+    terminal.key(Key::Delete).key(Key::Right);
+    EXPECT_EQ(console.waitKey(), 0);
+    EXPECT_EQ(console.waitWholeKey(), extendedKey(83));
+    EXPECT_EQ(console.waitKey(), 0);
+    EXPECT_TRUE(console.keyWaiting());
+    EXPECT_EQ(console.waitWholeKey(), extendedKey(77));
     EXPECT_TRUE(terminal.scriptDone());
 }
 

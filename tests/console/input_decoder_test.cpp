@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/pc_keys.h"
+#include "support/pasted_lines.h"
 
 namespace merlanto {
 
@@ -19,6 +20,17 @@ inline void PrintTo(const PcKey& key, std::ostream* out) {
         *out << "0+" << int{key.scanCode};
     } else {
         *out << "key " << int{key.byte};
+    }
+}
+inline void PrintTo(const Paste& paste, std::ostream* out) {
+    *out << "paste of " << paste.text.size() << " bytes: ";
+    for (const char c : paste.text.substr(0, 40)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 32 && byte < 127) {
+            *out << c;
+        } else {
+            *out << "\\x" << std::hex << int{byte} << std::dec;
+        }
     }
 }
 inline void PrintTo(const MouseButtonReport& report, std::ostream* out) {
@@ -260,6 +272,83 @@ const Case kLetters[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Letters, Decoding, ::testing::ValuesIn(kLetters),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+Paste pasted(std::string text) {
+    return Paste{std::move(text)};
+}
+
+// A bracketed paste is one event, whatever its bytes: sequences, Esc, Ctrl+C and line ends in it
+// are text. Its letters are converted as typed ones are.
+const Case kPastes[] = {
+    {"PasteIsOneEvent", {{0, "\033[200~ab\r\ncd\033[201~x"}}, 200, {pasted("ab\r\ncd"), key('x')}},
+    {"EmptyPaste", {{0, "\033[200~\033[201~"}}, 200, {pasted("")}},
+    {"SequencesAndControlsInsideAreText",
+     {{0, "\033[200~\033[A1\x03\033e\t\033[201~"}},
+     200,
+     {pasted("\033[A1\x03\033e\t")}},
+    {"Utf8AndLatin1LettersConverted",
+     {{0, "\033[200~Año €\xF1\033[201~"}},
+     200,
+     {pasted("A\xA4o \xA4")}},
+    {"NulAndDeleteLeftOut",
+     {{0, std::string("\033[200~a\0b\x7f\033[201~", 16)}},
+     200,
+     {pasted("ab")}},
+    {"AFalseEndMarkerIsText",
+     {{0, "\033[200~a\033[202~b\033\033[201~"}},
+     200,
+     {pasted("a\033[202~b\033")}},
+    {"StartMarkerSplit", {{0, "\033[2"}, {5, "00~ab\033[201~"}}, 200, {pasted("ab")}},
+    {"EndMarkerSplit", {{0, "\033[200~ab\033[20"}, {5, "1~c"}}, 200, {pasted("ab"), key('c')}},
+    {"SlowPasteWithinItsWait",
+     {{0, "\033[200~ab"}, {900, "cd"}, {1800, "\033[201~"}},
+     3000,
+     {pasted("abcd")}},
+    // A terminal that never sent the end: what came is the paste, and keys go on after it.
+    {"EndThatNeverCame", {{0, "\033[200~ab"}, {1000, "c"}}, 1200, {pasted("ab"), key('c')}},
+    {"EndMarkerAloneIsDropped", {{0, "\033[201~x"}}, 200, {key('x')}},
+    {"KeysAndReportsAroundAPaste",
+     {{0, "\033[A\033[200~z\033[201~\033[<0;1;1M"}},
+     200,
+     {ext(scan::up), pasted("z"), mouse(0, 0, 0)}},
+};
+INSTANTIATE_TEST_SUITE_P(Pastes, Decoding, ::testing::ValuesIn(kPastes),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The events of `bytes` cut into pieces of `piece` bytes, each read a millisecond after the last.
+std::vector<InputEvent> decodeInPieces(std::string_view bytes, std::size_t piece) {
+    std::vector<Arrival> arrivals;
+    for (std::size_t from = 0; from < bytes.size(); from += piece) {
+        arrivals.push_back(
+            {static_cast<int>(arrivals.size()), std::string(bytes.substr(from, piece))});
+    }
+    InputDecoder decoder;
+    return decode(decoder, arrivals, static_cast<int>(arrivals.size()) + 2000);
+}
+
+TEST(InputDecoder, APasteIsTheSameEventHoweverItsBytesAreSplit) {
+    const std::string bytes = "\033[200~añ\r\n\033[B\033[201~z";
+    const std::vector<InputEvent> whole = {pasted("a\xA4\r\n\033[B"), key('z')};
+    for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        InputDecoder decoder;
+        EXPECT_EQ(decode(decoder, {{0, bytes.substr(0, cut)}, {3, bytes.substr(cut)}}, 2000),
+                  whole);
+    }
+    EXPECT_EQ(decodeInPieces(bytes, 1), whole);
+}
+
+TEST(InputDecoder, TenKilobytesOfPastedLinesAreOnePasteOfTheirFirstBytes) {
+    const std::string lines = test::pastedLines();
+    ASSERT_GT(lines.size(), 10'000u);
+    const std::string bytes = std::string(kPasteStart) + lines + std::string(kPasteEnd) + "q";
+    const std::vector<InputEvent> expected = {pasted(pastedText(lines.substr(0, kLongestPaste))),
+                                              key('q')};
+    for (const std::size_t piece : {std::size_t{4096}, std::size_t{1000}, std::size_t{7}}) {
+        SCOPED_TRACE(piece);
+        EXPECT_EQ(decodeInPieces(bytes, piece), expected);
+    }
+}
 
 TEST(InputDecoder, ADeadlineIsNamedWhileASequenceIsHeld) {
     InputDecoder decoder;

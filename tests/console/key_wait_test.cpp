@@ -16,9 +16,9 @@ using std::chrono::milliseconds;
 // The scripted terminal, with every wait the console asked of it.
 class WaitRecordingTerminal : public test::ScriptedTerminal {
   public:
-    std::optional<std::uint8_t> pollByte(milliseconds maxWait) override {
+    std::optional<KeyInput> pollInput(milliseconds maxWait) override {
         waits.push_back(maxWait);
-        return ScriptedTerminal::pollByte(maxWait);
+        return ScriptedTerminal::pollInput(maxWait);
     }
     std::vector<milliseconds> waits;
 };

@@ -24,7 +24,7 @@ class ReportingTerminal : public Terminal {
         : batches_(std::move(batches)) {}
 
     void present(const Screen&) override {}
-    std::optional<std::uint8_t> pollByte(std::chrono::milliseconds) override { return {}; }
+    std::optional<KeyInput> pollInput(std::chrono::milliseconds) override { return {}; }
     void takePendingInput() override {
         if (reads_ < batches_.size()) {
             for (const MouseReport& report : batches_[reads_])

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <variant>
 
 #include "console/curses_terminal.h"
 #include "console/screen.h"
@@ -108,12 +109,13 @@ int main() {
     for (int frame = 0;; ++frame) {
         terminal.present(screen);
         writeScreen(screen, frame);
-        std::optional<std::uint8_t> key;
-        while (!key) {
-            key = terminal.pollByte(merlanto::untilInput);
+        std::optional<merlanto::KeyInput> input;
+        while (!input) {
+            input = terminal.pollInput(merlanto::untilInput);
             if (terminal.pendingInterrupt().terminateSignal != 0) return 1;
         }
-        if (*key == 'q') break;
+        const auto* key = std::get_if<merlanto::PcKey>(&*input);
+        if (key != nullptr && *key == merlanto::ordinaryKey('q')) break;
         for (int changes = between(random, 1, 4); changes > 0; --changes)
             change(screen, random);
     }

@@ -232,6 +232,15 @@ void TmuxSession::hex(const std::vector<int>& bytes) {
     tmux(arguments);
 }
 
+void TmuxSession::paste(const std::string& text) {
+    const std::filesystem::path file = statusFile_.parent_path() / ("." + socket_ + ".paste");
+    std::ofstream(file, std::ios::binary) << text;
+    tmux({"load-buffer", file.string()});
+    tmux({"paste-buffer", "-p", "-d"});
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+}
+
 void TmuxSession::press(int column, int row) {
     std::vector<int> bytes;
     for (char c : sgrReport(0, column, row, 'M'))

@@ -51,6 +51,9 @@ class TmuxSession {
     // Typed text and Enter: one answer to a question.
     void line(const std::string& literal);
     void hex(const std::vector<int>& bytes);
+    // Pastes the text as a terminal emulator does (tmux's paste-buffer): line feeds sent as
+    // carriage returns, the whole marked as a paste when the program in the pane asked for that.
+    void paste(const std::string& text);
     // A left-button press and release at a screen cell counted from 1, in the SGR encoding.
     void click(int column, int row);
     void press(int column, int row);

@@ -309,9 +309,8 @@ TEST_F(TwoCountersE2e, ACopyKilledInTheMiddleOfAWriteLeavesTheOtherGoingOn) {
     EXPECT_EQ(fs::file_size(file("nuevas.mto")), MovieRecord::size + MovieRecord::size / 2);
 
     startMovieRental(b, "7");
-    const int pidOfB = b.programPid();
-    EXPECT_TRUE(eventually([&] { return waitsForRecordLock(pidOfB); }, 10s))
-        << "B did not wait for the lock A holds";
+    // A counter that waits for a lock says so after a second.
+    EXPECT_TRUE(b.waitFor(" Esperando a otro mostrador")) << "B did not wait for the lock A holds";
     EXPECT_EQ(b.screen().find(" Titulo      : Titanic"), std::string::npos)
         << "B read the movies file while A was writing it";
 

@@ -1,12 +1,13 @@
-// A terminal for the fuzz targets: the fuzzer's bytes are the keys, in order; when they run out
-// the run ends with InputEnded. Nothing is shown and no time passes; the screen last presented
-// can be looked at.
+// A terminal for the fuzz targets: the fuzzer's bytes are the keys, in order, a 0 and the byte
+// after it one extended key; when they run out the run ends with InputEnded. Nothing is shown and
+// no time passes; the screen last presented can be looked at.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "console/pc_keys.h"
 #include "console/screen.h"
 #include "console/terminal.h"
 
@@ -19,9 +20,10 @@ class ByteTerminal : public Terminal {
     explicit ByteTerminal(std::span<const std::uint8_t> keys) : keys_(keys) {}
 
     void present(const Screen& screen) override { presented_ = &screen; }
-    std::optional<std::uint8_t> pollByte(std::chrono::milliseconds) override {
-        if (next_ >= keys_.size()) throw InputEnded{};
-        return keys_[next_++];
+    std::optional<KeyInput> pollInput(std::chrono::milliseconds) override {
+        const std::uint8_t byte = nextByte();
+        if (byte == keys::extended) return extendedKey(nextByte());
+        return ordinaryKey(byte);
     }
     void takePendingInput() override {}
     MouseReport mouse() override { return {}; }
@@ -37,6 +39,11 @@ class ByteTerminal : public Terminal {
     const Screen* presented() const { return presented_; }
 
   private:
+    std::uint8_t nextByte() {
+        if (next_ >= keys_.size()) throw InputEnded{};
+        return keys_[next_++];
+    }
+
     std::span<const std::uint8_t> keys_;
     std::size_t next_ = 0;
     const Screen* presented_ = nullptr;

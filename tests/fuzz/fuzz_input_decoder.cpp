@@ -1,8 +1,9 @@
 // Fuzz target: any bytes from the terminal at any times, with well-formed mouse reports split at
 // any point among them. The decoder must keep its promises: only whole keys (an ordinary key is
 // never the byte 0 that starts an extended one), a mouse report that arrives on a settled line
-// gives exactly that report and no key, and what it holds stays small and is settled at its
-// deadline.
+// gives exactly that report and no key, a paste keeps at most its bound, and what it holds stays
+// small and is settled at its deadline.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -45,6 +46,8 @@ std::vector<InputEvent> drain(InputDecoder& decoder) {
         if (const auto* key = std::get_if<PcKey>(&*event)) check(key->extended() || key->byte != 0);
         if (const auto* report = std::get_if<MouseButtonReport>(&*event))
             check(report->column >= 0 && report->row >= 0);
+        if (const auto* paste = std::get_if<Paste>(&*event))
+            check(paste->text.size() <= kLongestPaste);
         events.push_back(*event);
     }
     check(decoder.heldBytes() <= kLongestSequence + 1);
@@ -91,8 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::span<const std::uint8_t> bytes = input.take(1 + input.next() % 32);
                 decoder.settle(now);
                 decoder.feed(bytes, now);
-                if (const auto deadline = decoder.deadline())
-                    check(*deadline <= now + kSequenceWait);
+                if (const auto deadline = decoder.deadline()) check(*deadline <= now + kPasteWait);
                 now += milliseconds(input.next());
                 break;
             }
@@ -108,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             case 2: {  // a report on a settled line, split in two pieces that meet its deadline
                 now += milliseconds(200);
+                if (const auto deadline = decoder.deadline()) now = std::max(now, *deadline);
                 decoder.settle(now);
                 drain(decoder);
                 check(decoder.heldBytes() == 0);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -249,6 +250,118 @@ TEST_F(FileLocks, TheRefusalEndsWithItsScope) {
     ensureRecordFiles();
     { const test::LockRefusal noLocks; }
     EXPECT_TRUE(recordLocksWork());
+}
+
+// What the counter's watcher hears of a wait, here written down. It lets the other open go once
+// the wait has lasted `releaseAfter`, or ends the wait with an exception after `giveUpAfter`
+// calls.
+class RecordingWatcher : public LockWatcher {
+  public:
+    struct GaveUp {};
+
+    RecordingWatcher(HeldLock* held, std::chrono::milliseconds releaseAfter, int giveUpAfter = 0)
+        : held_(held), releaseAfter_(releaseAfter), giveUpAfter_(giveUpAfter) {}
+
+    void stillWaiting(std::chrono::milliseconds waited) override {
+        waits.push_back(waited);
+        if (giveUpAfter_ > 0 && static_cast<int>(waits.size()) >= giveUpAfter_) throw GaveUp{};
+        if (held_ != nullptr && waited >= releaseAfter_) held_->release();
+    }
+    void waitEnded() override { ++ended; }
+
+    std::vector<std::chrono::milliseconds> waits;
+    int ended = 0;
+
+  private:
+    HeldLock* held_;
+    std::chrono::milliseconds releaseAfter_;
+    int giveUpAfter_;
+};
+
+TEST_F(FileLocks, AWatchedWaitTriesAgainInStepsUntilTheLockComes) {
+    for (const LockKind kind : {LockKind::shared, LockKind::exclusive}) {
+        HeldLock other("socios.mto", LockKind::exclusive);
+        RecordingWatcher watcher(&other, 150ms);
+        const FileDescriptor fd(::open("socios.mto", O_RDWR | O_CLOEXEC));
+        const FileLock lock(fd.get(), kind, "lock", "socios.mto", &watcher);
+        EXPECT_TRUE(lock.held());
+        EXPECT_FALSE(other.held());
+        ASSERT_FALSE(watcher.waits.empty());
+        EXPECT_LT(watcher.waits.front(), kLockRetryPause);
+        EXPECT_GE(watcher.waits.back(), 150ms);
+        EXPECT_TRUE(std::is_sorted(watcher.waits.begin(), watcher.waits.end()));
+        // A pause between tries, not a spin.
+        EXPECT_LE(watcher.waits.size(), watcher.waits.back() / kLockRetryPause + 2);
+        EXPECT_EQ(watcher.ended, 1);
+    }
+}
+
+TEST_F(FileLocks, AWatcherHearsNothingWhenTheLockIsFree) {
+    HeldLock reader("socios.mto", LockKind::shared);
+    RecordingWatcher watcher(nullptr, 0ms);
+    MemberRecord member;
+    scanRecords(MEMBERS_FILE, member, &watcher, [](MemberScan&) { return ScanStep::next; });
+    EXPECT_TRUE(watcher.waits.empty());
+    EXPECT_EQ(watcher.ended, 0);
+}
+
+// The watcher ends the wait before anything was written: the record file and the history are as
+// they were, and no lock is left behind.
+TEST_F(FileLocks, AWatcherThatEndsTheWaitLeavesTheFilesAsTheyWere) {
+    const std::vector<std::uint8_t> before = test::readFileBytes("socios.mto");
+    HeldLock other("socios.mto", LockKind::shared);
+    RecordingWatcher watcher(nullptr, 0ms, 3);
+    MemberRecord member;
+    member.code = 3;
+    EXPECT_THROW(appendRecord(MEMBERS_FILE, member, &watcher), RecordingWatcher::GaveUp);
+    EXPECT_EQ(watcher.waits.size(), 3u);
+    EXPECT_EQ(watcher.ended, 0);
+    other.release();
+    EXPECT_EQ(test::readFileBytes("socios.mto"), before);
+    EXPECT_TRUE(test::fileLines("merlanto.log").empty());
+    EXPECT_TRUE(lockableFromAnotherProcess("socios.mto"));
+}
+
+// Each step a counter takes passes its watcher to every lock of its file: the reads of a scan,
+// the rewrite after it, the emptying, the test at start.
+TEST_F(FileLocks, EveryStepWaitsThroughItsWatcher) {
+    const std::function<void(LockWatcher&)> steps[] = {
+        [](LockWatcher& w) {
+            MemberRecord member;
+            scanRecords(MEMBERS_FILE, member, &w, [](MemberScan&) { return ScanStep::next; });
+        },
+        [](LockWatcher& w) {
+            MemberRecord member;
+            member.code = 3;
+            appendRecord(MEMBERS_FILE, member, &w);
+        },
+        [](LockWatcher& w) { EXPECT_TRUE(emptyRecordFile(MEMBERS_FILE, MemberRecord::size, &w)); },
+        [](LockWatcher& w) { EXPECT_TRUE(recordLocksWork(&w)); },
+    };
+    ensureRecordFiles();
+    for (const auto& step : steps) {
+        HeldLock other("socios.mto", LockKind::exclusive);
+        RecordingWatcher watcher(&other, 40ms);
+        step(watcher);
+        EXPECT_FALSE(watcher.waits.empty());
+        EXPECT_EQ(watcher.ended, 1);
+    }
+    // The rewrite: its scan has read the file; another counter's reader holds it meanwhile.
+    test::writeFileBytes("socios.mto", test::memberFixture(1));
+    std::optional<HeldLock> reader;
+    RecordingWatcher watcher(nullptr, 0ms);
+    MemberRecord member;
+    bool rewritten = false;
+    scanRecords(MEMBERS_FILE, member, &watcher, [&](MemberScan& scan) {
+        reader.emplace("socios.mto", LockKind::shared);
+        watcher = RecordingWatcher(&*reader, 40ms);
+        member.phone = 555;
+        rewritten = scan.rewriteInPlace();
+        return ScanStep::stop;
+    });
+    EXPECT_TRUE(rewritten);
+    EXPECT_FALSE(watcher.waits.empty());
+    EXPECT_EQ(watcher.ended, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/cp437.h"
+#include "console/paste_collector.h"
 #include "console/pc_keys.h"
 #include "support/shop_menus.h"
 
@@ -116,6 +117,11 @@ ScriptedTerminal& ScriptedTerminal::alt(char letter) {
     return byte(static_cast<std::uint8_t>(code));
 }
 
+ScriptedTerminal& ScriptedTerminal::paste(std::string_view bytes) {
+    pastes_.emplace_back(bytes);
+    return push({Kind::paste, static_cast<int>(pastes_.size() - 1)});
+}
+
 ScriptedTerminal& ScriptedTerminal::mouseMove(int column, int row) {
     return push({Kind::move, column, row});
 }
@@ -181,7 +187,7 @@ ChildOutcome ScriptedTerminal::runChild(const std::vector<std::string>& programs
     return started;
 }
 
-std::optional<std::uint8_t> ScriptedTerminal::pollByte(std::chrono::milliseconds) {
+std::optional<KeyInput> ScriptedTerminal::pollInput(std::chrono::milliseconds) {
     if (presentedVersion_ != snapshotVersion_) {
         snapshots_.push_back(presented_);
         snapshotVersion_ = presentedVersion_;
@@ -191,7 +197,15 @@ std::optional<std::uint8_t> ScriptedTerminal::pollByte(std::chrono::milliseconds
     events_.pop_front();
     switch (event.kind) {
         case Kind::byte:
-            return static_cast<std::uint8_t>(event.a);
+            if (event.a != keys::extended) return ordinaryKey(static_cast<std::uint8_t>(event.a));
+            if (!events_.empty() && events_.front().kind == Kind::byte) {
+                const Event scanCode = events_.front();
+                events_.pop_front();
+                return extendedKey(static_cast<std::uint8_t>(scanCode.a));
+            }
+            break;
+        case Kind::paste:
+            return Paste{pastedText(pastes_[static_cast<std::size_t>(event.a)])};
         case Kind::move:
         case Kind::press:
         case Kind::release:

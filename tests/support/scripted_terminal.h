@@ -59,8 +59,13 @@ class ScriptedTerminal : public Terminal {
     // Script steps, in the order the program will meet them.
     ScriptedTerminal& type(std::string_view utf8);  // typed text, converted to code page 437
     ScriptedTerminal& line(std::string_view utf8);  // typed text and Enter
+    // A key byte as the PC gives it: 0 and the byte right after it are one extended key (0 then
+    // a scan code); a 0 with no byte right after it stands for nothing, as a typed NUL.
     ScriptedTerminal& byte(std::uint8_t value);
     ScriptedTerminal& key(Key key);
+    // Bytes pasted in a terminal that marks pastes (UTF-8, line ends as the terminal sends them),
+    // as the decoder hands them over.
+    ScriptedTerminal& paste(std::string_view bytes);
     ScriptedTerminal& alt(char letter);                // Alt+letter or Alt+digit
     ScriptedTerminal& mouseMove(int column, int row);  // pointer cell, counted from 0
     ScriptedTerminal& mousePress();
@@ -80,6 +85,8 @@ class ScriptedTerminal : public Terminal {
     void setMouseButtons(int buttons) { mouseButtons_ = buttons; }
     // Ctrl-Break arriving while the program is busy, not at a wait.
     void signalBreakNow() { interrupt_.breakKey = true; }
+    // A request to end (SIGTERM, SIGHUP) arriving the same way.
+    void signalTerminationNow(int signal) { interrupt_.terminateSignal = signal; }
     // What every later child request answers; until set, the first program offered starts. No
     // child is really run.
     void setChildOutcome(ChildOutcome outcome) { childOutcome_ = outcome; }
@@ -100,7 +107,7 @@ class ScriptedTerminal : public Terminal {
 
     // Terminal
     void present(const Screen& screen) override;
-    std::optional<std::uint8_t> pollByte(std::chrono::milliseconds maxWait) override;
+    std::optional<KeyInput> pollInput(std::chrono::milliseconds maxWait) override;
     void takePendingInput() override {}  // mouse steps happen at waits and pauses
     MouseReport mouse() override { return mouse_; }
     int mouseButtons() override { return mouseButtons_; }
@@ -111,7 +118,7 @@ class ScriptedTerminal : public Terminal {
     ChildOutcome runChild(const std::vector<std::string>& programs) override;
 
   private:
-    enum class Kind { byte, move, press, release, clock, breakKey, terminate, action };
+    enum class Kind { byte, paste, move, press, release, clock, breakKey, terminate, action };
     struct Event {
         Kind kind;
         int a = 0;
@@ -124,6 +131,7 @@ class ScriptedTerminal : public Terminal {
 
     std::deque<Event> events_;
     std::vector<std::function<void()>> actions_;  // Event::a of an action step indexes them
+    std::vector<std::string> pastes_;             // and of a paste step, these
     std::vector<Screen> snapshots_;
     Screen presented_;
     std::uint64_t presentedVersion_ = ~std::uint64_t{0};  // of the cells, for the snapshots
