@@ -78,10 +78,10 @@ int main(int argc, char** argv) {
     std::ofstream history(folder + "/merlanto.log", std::ios::binary | std::ios::trunc);
     // A year of the counter: each step a few minutes later than the one before.
     const std::int64_t step = 365LL * 86400 / std::max(1L, lines);
-    unsigned seed = 12345;
+    unsigned state = 12345;
     auto random = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return seed >> 8;
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
     };
     for (long n = 0; n < lines; ++n) {
         const std::string time = timeText(n * step);

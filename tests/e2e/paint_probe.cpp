@@ -1,6 +1,6 @@
 // A probe of the terminal's painter: it takes over the terminal as the program does and paints a
-// run of screens made at random from a seed (PAINT_PROBE_SEED), a new one for every key typed:
-// panels, runs of text that wrap and scroll, single cells, in every colour, blink included.
+// run of screens made at random from a starting number (PAINT_PROBE_START), a new one for every key
+// typed: panels, runs of text that wrap and scroll, single cells, in every colour, blink included.
 // After each it writes the screen's cells and cursor to screen-N.cells in the current folder,
 // for a test to compare with what the terminal shows. The letter q ends it.
 #include <cstdio>
@@ -102,8 +102,8 @@ void writeScreen(const Screen& screen, int frame) {
 }  // namespace
 
 int main() {
-    const char* seed = std::getenv("PAINT_PROBE_SEED");
-    std::mt19937 random(seed != nullptr ? static_cast<unsigned>(std::atoi(seed)) : 1u);
+    const char* start = std::getenv("PAINT_PROBE_START");
+    std::mt19937 random(start != nullptr ? static_cast<unsigned>(std::atoi(start)) : 1u);
     merlanto::CursesTerminal terminal;
     Screen screen;
     for (int frame = 0;; ++frame) {

@@ -195,7 +195,7 @@ TEST_P(RandomScreens, ComeOutOnTheTerminalCellForCell) {
     options.term = c.term;
     options.lang = c.lang;
     options.program = MERLANTO_PAINT_PROBE;
-    options.environment = {"PAINT_PROBE_SEED=" +
+    options.environment = {"PAINT_PROBE_START=" +
                            std::to_string(std::hash<std::string>{}(c.name) % 1000)};
     TmuxSession session(folder.path(), options);
     constexpr int kFrames = 25;
