@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CatalogueShelf, AnswersInPagesOfFifty) {
     std::vector<OnShelf<CatalogueMovie>> movies;
     for (int i = 0; i < 120; ++i) {
-        char title[16];
-        std::snprintf(title, sizeof title, "Movie %03d", i);
+        const std::string number = std::to_string(i);
+        const std::string title = "Movie " + std::string(3 - number.size(), '0') + number;
         movies.push_back(movie(title, "", "", "Drama", 2000, i % 2 == 0));
     }
     const MovieShelf shelf(std::move(movies));
