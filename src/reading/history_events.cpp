@@ -3,19 +3,14 @@
 #include <array>
 #include <charconv>
 #include <limits>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "store/history_log.h"
-#include "store/text_files.h"
+#include "store/history_reading.h"
 
 namespace merlanto {
 
 namespace {
-
-// A line longer than this is no entry the program wrote.
-constexpr std::size_t longestLine = std::size_t{1024} * 1024;
 
 using Json = nlohmann::json;
 
@@ -207,41 +202,13 @@ std::optional<std::chrono::sys_seconds> historyMoment(std::string_view time) {
 
 void readHistoryEvents(const std::function<void(const HistoryEvent&)>& event,
                        const std::function<void(std::int64_t, const std::string&)>& problem) {
-    // Opened in one step, so a history removed meanwhile is no history rather than error 2.
-    std::optional<InputFile> input = InputFile::openIfPresent(std::string(HISTORY_FILE));
-    if (!input) return;
-    std::vector<char> block(std::size_t{256} * 1024);
-    std::string line;
-    bool tooLong = false;
-    std::int64_t lineNumber = 1;
-    auto finishLine = [&] {
+    forEachHistoryLine([&](std::int64_t lineNumber, std::string_view line, bool tooLong) {
         if (tooLong) {
-            problem(lineNumber, "longer than " + std::to_string(longestLine) + " bytes");
+            problem(lineNumber, "longer than " + std::to_string(longestHistoryLine) + " bytes");
         } else if (!line.empty()) {
             takeLine(line, lineNumber, event, problem);
         }
-        line.clear();
-        tooLong = false;
-        ++lineNumber;
-    };
-    for (;;) {
-        const std::size_t count = input->read(block.data(), block.size());
-        if (count == 0) break;
-        std::string_view rest(block.data(), count);
-        while (!rest.empty()) {
-            const std::size_t end = rest.find('\n');
-            const std::string_view piece = rest.substr(0, end);
-            if (line.size() + piece.size() <= longestLine) {
-                line += piece;
-            } else {
-                tooLong = true;
-            }
-            if (end == std::string_view::npos) break;
-            finishLine();
-            rest.remove_prefix(end + 1);
-        }
-    }
-    if (!line.empty() || tooLong) finishLine();
+    });
 }
 
 }  // namespace merlanto

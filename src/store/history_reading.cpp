@@ -14,9 +14,6 @@ namespace merlanto {
 
 namespace {
 
-// A line longer than this is no entry the program wrote.
-constexpr std::size_t longestLine = std::size_t{1024} * 1024;
-
 using Json = nlohmann::ordered_json;
 
 std::string textOf(const Json& value) {
@@ -172,14 +169,9 @@ void readHistory(const HistoryEntryAction& entry, const HistoryProblemAction& pr
 
 void readHistory(const HistoryLineTest& mayBeWanted, const HistoryEntryAction& entry,
                  const HistoryProblemAction& problem) {
-    // Opened in one step, so a history removed meanwhile is no history rather than error 2.
-    std::optional<InputFile> input = InputFile::openIfPresent(std::string(HISTORY_FILE));
-    if (!input) return;
-    std::int64_t lineNumber = 0;
-    auto lineRead = [&](std::string_view line, bool tooLong) {
-        ++lineNumber;
+    forEachHistoryLine([&](std::int64_t lineNumber, std::string_view line, bool tooLong) {
         if (tooLong) {
-            problem(lineNumber, "longer than " + std::to_string(longestLine) + " bytes");
+            problem(lineNumber, "longer than " + std::to_string(longestHistoryLine) + " bytes");
             return;
         }
         if (line.empty()) return;
@@ -190,6 +182,16 @@ void readHistory(const HistoryLineTest& mayBeWanted, const HistoryEntryAction& e
             return;
         }
         entry(lineNumber, entryOf(parsed));
+    });
+}
+
+void forEachHistoryLine(const HistoryLineAction& action) {
+    // Opened in one step, so a history removed meanwhile is no history rather than error 2.
+    std::optional<InputFile> input = InputFile::openIfPresent(std::string(HISTORY_FILE));
+    if (!input) return;
+    std::int64_t lineNumber = 0;
+    auto lineRead = [&](std::string_view line, bool tooLong) {
+        action(++lineNumber, line, tooLong);
     };
     std::vector<char> block(std::size_t{256} * 1024);
     // A line that runs over from one block into the next, or that is too long to keep.
@@ -204,7 +206,7 @@ void readHistory(const HistoryLineTest& mayBeWanted, const HistoryEntryAction& e
             const std::size_t end = rest.find('\n');
             const std::string_view piece = rest.substr(0, end);
             if (carrying || end == std::string_view::npos) {
-                if (carried.size() + piece.size() > longestLine) {
+                if (carried.size() + piece.size() > longestHistoryLine) {
                     carryingTooLong = true;
                     carried.clear();
                 } else if (!carryingTooLong) {
@@ -219,12 +221,13 @@ void readHistory(const HistoryLineTest& mayBeWanted, const HistoryEntryAction& e
                 carryingTooLong = false;
                 carrying = false;
             } else {
-                lineRead(piece, piece.size() > longestLine);
+                lineRead(piece, piece.size() > longestHistoryLine);
             }
             rest.remove_prefix(end + 1);
         }
     }
-    if (carrying) lineRead(carried, carryingTooLong);
+    // A last line without its line end; nothing when the file ends with one.
+    if (carrying && (!carried.empty() || carryingTooLong)) lineRead(carried, carryingTooLong);
 }
 
 bool mentionsNumber(std::string_view line, std::int64_t number) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -51,6 +52,18 @@ void readHistory(const HistoryEntryAction& entry, const HistoryProblemAction& pr
 // line is told whatever the test.
 void readHistory(const HistoryLineTest& mayBeWanted, const HistoryEntryAction& entry,
                  const HistoryProblemAction& problem);
+
+// A line longer than this is no entry the program wrote.
+constexpr std::size_t longestHistoryLine = std::size_t{1024} * 1024;
+
+// One line of the history as read: its number (from 1), its text without the line end (empty
+// when tooLong, a line over longestHistoryLine bytes, which is not kept).
+using HistoryLineAction =
+    std::function<void(std::int64_t lineNumber, std::string_view line, bool tooLong)>;
+
+// The history's lines in order, as they stand, for a reader that parses them its own way. A
+// missing history file has no lines.
+void forEachHistoryLine(const HistoryLineAction& action);
 
 // Tests on a line's text. Whether the number stands in the line as a JSON number of its own (a
 // code, a renter's code, a record number): true for every entry about that number, and for few

@@ -136,6 +136,34 @@ TEST_F(HistoryReading, LinesLongerThanAReadBlockAreReadWhole) {
     EXPECT_EQ(title, longTitle);
 }
 
+TEST_F(HistoryReading, EveryLineComesOnceWithItsNumberAsItStands) {
+    const std::string tooLong(longestHistoryLine + 1, 'x');
+    // The line end of the second line falls on the reader's first block's last byte.
+    const std::string filler(std::size_t{256} * 1024 - 3, 'f');
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;  // number, tooLong, text
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"a\n", {"1 a"}},
+        {"a", {"1 a"}},
+        {"a\n\nb", {"1 a", "2 ", "3 b"}},
+        {"a\n" + tooLong + "\nb\n", {"1 a", "2 too long ", "3 b"}},
+        {"a\n" + tooLong, {"1 a", "2 too long "}},
+        {"a\n" + filler + "\nb\n", {"1 a", "2 " + filler, "3 b"}},
+    };
+    for (const Case& c : cases) {
+        writeHistory(c.text);
+        std::vector<std::string> seen;
+        forEachHistoryLine([&](std::int64_t number, std::string_view line, bool isTooLong) {
+            seen.push_back(std::to_string(number) + (isTooLong ? " too long " : " ") +
+                           std::string(line));
+        });
+        EXPECT_EQ(seen, c.lines) << c.text.substr(0, 20);
+    }
+}
+
 TEST_F(HistoryReading, AnImportsCodesComeBackInRunsAcrossItsLines) {
     openOrCreate(MOVIES_FILE, MovieRecord::size);
     // 5,000 scattered codes: more runs than one line takes, then one long run.
