@@ -103,7 +103,7 @@ install: deps-run
 
 # Removes every file the last make install put, as its install manifest lists them.
 uninstall:
-	@DESTDIR="$(DESTDIR)" scripts/uninstall.sh $(RELEASE_DIR)/install_manifest.txt "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" scripts/uninstall.sh $(RELEASE_DIR)/install_manifest.txt
 
 # The Debian package, from a release build of its own: build-deb/merlanto_VERSION_ARCH.deb.
 deb: deps-run

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# make install and make uninstall under a prefix of the user's own (PREFIX=~/.local), after an
-# install through sudo, over stand-ins for cmake, sudo, id and dpkg-query, so nothing is built
-# or installed outside a scratch folder. cmake --install writes its manifest into the build
-# folder as the user who runs it, so an install through sudo leaves a manifest of root's there,
-# which the user may not write; the stand-in cmake refuses to write over a read-only manifest,
-# as CMake does for a user.
+# make install under a prefix of the user's own (PREFIX=~/.local), after an install through
+# sudo, and then make uninstall, over stand-ins for cmake, sudo, id and dpkg-query, so nothing
+# is built or installed outside a scratch folder. cmake --install writes its manifest into the
+# build folder as the user who runs it, so an install through sudo leaves a manifest of root's
+# there, which the user may not write; the stand-in cmake refuses to write over a read-only
+# manifest, as CMake does for a user.
 #   install-uninstall-test.sh SOURCE_DIR
 set -uo pipefail
 source=$(realpath "$1")
@@ -83,10 +83,12 @@ status=$?
 [[ "$output" == *"Installed (make uninstall removes them): $own/bin/merlanto" ]] ||
     fail "make install PREFIX=~/.local does not name what it put: $output"
 
-output=$(run_make uninstall PREFIX="$own")
+# make uninstall as the README gives it, without PREFIX: the manifest tells what to remove, and
+# the files are the user's to remove.
+output=$(run_make uninstall)
 status=$?
-[ "$status" -eq 0 ] || fail "make uninstall PREFIX=~/.local: status $status: $output"
-[ ! -e "$own/bin/merlanto" ] || fail "make uninstall PREFIX=~/.local left the program"
+[ "$status" -eq 0 ] || fail "make uninstall: status $status: $output"
+[ ! -e "$own/bin/merlanto" ] || fail "make uninstall left the program"
 [ ! -e "$work/sudo.log" ] || fail "a prefix of the user's own went through sudo: $(cat "$work/sudo.log")"
 
 if [ "$failures" -ne 0 ]; then
