@@ -67,8 +67,8 @@ STUB
 chmod +x "$stubs"/*
 
 run_make() {
-    env PATH="$stubs:$PATH" make --no-print-directory -C "$source" RELEASE_DIR="$work/build-release" \
-        JOBS=1 DESTDIR= "$@" 2>&1 </dev/null
+    env PATH="$stubs:$PATH" make --no-print-directory -C "$source" \
+        RELEASE_DIR="$work/build-release" JOBS=1 DESTDIR= "$@" 2>&1 </dev/null
 }
 
 # What the earlier make install through sudo (and its make uninstall) left: root's manifest.
@@ -89,7 +89,8 @@ output=$(run_make uninstall)
 status=$?
 [ "$status" -eq 0 ] || fail "make uninstall: status $status: $output"
 [ ! -e "$own/bin/merlanto" ] || fail "make uninstall left the program"
-[ ! -e "$work/sudo.log" ] || fail "a prefix of the user's own went through sudo: $(cat "$work/sudo.log")"
+[ ! -e "$work/sudo.log" ] ||
+    fail "a prefix of the user's own went through sudo: $(cat "$work/sudo.log")"
 
 if [ "$failures" -ne 0 ]; then
     exit 1
