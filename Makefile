@@ -92,16 +92,18 @@ release-check: deps-run
 
 # A release build, stripped, under $(DESTDIR)$(PREFIX). The build runs as the user; only the
 # copying needs root, and only where the user may not write (sudo, saying so). The compiler's
-# output is shown only when the build fails.
+# output is shown only when the build fails. The copying writes the install manifest as the
+# user it runs as, so the last install's is removed first: one made through sudo is root's.
 install: deps-run
 	@scripts/quiet-build.sh $(RELEASE_DIR) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -j $(JOBS)
+	@rm -f $(RELEASE_DIR)/install_manifest.txt
 	@scripts/as-root.sh --unless-writable "$(DESTDIR)$(PREFIX)" \
 	    $(if $(DESTDIR),env DESTDIR="$(DESTDIR)") cmake --install $(RELEASE_DIR) --strip >/dev/null
 	@echo "Installed (make uninstall removes them):" $$(cat $(RELEASE_DIR)/install_manifest.txt)
 
 # Removes every file the last make install put, as its install manifest lists them.
 uninstall:
-	@DESTDIR="$(DESTDIR)" scripts/uninstall.sh $(RELEASE_DIR)/install_manifest.txt "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" scripts/uninstall.sh $(RELEASE_DIR)/install_manifest.txt
 
 # The Debian package, from a release build of its own: build-deb/merlanto_VERSION_ARCH.deb.
 deb: deps-run

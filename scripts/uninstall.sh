@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Removes the files that make install put, as the install manifest lists them (one path a
-# line), under $DESTDIR when that is set; through sudo where the user may not write there.
-# Folders stay: they may hold other programs' files.
-#   uninstall.sh MANIFEST PREFIX
+# line), under $DESTDIR when that is set; through sudo only where the user may not remove one
+# of them, so the files of an install under a prefix of one's own go without sudo whatever
+# PREFIX this make names. Folders stay: they may hold other programs' files.
+#   uninstall.sh MANIFEST
 set -euo pipefail
 manifest=$1
-prefix=$2
 destdir=${DESTDIR:-}
 
 if [ ! -r "$manifest" ]; then
@@ -15,14 +15,21 @@ if [ ! -r "$manifest" ]; then
 fi
 
 present=()
+as_user=yes
 while IFS= read -r path || [ -n "$path" ]; do
     [ -n "$path" ] || continue
     if [ -e "$destdir$path" ] || [ -L "$destdir$path" ]; then
         present+=("$destdir$path")
+        # Removing a file takes the right to write its folder.
+        [ -w "$(dirname "$destdir$path")" ] || as_user=no
     fi
 done <"$manifest"
 
 if [ ${#present[@]} -ne 0 ]; then
-    "$(dirname "$0")/as-root.sh" --unless-writable "$destdir$prefix" rm -f -- "${present[@]}"
+    if [ "$as_user" = yes ]; then
+        rm -f -- "${present[@]}"
+    else
+        "$(dirname "$0")/as-root.sh" rm -f -- "${present[@]}"
+    fi
 fi
 echo "merlanto uninstalled: ${#present[@]} files removed"

@@ -4,6 +4,7 @@
 // cannot be written. Each case gives its message and status and leaves the shop's files as
 // they were.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -179,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Another clerk's history: the folder and the record files are shared, merlanto.log is not
-// writable by the user who imports.
+// writable by the user who imports. Root may write any file, so as root the import runs as
+// nobody; an ordinary user is bound by the file's permissions as they are.
 TEST(ImportAndTheHistory, AHistoryTheUserMayNotWriteStopsTheImportBeforeItWrites) {
     TestFolder folder;
     writeSmallShop();
@@ -187,8 +189,11 @@ TEST(ImportAndTheHistory, AHistoryTheUserMayNotWriteStopsTheImportBeforeItWrites
     writeText("new.csv", "code,rating\r\n70,1\r\n71,2\r\n");
     const Bytes movies = readFileBytes(MOVIES_FILE);
     const std::string asAnotherUser =
-        "chmod 0777 . && chmod 0666 *.mto && chmod 0644 merlanto.log new.csv && "
-        "setpriv --reuid=65534 --regid=65534 --clear-groups \"$MERLANTO\" import movies new.csv";
+        std::string(
+            "chmod 0777 . && chmod 0666 *.mto && chmod 0444 merlanto.log && "
+            "chmod 0644 new.csv && ") +
+        (::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "") +
+        "\"$MERLANTO\" import movies new.csv";
     for (int attempt = 0; attempt < 2; ++attempt) {
         const CliRun run = runScript(folder.path(), asAnotherUser);
         EXPECT_EQ(run.status, 1);
