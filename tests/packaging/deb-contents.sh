@@ -37,7 +37,7 @@ awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' "$work/listing" | sort >"$work
 if ! diff -u "$work/installed" "$work/packaged"; then
     fail "the package's files differ from what the install rules install (- installed, + packaged)"
 fi
-for wanted in /usr/bin/merlanto /usr/share/man/man1/merlanto.1; do
+for wanted in /usr/bin/merlanto /usr/share/man/man1/merlanto.1.gz; do
     grep -qx "$wanted" "$work/packaged" || fail "the package lacks $wanted"
 done
 if awk '$2 != "root/root"' "$work/listing" | grep -q .; then
@@ -67,8 +67,11 @@ dpkg-deb -x "$deb" "$work/root"
 version=$("$work/root/usr/bin/merlanto" --version) || fail "the packaged program does not run"
 [ "$version" = "merlanto $(field Version)" ] ||
     fail "the program says '$version', the package's Version is '$(field Version)'"
-cmp -s "$work/root/usr/share/man/man1/merlanto.1" "$source/docs/merlanto.1" ||
-    fail "the packaged manual page is not docs/merlanto.1"
+gzip -dc "$work/root/usr/share/man/man1/merlanto.1.gz" | cmp -s - "$source/docs/merlanto.1" ||
+    fail "the packaged manual page is not docs/merlanto.1, compressed"
+# Compressed at the best level and without a stored name or time, as Debian's policy asks.
+gzip -9 -n -c "$source/docs/merlanto.1" | cmp -s - "$work/root/usr/share/man/man1/merlanto.1.gz" ||
+    fail "the packaged manual page is not compressed with gzip -9n"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures problems in $(basename "$deb")"
