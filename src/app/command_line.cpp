@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -200,10 +201,16 @@ std::optional<int> runCommandLine(int argc, char** argv) {
     CommandOutput out;
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& help) {
-        return app.exit(help);
-    } catch (const CLI::CallForVersion& version) {
-        return app.exit(version);
+    } catch (const CLI::Success& helpOrVersion) {
+        // Printed like any subcommand's output, so a standard output that cannot take it is told.
+        std::ostringstream text;
+        const int status = app.exit(helpOrVersion, text, text);
+        return runSubcommand(
+            [&](CommandOutput& shown) {
+                shown.safeText(text.str());
+                return status;
+            },
+            {}, out);
     } catch (const CLI::ParseError& error) {
         const Defined* command = chosen();
         const std::string_view name = command ? command->command->get_name() : std::string_view();

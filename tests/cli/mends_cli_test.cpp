@@ -254,7 +254,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputThatCannotBeWritten,
                                          LostOutput{"history_json", "history --format json"},
                                          LostOutput{"check", "check"},
                                          LostOutput{"export", "export --output ."},
-                                         LostOutput{"import", "import movies new.csv"}),
+                                         LostOutput{"import", "import movies new.csv"},
+                                         LostOutput{"help", "--help"},
+                                         LostOutput{"subcommand_help", "export --help"},
+                                         LostOutput{"version", "--version"}),
                          [](const testing::TestParamInfo<LostOutput>& testCase) {
                              return std::string(testCase.param.name);
                          });
