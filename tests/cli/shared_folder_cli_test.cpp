@@ -20,18 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr fs::perms sharedFolder = fs::perms::set_gid | fs::perms::owner_all |
-                                   fs::perms::group_all | fs::perms::others_read |
-                                   fs::perms::others_exec;
 const std::string secret = "alias ls='ls --color'\n";
 
 class SharedShop : public testing::Test {
   protected:
     void SetUp() override {
         if (!canBecomeClerks()) GTEST_SKIP() << "only root can become the shop's clerks";
-        fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
-                                           fs::perms::group_exec | fs::perms::others_read |
-                                           fs::perms::others_exec);
+        fs::permissions(folder.path(), openFolder);
         makeShopFolder(shop, sharedFolder);
         fs::current_path(shop);
         writeSmallShop();

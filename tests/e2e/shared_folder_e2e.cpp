@@ -22,10 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr fs::perms sharedFolder = fs::perms::set_gid | fs::perms::owner_all |
-                                   fs::perms::group_all | fs::perms::others_read |
-                                   fs::perms::others_exec;
-
 // Types a new member's answers; the last one, the code, writes the member.
 void typeMember(TmuxSession& session, const std::string& name, int code) {
     ASSERT_TRUE(session.choose("Socio", " Nuevo socio"));
@@ -52,9 +48,7 @@ class SharedShopOnScreen : public testing::Test {
   protected:
     void SetUp() override {
         if (!canBecomeClerks()) GTEST_SKIP() << "only root can become the shop's clerks";
-        fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
-                                           fs::perms::group_exec | fs::perms::others_read |
-                                           fs::perms::others_exec);
+        fs::permissions(folder.path(), openFolder);
         makeShopFolder(shop, sharedFolder);
     }
 

@@ -31,13 +31,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::firstClerk;
+using test::openFolder;
 using test::secondClerk;
+using test::sharedFolder;
 using test::shopGroup;
 using test::shopOwner;
 
-constexpr fs::perms sharedFolder = fs::perms::set_gid | fs::perms::owner_all |
-                                   fs::perms::group_all | fs::perms::others_read |
-                                   fs::perms::others_exec;
 const std::string secret = "export PATH=/usr/bin\n";
 
 class SharedFolder : public testing::Test {
@@ -45,9 +44,7 @@ class SharedFolder : public testing::Test {
     void SetUp() override {
         if (!test::canBecomeClerks()) GTEST_SKIP() << "only root can become the shop's clerks";
         // The test folder is root's own; the clerks must reach the shop inside it.
-        fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
-                                           fs::perms::group_exec | fs::perms::others_read |
-                                           fs::perms::others_exec);
+        fs::permissions(folder.path(), openFolder);
         test::makeShopFolder(shop, sharedFolder);
     }
 
@@ -312,10 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
         FirstClerk{"shared_without_setgid", shopOwner, sharedFolder & ~fs::perms::set_gid, 022,
                    "0664 52000"},
         // The clerk's own folder, which the group may not write to: the umask has its way.
-        FirstClerk{"not_shared", firstClerk,
-                   fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                       fs::perms::others_read | fs::perms::others_exec,
-                   022, "0644 52001"}),
+        FirstClerk{"not_shared", firstClerk, openFolder, 022, "0644 52001"}),
     [](const testing::TestParamInfo<FirstClerk>& testCase) {
         return std::string(testCase.param.name);
     });

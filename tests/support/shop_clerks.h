@@ -16,6 +16,18 @@ inline constexpr uid_t shopOwner = 52010;
 inline constexpr uid_t firstClerk = 52001;
 inline constexpr uid_t secondClerk = 52002;
 
+// 2775: a folder the shop's clerks share, whose new files take its group.
+inline constexpr std::filesystem::perms sharedFolder =
+    std::filesystem::perms::set_gid | std::filesystem::perms::owner_all |
+    std::filesystem::perms::group_all | std::filesystem::perms::others_read |
+    std::filesystem::perms::others_exec;
+// 755: a folder others may enter and read, but only its owner write to (a test folder the
+// clerks must pass through to reach the shop, or a clerk's own folder).
+inline constexpr std::filesystem::perms openFolder =
+    std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+    std::filesystem::perms::others_exec;
+
 // Whether this process can make the clerks' folders and become them.
 bool canBecomeClerks();
 
