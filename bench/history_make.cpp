@@ -10,6 +10,8 @@
 #include <iostream>
 #include <string>
 
+#include "filled_movie.h"
+
 #include "base/cp437.h"
 #include "store/file_steps.h"
 #include "store/record_fields.h"
@@ -26,12 +28,7 @@ int makeHistory(int argc, char** argv) {
     const std::string folder = argv[1];
     const long lines = std::atol(argv[2]);
     std::ofstream log(folder + "/merlanto.log", std::ios::binary | std::ios::trunc);
-    MovieRecord movie{};
-    movie.cast.assign("Actriz Principal, Actor \"Secundario\", Otra Actriz, Otro Actor");
-    movie.director.assign("Directora de la Película"_cp);
-    movie.duration.assign("118 min");
-    movie.quantity.assign("2 copias");
-    movie.genre.assign("Comedia dramática"_cp);
+    MovieRecord movie = filledMovie();
     movie.rating = 2;
     movie.year = 1999;
     movie.returnDate = 20260101;

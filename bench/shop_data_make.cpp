@@ -6,6 +6,8 @@
 #include <iostream>
 #include <string>
 
+#include "filled_movie.h"
+
 #include "base/cp437.h"
 #include "store/file_steps.h"
 #include "store/records.h"
@@ -19,12 +21,7 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     const long count = std::atol(argv[2]);
     std::ofstream movies(folder + "/nuevas.mto", std::ios::binary | std::ios::trunc);
-    MovieRecord movie{};
-    movie.cast.assign("Actriz Principal, Actor \"Secundario\", Otra Actriz, Otro Actor");
-    movie.director.assign("Directora de la Película"_cp);
-    movie.duration.assign("118 min");
-    movie.quantity.assign("2 copias");
-    movie.genre.assign("Comedia dramática"_cp);
+    MovieRecord movie = filledMovie();
     for (long i = 0; i < count; ++i) {
         movie.rating = static_cast<std::int32_t>(1 + i % 4);
         movie.code = static_cast<std::int32_t>(i + 1);
