@@ -145,14 +145,6 @@ TEST(PasteE2e, OnlyATerminalThatMarksPastesIsAskedTo) {
     }
 }
 
-// A script in `folder` that runs `body` (in which PROGRAM names the program) with bash.
-fs::path script(const fs::path& folder, const std::string& body) {
-    fs::path path = folder / "run.sh";
-    std::ofstream(path) << "#!/bin/bash\nPROGRAM=" << shellQuote(MERLANTO_BINARY) << "\n" << body;
-    fs::permissions(path, fs::perms::owner_all);
-    return path;
-}
-
 // Pastes into a `cat > file` that announced itself with `ready`, ends it, and gives what it read:
 // the pasted text alone, when the terminal does not mark pastes any more.
 std::string pastedIntoCat(TmuxSession& session, const fs::path& file, const std::string& ready) {
@@ -169,7 +161,7 @@ TEST(PasteE2e, AfterTheEndAPasteIsPlainText) {
     TestFolder folder;
     SessionOptions options;
     options.program =
-        script(folder.path(), "\"$PROGRAM\"\necho CAT-READY\ncat > after.txt\n").string();
+        programScript(folder.path(), "\"$PROGRAM\"\necho CAT-READY\ncat > after.txt\n").string();
     TmuxSession session(folder.path(), options);
     ASSERT_TRUE(session.waitForMenuBar());
     session.paste(pastedLines());
@@ -183,9 +175,9 @@ TEST(PasteE2e, AfterTheEndAPasteIsPlainText) {
 TEST(PasteE2e, WhileStoppedAPasteIsPlainTextAndAfterItMarkedAgain) {
     TestFolder folder;
     SessionOptions options;
-    options.program =
-        script(folder.path(), "set -m\n\"$PROGRAM\"\necho CAT-READY\ncat > stopped.txt\nfg\n")
-            .string();
+    options.program = programScript(folder.path(),
+                                    "set -m\n\"$PROGRAM\"\necho CAT-READY\ncat > stopped.txt\nfg\n")
+                          .string();
     TmuxSession session(folder.path(), options);
     ASSERT_TRUE(session.waitForMenuBar());
     const std::string program = runCommand("pgrep -P " + std::to_string(session.programPid()));

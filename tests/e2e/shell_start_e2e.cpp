@@ -37,11 +37,6 @@ void exitShellAndProgram(TmuxSession& session) {
     EXPECT_EQ(session.waitForExit(), 0);
 }
 
-void writeScript(const std::filesystem::path& file, const std::string& body) {
-    std::ofstream(file) << "#!/bin/sh\n" << body;
-    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
-}
-
 class PromptRow : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(PromptRow, ThePromptIsOnTheRowAfterTheMessageAndOutputGoesOnUnderIt) {
@@ -97,7 +92,7 @@ TEST(ShellStart, ABareNameIsFoundInPath) {
 
 TEST(ShellStart, AFileNamedLikeTheInterpreterInTheShopsFolderIsNeverRun) {
     TestFolder folder;
-    writeScript(folder.path() / "sh", "echo ran > planted-ran.txt\n");
+    writeExecutable(folder.path() / "sh", "#!/bin/sh\necho ran > planted-ran.txt\n");
     SessionOptions options;
     // An empty entry in PATH does not stand for the current folder either.
     options.environment = {"COMSPEC=sh", "PATH=:/usr/bin:/bin", "PS1=tienda$ "};

@@ -35,16 +35,6 @@ std::string signalName(int signal) {
     return name == nullptr ? std::to_string(signal) : name;
 }
 
-// A script in `folder` that runs `body` (in which PROGRAM names the program) with bash.
-std::filesystem::path script(const std::filesystem::path& folder, const std::string& body) {
-    auto path = folder / "run.sh";
-    std::ofstream out(path);
-    out << "#!/bin/bash\nPROGRAM=" << shellQuote(MERLANTO_BINARY) << "\n" << body;
-    out.close();
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    return path;
-}
-
 // The program, then the terminal's modes as it left them, in stty.txt.
 const std::string kThenModes = "\"$PROGRAM\"\nstatus=$?\nstty -a > stty.txt\nexit $status\n";
 
@@ -103,7 +93,7 @@ TEST_P(EndingSignal, PutsTheTerminalBackAndEndsWithItsStatus) {
     const int signal = GetParam().signal;
     TestFolder folder;
     SessionOptions options;
-    options.program = script(folder.path(), kThenModes).string();
+    options.program = programScript(folder.path(), kThenModes).string();
     TmuxSession session(folder.path(), options);
     ASSERT_TRUE(session.waitForMenuBar());
     ASSERT_EQ(session.paneFormat("#{alternate_on}"), "1");
@@ -129,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Each, EndingSignal,
 TEST(Signals, AStackOverflowStillPutsTheTerminalBack) {
     TestFolder folder;
     SessionOptions options;
-    options.program = script(folder.path(), kThenModes).string();
+    options.program = programScript(folder.path(), kThenModes).string();
     options.environment = {std::string("LD_PRELOAD=") + MERLANTO_STACK_OVERFLOW_SHIM,
                            "ASAN_OPTIONS=verify_asan_link_order=0"};
     TmuxSession session(folder.path(), options);
@@ -145,11 +135,8 @@ TEST(Signals, AStackOverflowStillPutsTheTerminalBack) {
 TEST(Signals, TheFirstOfTwoEndingSignalsDecidesTheStatus) {
     TestFolder folder;
     const auto child = folder.path() / "child.sh";
-    {
-        std::ofstream out(child);
-        out << "#!/bin/sh\ntouch child.started\nwhile [ ! -e child.go ]; do sleep 0.02; done\n";
-    }
-    std::filesystem::permissions(child, std::filesystem::perms::owner_all);
+    writeExecutable(
+        child, "#!/bin/sh\ntouch child.started\nwhile [ ! -e child.go ]; do sleep 0.02; done\n");
     SessionOptions options;
     options.environment = {"COMSPEC=" + child.string()};
     TmuxSession session(folder.path(), options);
@@ -179,7 +166,7 @@ const std::string kStopAndGoOn =
 TEST(Signals, AStopFromOutsideGivesTheTerminalBackAndAContinueTakesItAgain) {
     TestFolder folder;
     SessionOptions options;
-    options.program = script(folder.path(), kStopAndGoOn).string();
+    options.program = programScript(folder.path(), kStopAndGoOn).string();
     TmuxSession session(folder.path(), options);
     ASSERT_TRUE(session.waitForMenuBar());
     ASSERT_TRUE(session.choose("Socio", " Nuevo socio"));
@@ -227,7 +214,7 @@ char lastSetting(const std::string& output, int mode, std::size_t end = std::str
 TEST(Signals, AStopLeavesMetaSendsEscapeAsTheUserHadItAndAContinueSetsItAgain) {
     TestFolder folder;
     PtyOptions options;
-    options.program = script(folder.path(), kStopAndGoOn).string();
+    options.program = programScript(folder.path(), kStopAndGoOn).string();
     options.metaModeAnswer = "\033[?1036;2$y";  // the user has it reset
     PtySession session(folder.path(), options);
     ASSERT_TRUE(session.waitForOutput("MERLANTO"));
@@ -300,7 +287,7 @@ TEST(Signals, AWriteBeyondTheFileSizeLimitIsAFileErrorNotTheEnd) {
     TestFolder folder;
     SessionOptions options;
     // 1 block: 1 kB for bash, room for four members and a piece of a fifth.
-    options.program = script(folder.path(), "ulimit -f 1\n" + kThenModes).string();
+    options.program = programScript(folder.path(), "ulimit -f 1\n" + kThenModes).string();
     TmuxSession session(folder.path(), options);
     ASSERT_TRUE(session.waitForMenuBar());
     const auto members = folder.path() / "socios.mto";

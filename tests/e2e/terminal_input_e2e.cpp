@@ -150,15 +150,10 @@ TEST_P(CrashSignal, RestoresTheTerminalAndEndsAsTheSignalDoes) {
     const int signal = GetParam();
     TestFolder folder;
     // The program in a small script that looks at the terminal's modes once it has ended.
-    const auto script = folder.path() / "run.sh";
-    {
-        std::ofstream out(script);
-        out << "#!/bin/sh\n"
-            << shellQuote(MERLANTO_BINARY) << "\nstatus=$?\nstty -a > stty.txt\nexit $status\n";
-    }
-    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     SessionOptions options;
-    options.program = script.string();
+    options.program =
+        programScript(folder.path(), "\"$PROGRAM\"\nstatus=$?\nstty -a > stty.txt\nexit $status\n")
+            .string();
     TmuxSession session(folder.path(), options);
     ASSERT_TRUE(session.waitForMenuBar());
     ASSERT_EQ(session.paneFormat("#{alternate_on}"), "1");
@@ -231,11 +226,7 @@ TEST_P(MetaSendsEscape, IsLeftAsTheUserHadItAroundTheShellAndAtTheEnd) {
     const MetaCase& c = GetParam();
     TestFolder folder;
     const auto child = folder.path() / "child.sh";
-    {
-        std::ofstream out(child);
-        out << "#!/bin/sh\nprintf 'THE-CHILD-RAN\\n'\n";
-    }
-    std::filesystem::permissions(child, std::filesystem::perms::owner_all);
+    writeExecutable(child, "#!/bin/sh\nprintf 'THE-CHILD-RAN\\n'\n");
     PtyOptions options;
     options.metaModeAnswer = c.answer;
     options.environment = {"COMSPEC=" + child.string()};

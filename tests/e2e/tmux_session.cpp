@@ -19,6 +19,7 @@
 #include "store/file_descriptor.h"
 #include "support/screen_text.h"
 #include "support/shop_menus.h"
+#include "support/test_folder.h"
 
 #ifndef MERLANTO_BINARY
 #error "MERLANTO_BINARY must name the program under test"
@@ -107,6 +108,12 @@ std::string shellQuote(const std::string& text) {
         }
     }
     return quoted + "'";
+}
+
+std::filesystem::path programScript(const std::filesystem::path& folder, const std::string& body) {
+    const std::filesystem::path path = folder / "run.sh";
+    writeExecutable(path, "#!/bin/bash\nPROGRAM=" + shellQuote(MERLANTO_BINARY) + "\n" + body);
+    return path;
 }
 
 TmuxSession::TmuxSession(const std::filesystem::path& folder, const SessionOptions& options) {

@@ -111,5 +111,7 @@ class TmuxSession {
 // Runs a shell command and returns its standard output.
 std::string runCommand(const std::string& command);
 std::string shellQuote(const std::string& text);
+// A bash script, folder/run.sh, that runs `body`, in which $PROGRAM names the program under test.
+std::filesystem::path programScript(const std::filesystem::path& folder, const std::string& body);
 
 }  // namespace merlanto::test

@@ -45,4 +45,13 @@ std::vector<std::string> fileLines(const std::filesystem::path& file) {
     return lines;
 }
 
+void writeExecutable(const std::filesystem::path& file, const std::string& text) {
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+}
+
 }  // namespace merlanto::test

@@ -28,5 +28,7 @@ std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& file);
 void writeFileBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 // The file's lines without their line breaks; none when the file is missing.
 std::vector<std::string> fileLines(const std::filesystem::path& file);
+// A file holding `text` that its owner may run (a script: `text` starts with its #! line).
+void writeExecutable(const std::filesystem::path& file, const std::string& text);
 
 }  // namespace merlanto::test
