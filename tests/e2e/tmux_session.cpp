@@ -111,7 +111,7 @@ std::string shellQuote(const std::string& text) {
 }
 
 std::filesystem::path programScript(const std::filesystem::path& folder, const std::string& body) {
-    const std::filesystem::path path = folder / "run.sh";
+    std::filesystem::path path = folder / "run.sh";
     writeExecutable(path, "#!/bin/bash\nPROGRAM=" + shellQuote(MERLANTO_BINARY) + "\n" + body);
     return path;
 }
