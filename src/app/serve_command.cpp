@@ -17,6 +17,7 @@
 #include "app/reading_commands.h"
 #include "app/subcommands.h"
 #include "base/program_end.h"
+#include "reading/catalogue_shop.h"
 #include "web/catalogue_server.h"
 
 namespace merlanto {
@@ -76,9 +77,11 @@ int runServe(const ServeRequest& request, CommandOutput& out) {
     sigaddset(&endSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
+    // A file that cannot be read is the I/O-error stop, before anything listens.
+    ShopCatalogue catalogue;
     std::optional<CatalogueServer> server;
     try {
-        server.emplace(settings, logLine, [](int number, const std::string& place) {
+        server.emplace(settings, catalogue, logLine, [](int number, const std::string& place) {
             return failureText(RuntimeError{number, place});
         });
     } catch (const ServeError& error) {

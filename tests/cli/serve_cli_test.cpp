@@ -47,7 +47,8 @@ TEST_F(Serve, SaysWhereItListensAndEndsCleanlyOnEitherSignal) {
         EXPECT_EQ(statusOf(inFlight.readAnswer()), 200);
         inFlight.send("GET /api/movies HTTP/1.1\r\nHo");
         serve.signal(signal);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The rest of the request comes once the stop has begun.
+        ASSERT_TRUE(waitUntilRefused(*port)) << serve.errors();
         inFlight.send("st: shop\r\n\r\n");
         const std::string answer = inFlight.readAnswer();
         EXPECT_EQ(statusOf(answer), 200) << answer;
