@@ -1,8 +1,7 @@
-// The I/O-error stop told in words for the command line, where the full screen's
-// "Runtime error NNN" would say little.
+#include "app/failure_text.h"
+
 #include <string>
 
-#include "app/subcommands.h"
 #include "store/error_numbers.h"
 
 namespace merlanto {
