@@ -44,7 +44,7 @@ bool holds(const std::vector<CodeRun>& runs, std::int64_t code) {
 bool aboutRecord(const HistoryEntry& entry, std::string_view fileName, std::int64_t code) {
     if (entry.file != fileName) return false;
     if (entry.codeBefore == code || entry.codeAfter == code) return true;
-    return entry.action == "import" && holds(entry.codes, code);
+    return entry.action == HistoryAction::import && holds(entry.codes, code);
 }
 
 // The entries of one member: their own, the movies they took out and brought back, and the
@@ -54,19 +54,20 @@ class MemberEntries {
     explicit MemberEntries(std::int32_t code) : code_(code) {}
 
     bool wanted(const HistoryEntry& entry) {
-        if (entry.action == "delete_members") {
+        if (entry.action == HistoryAction::deleteMembers) {
             const bool removed = present_;
             present_ = false;
             return removed;
         }
         if (aboutRecord(entry, MEMBERS_FILE, code_)) {
             // A change of the member's code away from this one leaves no member with it.
-            present_ = entry.codeAfter == code_ || entry.action == "import";
+            present_ = entry.codeAfter == code_ || entry.action == HistoryAction::import;
             return true;
         }
-        const bool rental = entry.file == MOVIES_FILE &&
-                            ((entry.action == "rental" && entry.renterAfter == code_) ||
-                             (entry.action == "return" && entry.renterBefore == code_));
+        const bool rental =
+            entry.file == MOVIES_FILE &&
+            ((entry.action == HistoryAction::rental && entry.renterAfter == code_) ||
+             (entry.action == HistoryAction::giveBack && entry.renterBefore == code_));
         // A movie is only ever rented to a member the counter found.
         if (rental) present_ = true;
         return rental;
@@ -101,8 +102,10 @@ bool mayBeWanted(std::string_view line, const HistoryRequest& request) {
     }
     const std::optional<std::int32_t> code = wantedCode(request);
     if (!code || mentionsNumber(line, *code)) return true;
-    const std::optional<std::string_view> action = entryAction(line);
-    return !action || *action == "import" || (request.member && *action == "delete_members");
+    // A line whose action cannot be told is read whole.
+    const std::optional<HistoryAction> action = entryAction(line);
+    return !action || *action == HistoryAction::import ||
+           (request.member && *action == HistoryAction::deleteMembers);
 }
 
 int runHistory(const HistoryRequest& request, CommandOutput& out) {
@@ -127,7 +130,7 @@ int runHistory(const HistoryRequest& request, CommandOutput& out) {
                 out.safeText(historyJsonLine(*entry.line) + "\n");
                 return;
             }
-            std::string text = entry.time + "  " + entry.action + "  " + entry.file;
+            std::string text = entry.time + "  " + entry.actionName + "  " + entry.file;
             if (!entry.record.empty()) text += " record " + entry.record;
             // The history is a file anyone may have edited: the line is made printable.
             out.line(text + "  " + entry.summary);
