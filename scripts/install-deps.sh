@@ -14,6 +14,7 @@ run_packages=(
     libcli11-dev              # command-line options
     nlohmann-json3-dev        # JSON for the export and the history
     libcpp-httplib-dev        # HTTP for the catalogue server
+    gettext                   # the catalogues of the command line's messages (msgfmt)
 )
 # The tests (make test, make test-sanitized, make fuzz).
 test_packages=(
@@ -23,6 +24,7 @@ test_packages=(
     mandoc groff-base         # the manual page's lint, with both formatters
     dpkg-dev file             # the package test (dpkg-shlibdeps, and file for CPack)
     chromium chromium-driver  # the catalogue in a real headless browser
+    locales                   # the Spanish and English locales the tests speak (locale-gen)
 )
 # make check-format
 format_packages=(

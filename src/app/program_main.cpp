@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/user_language.h"
 #include "base/program_end.h"
 #include "console/curses_terminal.h"
 #include "shell/program.h"
@@ -14,6 +15,7 @@
 namespace merlanto {
 
 int merlantoMain(int argc, char** argv) {
+    useUserLanguage();
     if (const std::optional<int> status = runCommandLine(argc, argv)) return *status;
 
     std::optional<CursesTerminal> terminal;

@@ -67,6 +67,12 @@ dpkg-deb -x "$deb" "$work/root"
 version=$("$work/root/usr/bin/merlanto" --version) || fail "the packaged program does not run"
 [ "$version" = "merlanto $(field Version)" ] ||
     fail "the program says '$version', the package's Version is '$(field Version)'"
+# It finds its catalogue where the package put it, and speaks the user's language.
+if locale -a 2>/dev/null | grep -qix 'es_ES.utf8'; then
+    spoken=$(cd "$work" && LC_ALL=es_ES.UTF-8 "$work/root/usr/bin/merlanto" import movies none.csv 2>&1 || true)
+    [[ "$spoken" == *"no se encuentra el archivo"* ]] ||
+        fail "the packaged program does not speak Spanish under es_ES.UTF-8: '$spoken'"
+fi
 gzip -dc "$work/root/usr/share/man/man1/merlanto.1.gz" | cmp -s - "$source/docs/merlanto.1" ||
     fail "the packaged manual page is not docs/merlanto.1, compressed"
 # Compressed at the best level and without a stored name or time, as Debian's policy asks.
