@@ -94,6 +94,29 @@ TEST_F(Serve, ABusyPortOrABadAddressIsAClearError) {
         << unknownHost.err;
 }
 
+TEST_F(Serve, TheShopsNameAndPriceUnitAreTheShopKeepers) {
+    ServeProcess serve(folder.path(), {"--listen", "127.0.0.1:0", "--name", "Videoclub Centro",
+                                       "--currency", "pts"});
+    const std::optional<int> port = serve.waitForPort();
+    ASSERT_TRUE(port) << serve.errors();
+    httplib::Client client("127.0.0.1", *port);
+    const httplib::Result page = client.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("<title>Películas - Videoclub Centro</title>"), std::string::npos);
+    EXPECT_NE(page->body.find("300\u00a0pts"), std::string::npos);
+
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--name", "Tab\there"},
+                                                {"--name", std::string(61, 'x')},
+                                                {"--currency", "\xff"},
+                                                {"--currency", std::string(11, 'x')}}) {
+        std::vector<std::string> arguments = {"serve", "--listen", "127.0.0.1:0"};
+        arguments.insert(arguments.end(), bad.begin(), bad.end());
+        const CliRun run = runMerlanto(folder.path(), arguments);
+        EXPECT_EQ(run.status, 2) << bad[1];
+        EXPECT_NE(run.err.find(bad[0] + " takes"), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(Serve, ListensOnIPv6InBrackets) {
     ServeProcess serve(folder.path(), {"--listen", "[::1]:0"});
     const std::optional<int> port = serve.waitForPort();
