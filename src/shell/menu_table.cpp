@@ -72,8 +72,8 @@ const std::array<MenuLayout, kMenuCount> kMenus = {{
      }}},
 }};
 
-void runChosenEntry(CounterSession& counter) {
-    const MenuItem& item = kMenus[counter.menu.currentMenu].items[counter.menu.currentItem];
+void runChosenEntry(CounterSession& counter, const MenuState& menu) {
+    const MenuItem& item = kMenus[menu.currentMenu].items[menu.currentItem];
     switch (item.before) {
         case Before::leave:
             leaveProgram(counter);

@@ -9,6 +9,7 @@
 
 #include "screens/counter_session.h"
 #include "screens/menu_layout.h"
+#include "shell/menu_state.h"
 
 namespace merlanto {
 
@@ -51,6 +52,6 @@ inline constexpr int kBoxBottom = 15;
 extern const std::array<MenuLayout, kMenuCount> kMenus;
 
 // Runs the item of (currentMenu, currentItem): what its row prepares, then its command.
-void runChosenEntry(CounterSession& counter);
+void runChosenEntry(CounterSession& counter, const MenuState& menu);
 
 }  // namespace merlanto

@@ -34,13 +34,13 @@ constexpr std::uint8_t kHighlightedTitle = attributeOf(2, 4);
 // The menu state a whole run of the program on the terminal leaves behind.
 MenuState menuAfterRun(ScriptedTerminal& terminal) {
     test::FreshCounter fresh(terminal);
-    test::runWholeProgram(fresh.counter);
-    return fresh.counter.menu;
+    test::runWholeProgram(fresh);
+    return fresh.menu;
 }
 
 class MainLoop : public ::testing::Test {
   protected:
-    test::RunOutcome run() { return test::runWholeProgram(shop.counter); }
+    test::RunOutcome run() { return test::runWholeProgram(shop); }
     const Screen& screen() { return terminal.presented(); }
     // The menu whose title shows highlighted on the menu bar, or -1.
     int highlightedTitle() {
@@ -54,7 +54,7 @@ class MainLoop : public ::testing::Test {
     TestFolder folder;
     ScriptedTerminal terminal;
     test::FreshCounter shop{terminal};
-    const MenuState& menu = shop.counter.menu;
+    const MenuState& menu = shop.menu;
 };
 
 TEST_F(MainLoop, StartUpCreatesTheThreeFilesAndDrawsTheFirstScreen) {
