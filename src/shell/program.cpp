@@ -17,9 +17,9 @@ namespace merlanto {
 
 namespace {
 
-// The menu bar's keys arrive as Alt with a letter; each also arrives from the ordinary key with
-// the same byte (Ctrl+R is Alt+E, the digit 1 Alt+N, the ampersand Alt+L, the full stop Alt+C),
-// and in an open pull-down capital K and M are Left and Right.
+// The menu bar's keys arrive as Alt with a letter: the titles' hot letters (menuOpenedBy) and
+// Alt+E, which leaves. Each also arrives from the ordinary key with the same byte (Ctrl+R is
+// Alt+E), and in an open pull-down capital K and M are Left and Right.
 
 void drawFirstScreen(Console& console) {
     drawScreenFrame(console);
@@ -36,26 +36,11 @@ void waitOnMenuBar(CounterSession& counter, MenuState& menu) {
         hitTestMenuTitles(counter.mouse, menu);
         if (menu.mouseHit == MenuHit::title) return;
         if (!counter.console.keyWaiting()) continue;
-        switch (counter.console.waitKey()) {
-            case scan::altE:
-                leaveProgram(counter);
-            case scan::altN:
-                selectMenu(menu, 0);
-                return;
-            case scan::altS:
-                selectMenu(menu, 1);
-                return;
-            case scan::altL:
-                selectMenu(menu, 2);
-                return;
-            case scan::altC:
-                selectMenu(menu, 3);
-                return;
-            case scan::altA:
-                selectMenu(menu, 4);
-                return;
-            default:
-                break;
+        const std::uint8_t key = counter.console.waitKey();
+        if (key == scan::altE) leaveProgram(counter);
+        if (const std::optional<int> opened = menuOpenedBy(key)) {
+            selectMenu(menu, *opened);
+            return;
         }
     }
 }

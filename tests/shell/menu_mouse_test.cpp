@@ -195,7 +195,7 @@ TEST_F(MenuMouseLoop, APressThatHitsNothingIsForgotten) {
         {"row 5 then Alt+S", [](ScriptedTerminal& t) { t.click(19, 4).alt('s'); }, 1},
         // The click arrives between the two bytes of Alt+N.
         {"backdrop inside Alt+N",
-         [](ScriptedTerminal& t) { t.byte(0).click(4, 12).byte(scan::altN); }, 0},
+         [](ScriptedTerminal& t) { t.byte(0).click(4, 12).byte(scan::altOf('n')); }, 0},
         // Outside the Nuevo box, where " Alquilar pelicula" stands once Cambios is open.
         {"outside the open box then Right three times",
          [](ScriptedTerminal& t) {
