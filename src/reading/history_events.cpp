@@ -14,28 +14,30 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::optional<HistoryAction> actionNamed(std::string_view name) {
-    if (name == "new_movie" || name == "new_game" || name == "new_member") {
-        return HistoryAction::newRecord;
+// Whether entries of the action count for the figures: new records, rentals, returns, imports.
+bool counts(HistoryAction action) {
+    switch (action) {
+        case HistoryAction::newMovie:
+        case HistoryAction::newGame:
+        case HistoryAction::newMember:
+        case HistoryAction::rental:
+        case HistoryAction::giveBack:
+        case HistoryAction::import:
+            return true;
+        case HistoryAction::change:
+        case HistoryAction::deleteMembers:
+        case HistoryAction::repair:
+            return false;
     }
-    if (name == "rental") return HistoryAction::rental;
-    if (name == "return") return HistoryAction::giveBack;
-    if (name == "import") return HistoryAction::import;
-    return std::nullopt;
+    return false;
 }
 
 // The counter writes the time first and the action second; a line whose action can be seen
 // there to be one that does not count is passed over without reading the rest of it, which is
 // most of the cost (a change carries the record twice). Any other line is read whole.
 bool plainlyNotCounted(std::string_view line) {
-    constexpr std::string_view key = "\"action\":\"";
-    const std::size_t at = line.substr(0, 96).find(key);
-    if (at == std::string_view::npos) return false;
-    const std::size_t from = at + key.size();
-    const std::size_t end = line.find('"', from);
-    if (end == std::string_view::npos) return false;
-    const std::string_view action = line.substr(from, end - from);
-    return action == "change" || action == "delete_members" || action == "repair";
+    const std::optional<HistoryAction> action = entryAction(line);
+    return action && !counts(*action);
 }
 
 int digitsAt(std::string_view text, std::size_t from, std::size_t count) {
@@ -146,8 +148,8 @@ void takeLine(std::string_view line, std::int64_t number,
         problem(number, "not a history entry (a JSON object)");
         return;
     }
-    const std::optional<HistoryAction> action = actionNamed(fields.action);
-    if (!action) return;
+    const std::optional<HistoryAction> action = historyActionNamed(fields.action);
+    if (!action || !counts(*action)) return;
     HistoryEvent& read = fields.event;
     read.line = number;
     read.action = *action;
