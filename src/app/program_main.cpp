@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/user_language.h"
 #include "base/program_end.h"
+#include "console/signals.h"
 #include "console/curses_terminal.h"
 #include "shell/program.h"
 
@@ -16,6 +17,7 @@ namespace merlanto {
 
 int merlantoMain(int argc, char** argv) {
     useUserLanguage();
+    signals::ignoreFileSizeLimit();
     if (const std::optional<int> status = runCommandLine(argc, argv)) return *status;
 
     std::optional<CursesTerminal> terminal;

@@ -207,21 +207,46 @@ TEST(ImportAndTheHistory, AHistoryTheUserMayNotWriteStopsTheImportBeforeItWrites
                                         "socios.mto"}));
 }
 
-TEST(ImportAndTheHistory, AHistoryLineThatFailsAfterTheBatchNamesTheRecordsAppended) {
+TEST(ImportAndTheHistory, AHistoryLineThatFailsAfterTheBatchIsWrittenByARunAgain) {
     TestFolder folder;
     writeSmallShop();
     // A history at the file size limit of the run: its next line cannot be written, while the
-    // two members fit.
+    // two members fit. The limit's signal is left as it comes: the program itself sees to it.
     writeText(std::string(HISTORY_FILE), std::string(2047, 'x') + "\n");
     writeText("new.csv", "code,name\r\n30,Eva\r\n31,Juan\r\n");
     const CliRun run =
-        runScript(folder.path(), "trap '' XFSZ; ulimit -f 2; \"$MERLANTO\" import members new.csv");
+        runScript(folder.path(), "ulimit -f 2; \"$MERLANTO\" import members new.csv");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "socios.mto: 2 records appended (records 2 to 3)\n");
     EXPECT_EQ(run.err,
-              "merlanto: socios.mto: records 2 to 3 were appended, and only their history line is "
-              "missing: cannot write merlanto.log: write failed (disk full?) (error 101)\n");
+              "merlanto: socios.mto: records 2 to 3 appended, and only their history line is "
+              "missing: cannot write merlanto.log: write failed (disk full?) (error 101); run the "
+              "same import again to write it\n");
     EXPECT_EQ(readRecords<MemberRecord>(MEMBERS_FILE).size(), 4u);
+    // Nothing of the line was left behind.
+    EXPECT_EQ(fileText(HISTORY_FILE), std::string(2047, 'x') + "\n");
+
+    // The same import again, with room: the line, and no record twice.
+    const CliRun again = runMerlanto(folder.path(), {"import", "members", "new.csv"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out,
+              "socios.mto: records 2 to 3 were appended from new.csv before, without their history "
+              "line; nothing was appended, and the history line is written now\n");
+    EXPECT_EQ(readRecords<MemberRecord>(MEMBERS_FILE).size(), 4u);
+    const std::vector<std::string> lines = fileLines(HISTORY_FILE);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find(R"("action":"import","file":"socios.mto","record":2,"records":2,)"),
+              std::string::npos)
+        << lines[1];
+
+    // And once more: the rows are there, and so is their line.
+    const CliRun third = runMerlanto(folder.path(), {"import", "members", "new.csv"});
+    EXPECT_EQ(third.status, 1);
+    EXPECT_EQ(third.err,
+              "merlanto: socios.mto: its last records (records 2 to 3) are the rows of new.csv "
+              "already, imported before; nothing was appended\n");
+    EXPECT_EQ(readRecords<MemberRecord>(MEMBERS_FILE).size(), 4u);
+    EXPECT_EQ(fileLines(HISTORY_FILE).size(), 2u);
 }
 
 struct LostOutput {
