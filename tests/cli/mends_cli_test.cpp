@@ -298,7 +298,7 @@ TEST(OutputThatCannotBeWrittenThenAFileFailure, AreBothTold) {
     EXPECT_EQ(run.err,
               "merlanto: cannot write the standard output: write failed (disk full?) (error "
               "101)\n"
-              "merlanto: cannot open juegos.mto: access denied (error 5)\n");
+              "merlanto: cannot open juegos.mto: is a folder (error 5)\n");
 }
 
 // A reader that stops early, as `head` does: the program ends as the signal ends it, without a
