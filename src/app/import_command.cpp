@@ -215,12 +215,14 @@ int importKind(const std::string& csvFile, CommandOutput& out) {
     }
     if (!report.sound()) return 1;
 
-    // The history is opened now (made now when missing, unless there is nothing to append), and
-    // its line written through this same descriptor after the batch: a history this user may not
-    // write stops the import here, with nothing written.
+    // The record file first (a file this user may not write stops the import with nothing
+    // made), then the history, opened now (made now when missing, unless there is nothing to
+    // append) and written through this same descriptor after the batch: a history this user may
+    // not write stops the import here, with no record written.
+    const std::string_view fileName = RecordKind<Record>::fileName;
+    openOrCreate(fileName, Record::size);
     HistoryLog history(rows > 0 ? HistoryLog::WhenMissing::madeNow
                                 : HistoryLog::WhenMissing::madeWithFirstLine);
-    const std::string_view fileName = RecordKind<Record>::fileName;
     if (const std::optional<std::int64_t> first =
             recordsAtEnd(fileName, Record::size, rows, digest.value())) {
         return alreadyAppended(out, history, fileName, *first, rows, shownName,
@@ -231,7 +233,6 @@ int importKind(const std::string& csvFile, CommandOutput& out) {
     const std::optional<Header> header = readHeader<Record>(reader, report);
     if (!header) return 1;
     const bool guarded = reader.separator() == spreadsheetCsv.separator;
-    openOrCreate(fileName, Record::size);
     CodeRuns codes;
     CsvRow row;
     const AppendedBatch batch = appendBatch<Record>(fileName, [&](Record& record) {

@@ -126,6 +126,57 @@ TEST_P(ControlCharacters, ShowAsGlyphsInEveryMessage) {
 const std::string hostile = "\x1b]0;pwned\x07\x1b[2J";
 const std::string hostileShown = "←]0;pwned•←[2J";
 
+// A character that shows nothing (a byte order mark, a zero-width space) or turns the direction of
+// what follows (U+202E) is named in a message, so the message says what is wrong and reads as
+// written.
+class InvisibleCharacters : public testing::TestWithParam<VisibleCase> {};
+
+TEST_P(InvisibleCharacters, AreNamedInEveryMessage) {
+    TestFolder folder;
+    writeSmallShop();
+    GetParam().arrange();
+    const Bytes movies = readFileBytes(MOVIES_FILE);
+    const CliRun run = runMerlanto(folder.path(), GetParam().arguments);
+    EXPECT_EQ(run.status, GetParam().status) << run.err;
+    EXPECT_NE((run.out + run.err).find(GetParam().shown), std::string::npos) << run.out << run.err;
+    for (const std::string raw : {"\uFEFF", "\u200B", "\u202E", "\u2066"}) {
+        EXPECT_EQ((run.out + run.err).find(raw), std::string::npos) << run.out << run.err;
+    }
+    EXPECT_EQ(readFileBytes(MOVIES_FILE), movies);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InvisibleCharacters,
+    testing::Values(
+        VisibleCase{"a_byte_order_mark_before_a_column_name",
+                    [] { writeText("bad.csv", "code,\uFEFFtitle,rating\r\n1,x,1\r\n"); },
+                    {"import", "movies", "bad.csv"},
+                    1,
+                    "bad.csv:1: column <U+FEFF>title: not a column of movies"},
+        VisibleCase{"a_zero_width_space_in_a_cell",
+                    [] { writeText("bad.csv", "code,rating\r\n1\u200B,1\r\n"); },
+                    {"import", "movies", "bad.csv"},
+                    1,
+                    "bad.csv:2: column code: \"1<U+200B>\" is not a whole number"},
+        VisibleCase{"a_right_to_left_override_in_a_history_title",
+                    [] {
+                        writeText(std::string(HISTORY_FILE),
+                                  "{\"time\":\"t\",\"action\":\"new_movie\",\"file\":"
+                                  "\"nuevas.mto\",\"record\":0,\"after\":{\"code\":1,"
+                                  "\"title\":\"\u202Etxt.exe\"}}\n");
+                    },
+                    {"history"},
+                    0,
+                    "movie 1 \"<U+202E>txt.exe\""},
+        VisibleCase{"an_isolate_in_a_file_name",
+                    [] {},
+                    {"import", "movies", "\u2066x.csv"},
+                    1,
+                    "merlanto: cannot open <U+2066>x.csv: file not found (error 2)"}),
+    [](const testing::TestParamInfo<VisibleCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ControlCharacters,
     testing::Values(
