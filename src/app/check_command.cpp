@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/subcommands.h"
+#include "app/failure_text.h"
+#include "app/subcommand.h"
 #include "store/error_numbers.h"
 #include "store/history_log.h"
 #include "store/record_fields.h"
@@ -20,6 +21,10 @@
 namespace merlanto {
 
 namespace {
+
+struct CheckRequest {
+    bool repair = false;
+};
 
 class CheckReport {
   public:
@@ -153,8 +158,6 @@ FileCheck checkFile(CheckReport& report, const CheckRequest& request, More&& mor
     return FileCheck::read;
 }
 
-}  // namespace
-
 int runCheck(const CheckRequest& request, CommandOutput& out) {
     CheckReport report(out);
     std::unordered_set<std::int32_t> memberCodes;
@@ -188,5 +191,20 @@ int runCheck(const CheckRequest& request, CommandOutput& out) {
     }
     return 0;
 }
+
+SubcommandRun defineCheck(CommandOptions& options) {
+    const FlagValue repair = options.flag(
+        "--repair", "remove a torn write at a file's end, keeping a copy in NAME.mto.bak");
+    return [=](CommandOutput& out) { return runCheck(CheckRequest{repair.given()}, out); };
+}
+
+}  // namespace
+
+extern const Subcommand checkSubcommand;
+constexpr Subcommand checkSubcommand{
+    "check", "check that the three files are sound", "  merlanto check --repair",
+    "  merlanto check                       what is wrong, file by file\n"
+    "  merlanto check --repair              also remove a torn write at a file's end",
+    defineCheck};
 
 }  // namespace merlanto

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -12,9 +13,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/command_options.h"
 #include "app/command_output.h"
-#include "app/subcommand_table.h"
-#include "app/subcommands.h"
+#include "app/completion.h"
+#include "app/failure_text.h"
+#include "app/subcommand.h"
 #include "base/program_end.h"
 #include "store/error_numbers.h"
 
@@ -60,12 +63,12 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 std::string_view likelySubcommand(std::string_view word) {
     std::string_view best;
     std::size_t bestDistance = 3;
-    for (const SubcommandDefinition& definition : subcommandDefinitions()) {
-        const std::size_t distance = definition.name.starts_with(word) && word.size() >= 2
+    for (const Subcommand* subcommand : subcommands()) {
+        const std::size_t distance = subcommand->name.starts_with(word) && word.size() >= 2
                                          ? 0
-                                         : editDistance(word, definition.name);
+                                         : editDistance(word, subcommand->name);
         if (distance < bestDistance) {
-            best = definition.name;
+            best = subcommand->name;
             bestDistance = distance;
         }
     }
@@ -146,6 +149,17 @@ int runSubcommand(const SubcommandRun& run, std::string_view name, CommandOutput
     }
 }
 
+// The examples of the main --help: the program's own, then one of each subcommand.
+std::string mainFooter() {
+    std::string footer =
+        "Examples:\n"
+        "  merlanto                         the full screen, on the files of this folder\n"
+        "  merlanto -C /tienda              the full screen, on the files of /tienda\n";
+    for (const Subcommand* subcommand : subcommands())
+        footer += std::string(subcommand->mainExample) + "\n";
+    return footer + "'merlanto SUBCOMMAND --help' tells the options of one.";
+}
+
 }  // namespace
 
 std::optional<int> runCommandLine(int argc, char** argv) {
@@ -156,47 +170,54 @@ std::optional<int> runCommandLine(int argc, char** argv) {
     app.set_version_flag("--version", versionText, "print the version and exit");
     app.require_subcommand(0, 1);
     app.allow_extras();
-    std::vector<std::string> folders;
-    app.add_option("-C", folders,
-                   "run in FOLDER, the shop's folder (default: the current one); other paths are "
-                   "then taken from there too. Also after the subcommand.")
-        ->option_text("FOLDER")
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.footer(
-        "Examples:\n"
-        "  merlanto                         the full screen, on the files of this folder\n"
-        "  merlanto -C /tienda              the full screen, on the files of /tienda\n"
-        "  merlanto -C /tienda export       movies.csv, games.csv, members.csv from /tienda\n"
-        "  merlanto import movies nuevas.csv\n"
-        "  merlanto check --repair\n"
-        "  merlanto history --movie 7       who had movie 7, and when\n"
-        "  merlanto overdue --days 3        what has been out three days or more, and with whom\n"
-        "  merlanto report --from 2026-03-01 --html informe.html\n"
-        "  merlanto serve --listen 0.0.0.0:8080   the catalogue for the customers' phones\n"
-        "'merlanto SUBCOMMAND --help' tells the options of one.");
+    CommandOptions programOptions(app);
+    const OptionValue folders = programOptions.value(
+        "-C", "FOLDER",
+        "run in FOLDER, the shop's folder (default: the current one); other paths are then taken "
+        "from there too. Also after the subcommand.",
+        Offer{PathOffer::folders, {}});
+    app.footer(mainFooter());
 
     struct Defined {
         CLI::App* command;
+        CommandOptions options;
         SubcommandRun run;
     };
-    std::vector<Defined> defined;
-    for (const SubcommandDefinition& definition : subcommandDefinitions()) {
+    // Kept in place: each parser's options live in the subcommand's CommandOptions.
+    std::vector<std::unique_ptr<Defined>> defined;
+    for (const Subcommand* subcommand : subcommands()) {
         CLI::App* command =
-            app.add_subcommand(std::string(definition.name), std::string(definition.summary));
+            app.add_subcommand(std::string(subcommand->name), std::string(subcommand->summary));
         command->allow_extras();
         command->fallthrough();  // -C after the subcommand too
-        command->footer("Examples:\n" + std::string(definition.examples) +
+        command->footer("Examples:\n" + std::string(subcommand->examples) +
                         "\nIt also takes -C FOLDER, as 'merlanto --help' tells.");
-        defined.push_back({command, definition.define(*command)});
+        auto each = std::make_unique<Defined>(Defined{command, CommandOptions(*command), {}});
+        each->run = subcommand->define(each->options);
+        defined.push_back(std::move(each));
     }
     auto chosen = [&]() -> const Defined* {
-        for (const Defined& each : defined) {
-            if (each.command->parsed()) return &each;
+        for (const std::unique_ptr<Defined>& each : defined) {
+            if (each->command->parsed()) return each.get();
         }
         return nullptr;
     };
+
+    if (argc >= 2 && argv[1] == completionRequest) {
+        std::vector<CompletedCommand> commands;
+        commands.reserve(defined.size());
+        for (const std::unique_ptr<Defined>& each : defined)
+            commands.push_back({each->command->get_name(), &each->options});
+        const std::vector<std::string> words(argv + 2, argv + argc);
+        CommandOutput out;
+        return runSubcommand(
+            [&](CommandOutput& shown) {
+                for (const std::string& line : completionOf(words, programOptions, commands))
+                    shown.line(line);
+                return 0;
+            },
+            {}, out);
+    }
 
     CommandOutput out;
     try {
@@ -231,7 +252,7 @@ std::optional<int> runCommandLine(int argc, char** argv) {
     }
     std::erase(leftOver, "--");
     if (!leftOver.empty()) return leftOverProblem(out, leftOver.front(), name);
-    if (const std::string problem = enterFolders(folders); !problem.empty()) {
+    if (const std::string problem = enterFolders(folders.all()); !problem.empty()) {
         return usageProblem(out, problem, name);
     }
     if (!command) return std::nullopt;

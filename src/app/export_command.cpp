@@ -3,11 +3,14 @@
 // file is exported as an empty one, as the counter would create it.
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/subcommands.h"
+#include "app/failure_text.h"
+#include "app/subcommand.h"
 #include "store/csv_writer.h"
 #include "store/error_numbers.h"
 #include "store/record_fields.h"
@@ -19,6 +22,16 @@
 namespace merlanto {
 
 namespace {
+
+enum class ExportFormat { csv, json };
+constexpr std::array<Named<ExportFormat>, 2> exportFormats = {
+    {{ExportFormat::csv, "csv"}, {ExportFormat::json, "json"}}};
+
+struct ExportRequest {
+    ExportFormat format = ExportFormat::csv;
+    std::optional<std::string> outputFolder;  // the shop's folder when not given
+    bool forSpreadsheet = false;
+};
 
 // The UTF-8 byte order mark: spreadsheets take the file for UTF-8 only when it starts with it.
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
@@ -52,9 +65,9 @@ void reportExported(CommandOutput& out, const FileReading& reading, const Output
     out.line(line + ": " + counted(reading.records, "record") + " to " + output.path());
 }
 
-std::string pathIn(const std::string& folder, std::string_view name) {
-    if (folder.empty()) return std::string(name);
-    return folder.ends_with('/') ? folder + std::string(name) : folder + "/" + std::string(name);
+std::string pathIn(const std::optional<std::string>& folder, std::string_view name) {
+    if (!folder) return std::string(name);
+    return folder->ends_with('/') ? *folder + std::string(name) : *folder + "/" + std::string(name);
 }
 
 template <class Record>
@@ -100,27 +113,25 @@ void exportAsJson(CommandOutput& out, const ExportRequest& request) {
 
 template <class Record>
 void exportKind(CommandOutput& out, const ExportRequest& request) {
-    if (request.format == "json") {
+    if (request.format == ExportFormat::json) {
         exportAsJson<Record>(out, request);
     } else {
         exportAsCsv<Record>(out, request);
     }
 }
 
-}  // namespace
-
 int runExport(const ExportRequest& request, CommandOutput& out) {
     // The folder is looked at first, so no export ends half-way for want of it.
-    if (!request.outputFolder.empty()) {
-        const std::string shown = "merlanto: --output " + request.outputFolder;
+    if (request.outputFolder) {
+        const std::string& folder = *request.outputFolder;
+        const std::string shown = "merlanto: --output " + folder;
         struct stat status {};
-        if (::stat(request.outputFolder.c_str(), &status) != 0) {
+        if (::stat(folder.c_str(), &status) != 0) {
             const int failure = errno;
             out.problem(failure == ENOENT || failure == ENOTDIR
                             ? shown + ": folder not found"
-                            : "merlanto: " +
-                                  failureText(RuntimeError{errorNumberFor(failure),
-                                                           "open " + request.outputFolder}));
+                            : "merlanto: " + failureText(RuntimeError{errorNumberFor(failure),
+                                                                      "open " + folder}));
             return 1;
         }
         if (!S_ISDIR(status.st_mode)) {
@@ -133,5 +144,39 @@ int runExport(const ExportRequest& request, CommandOutput& out) {
     exportKind<MemberRecord>(out, request);
     return 0;
 }
+
+SubcommandRun defineExport(CommandOptions& options) {
+    const ChoiceValue<ExportFormat> format = options.choice<ExportFormat>(
+        "--format", "FORMAT", "csv (the default) or json", exportFormats, "formats");
+    const OptionValue output = options.value(
+        "--output", "DIR", "the folder for the files (default: the shop's folder); it must exist",
+        Offer{PathOffer::folders, {}});
+    const FlagValue forSpreadsheet =
+        options.flag("--for-spreadsheet",
+                     "CSV for a spreadsheet: byte order mark, ';' between the fields, and a ' "
+                     "before a text that a spreadsheet would take for a formula");
+    return [=](CommandOutput& out) {
+        ExportRequest request;
+        request.format = format.get().value_or(ExportFormat::csv);
+        request.outputFolder = output.get();
+        request.forSpreadsheet = forSpreadsheet.given();
+        if (request.forSpreadsheet && request.format == ExportFormat::json) {
+            throw UsageError{"--for-spreadsheet writes CSV; leave out --format json"};
+        }
+        return runExport(request, out);
+    };
+}
+
+}  // namespace
+
+extern const Subcommand exportSubcommand;
+constexpr Subcommand exportSubcommand{
+    "export", "write the movies, games and members as UTF-8 files",
+    "  merlanto -C /tienda export       movies.csv, games.csv, members.csv from /tienda",
+    "  merlanto export                      movies.csv, games.csv, members.csv here\n"
+    "  merlanto -C /tienda export --output /tmp\n"
+    "  merlanto export --format json        movies.json, games.json, members.json\n"
+    "  merlanto export --for-spreadsheet    CSV to open in a spreadsheet",
+    defineExport};
 
 }  // namespace merlanto

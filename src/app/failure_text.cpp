@@ -1,5 +1,5 @@
-// The I/O-error stop told in words for the command line, where the full screen's
-// "Runtime error NNN" would say little.
+#include "app/failure_text.h"
+
 #include <sys/stat.h>
 
 #include <array>
@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "app/subcommands.h"
 #include "base/translation.h"
 #include "store/error_numbers.h"
 

@@ -2,11 +2,14 @@
 // the entries of one movie, game or member ("who had movie 7, and when") and of some days, as
 // text or as JSON Lines for other programs. A line that cannot be read is told on standard error
 // with its number; the others are printed all the same.
+#include <array>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "app/subcommands.h"
+#include "app/subcommand.h"
 #include "store/file_steps.h"
 #include "store/history_log.h"
 #include "store/history_reading.h"
@@ -14,6 +17,20 @@
 namespace merlanto {
 
 namespace {
+
+enum class HistoryFormat { text, json };
+constexpr std::array<Named<HistoryFormat>, 2> historyFormats = {
+    {{HistoryFormat::text, "text"}, {HistoryFormat::json, "json"}}};
+
+struct HistoryRequest {
+    // At most one of the three.
+    std::optional<std::int32_t> movie;
+    std::optional<std::int32_t> game;
+    std::optional<std::int32_t> member;
+    std::optional<std::string> since;  // YYYY-MM-DD, both days included
+    std::optional<std::string> until;
+    HistoryFormat format = HistoryFormat::text;
+};
 
 bool holds(const std::vector<CodeRun>& runs, std::int64_t code) {
     for (const CodeRun& run : runs) {
@@ -27,7 +44,7 @@ bool holds(const std::vector<CodeRun>& runs, std::int64_t code) {
 bool aboutRecord(const HistoryEntry& entry, std::string_view fileName, std::int64_t code) {
     if (entry.file != fileName) return false;
     if (entry.codeBefore == code || entry.codeAfter == code) return true;
-    return entry.action == "import" && holds(entry.codes, code);
+    return entry.action == HistoryAction::import && holds(entry.codes, code);
 }
 
 // The entries of one member: their own, the movies they took out and brought back, and the
@@ -37,19 +54,20 @@ class MemberEntries {
     explicit MemberEntries(std::int32_t code) : code_(code) {}
 
     bool wanted(const HistoryEntry& entry) {
-        if (entry.action == "delete_members") {
+        if (entry.action == HistoryAction::deleteMembers) {
             const bool removed = present_;
             present_ = false;
             return removed;
         }
         if (aboutRecord(entry, MEMBERS_FILE, code_)) {
             // A change of the member's code away from this one leaves no member with it.
-            present_ = entry.codeAfter == code_ || entry.action == "import";
+            present_ = entry.codeAfter == code_ || entry.action == HistoryAction::import;
             return true;
         }
-        const bool rental = entry.file == MOVIES_FILE &&
-                            ((entry.action == "rental" && entry.renterAfter == code_) ||
-                             (entry.action == "return" && entry.renterBefore == code_));
+        const bool rental =
+            entry.file == MOVIES_FILE &&
+            ((entry.action == HistoryAction::rental && entry.renterAfter == code_) ||
+             (entry.action == HistoryAction::giveBack && entry.renterBefore == code_));
         // A movie is only ever rented to a member the counter found.
         if (rental) present_ = true;
         return rental;
@@ -68,8 +86,8 @@ std::optional<std::int32_t> wantedCode(const HistoryRequest& request) {
 }
 
 bool inDays(std::string_view date, const HistoryRequest& request) {
-    if (!request.since.empty() && date < request.since) return false;
-    if (!request.until.empty() && date > request.until) return false;
+    if (request.since && date < *request.since) return false;
+    if (request.until && date > *request.until) return false;
     return true;
 }
 
@@ -77,24 +95,24 @@ bool inDays(std::string_view date, const HistoryRequest& request) {
 // import's codes and a deletion of members may stand in runs or not at all), and, unless a
 // member's presence is being followed through all of the history, be of the days asked for.
 bool mayBeWanted(std::string_view line, const HistoryRequest& request) {
-    const bool days = !request.since.empty() || !request.until.empty();
+    const bool days = request.since || request.until;
     if (days && !request.member) {
         const std::optional<std::string_view> date = entryDate(line);
         if (date && !inDays(*date, request)) return false;
     }
     const std::optional<std::int32_t> code = wantedCode(request);
     if (!code || mentionsNumber(line, *code)) return true;
-    const std::optional<std::string_view> action = entryAction(line);
-    return !action || *action == "import" || (request.member && *action == "delete_members");
+    // A line whose action cannot be told is read whole.
+    const std::optional<HistoryAction> action = entryAction(line);
+    return !action || *action == HistoryAction::import ||
+           (request.member && *action == HistoryAction::deleteMembers);
 }
-
-}  // namespace
 
 int runHistory(const HistoryRequest& request, CommandOutput& out) {
     int problems = 0;
     std::optional<MemberEntries> member;
     if (request.member) member.emplace(*request.member);
-    const bool days = !request.since.empty() || !request.until.empty();
+    const bool days = request.since || request.until;
     readHistory(
         [&](std::string_view line) { return mayBeWanted(line, request); },
         [&](std::int64_t, const HistoryEntry& entry) {
@@ -108,11 +126,11 @@ int runHistory(const HistoryRequest& request, CommandOutput& out) {
                 wanted = wanted && date && inDays(*date, request);
             }
             if (!wanted) return;
-            if (request.asJson) {
+            if (request.format == HistoryFormat::json) {
                 out.safeText(historyJsonLine(*entry.line) + "\n");
                 return;
             }
-            std::string text = entry.time + "  " + entry.action + "  " + entry.file;
+            std::string text = entry.time + "  " + entry.actionName + "  " + entry.file;
             if (!entry.record.empty()) text += " record " + entry.record;
             // The history is a file anyone may have edited: the line is made printable.
             out.line(text + "  " + entry.summary);
@@ -123,5 +141,61 @@ int runHistory(const HistoryRequest& request, CommandOutput& out) {
         });
     return problems == 0 ? 0 : 1;
 }
+
+SubcommandRun defineHistory(CommandOptions& options) {
+    const OptionValue movie = options.value("--movie", "CODE", "only this movie's entries");
+    const OptionValue game = options.value("--game", "CODE", "only this game's entries");
+    const OptionValue member =
+        options.value("--member", "CODE",
+                      "only this member's entries, the movies they rented and returned, and the "
+                      "deletion that removed them");
+    const OptionValue since =
+        options.value("--since", "YYYY-MM-DD", "only the entries of this day and later");
+    const OptionValue until =
+        options.value("--until", "YYYY-MM-DD", "only the entries of this day and earlier");
+    const ChoiceValue<HistoryFormat> format = options.choice<HistoryFormat>(
+        "--format", "FORMAT",
+        "text (the default) or json: one JSON object a line, as the history holds it",
+        historyFormats, "formats");
+    return [=](CommandOutput& out) {
+        constexpr long long min32 = std::numeric_limits<std::int32_t>::min();
+        constexpr long long max32 = std::numeric_limits<std::int32_t>::max();
+        HistoryRequest request;
+        if (const std::optional<std::string> code = movie.get()) {
+            request.movie = decimalValue(*code, "--movie", min32, max32);
+        }
+        if (const std::optional<std::string> code = game.get()) {
+            request.game = decimalValue(*code, "--game", std::numeric_limits<std::int16_t>::min(),
+                                        std::numeric_limits<std::int16_t>::max());
+        }
+        if (const std::optional<std::string> code = member.get()) {
+            request.member = decimalValue(*code, "--member", min32, max32);
+        }
+        if (int{request.movie.has_value()} + int{request.game.has_value()} +
+                int{request.member.has_value()} >
+            1) {
+            throw UsageError{"give one of --movie, --game and --member, not more"};
+        }
+        if (const std::optional<std::string> day = since.get()) {
+            request.since = dateValue(*day, "--since");
+        }
+        if (const std::optional<std::string> day = until.get()) {
+            request.until = dateValue(*day, "--until");
+        }
+        request.format = format.get().value_or(HistoryFormat::text);
+        return runHistory(request, out);
+    };
+}
+
+}  // namespace
+
+extern const Subcommand historySubcommand;
+constexpr Subcommand historySubcommand{
+    "history", "print the history of the changes",
+    "  merlanto history --movie 7       who had movie 7, and when",
+    "  merlanto history --movie 7           who had movie 7, and when\n"
+    "  merlanto history --member 15 --since 2026-03-01\n"
+    "  merlanto history --format json       one JSON object a line, for other programs",
+    defineHistory};
 
 }  // namespace merlanto

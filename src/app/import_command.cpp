@@ -2,11 +2,13 @@
 // before anything is written; only a file without a single problem is appended, in one batch,
 // through the counter's own record file, and the history names the codes it brought in.
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/subcommands.h"
+#include "app/failure_text.h"
+#include "app/subcommand.h"
 #include "base/translation.h"
 #include "reading/history_events.h"
 #include "store/code_runs.h"
@@ -23,6 +25,16 @@
 namespace merlanto {
 
 namespace {
+
+enum class ImportKind { movies, games, members };
+constexpr std::array<Named<ImportKind>, 3> importKinds = {{{ImportKind::movies, "movies"},
+                                                           {ImportKind::games, "games"},
+                                                           {ImportKind::members, "members"}}};
+
+struct ImportRequest {
+    ImportKind kind = ImportKind::movies;
+    std::string csvFile;  // "-" for the standard input
+};
 
 // The file's columns by name, and for each record field the column that holds it (-1: none).
 struct Header {
@@ -262,12 +274,50 @@ int importKind(const std::string& csvFile, CommandOutput& out) {
     return 0;
 }
 
+int runImport(const ImportRequest& request, CommandOutput& out) {
+    switch (request.kind) {
+        case ImportKind::movies:
+            return importKind<MovieRecord>(request.csvFile, out);
+        case ImportKind::games:
+            return importKind<GameRecord>(request.csvFile, out);
+        case ImportKind::members:
+            return importKind<MemberRecord>(request.csvFile, out);
+    }
+    return 1;
+}
+
+SubcommandRun defineImport(CommandOptions& options) {
+    const ArgumentValue kind = options.argument("kind", "KIND", "movies, games or members",
+                                                offerOf<ImportKind>(importKinds));
+    const ArgumentValue file =
+        options.argument("file", "FILE.csv", "the CSV file, or - for the standard input",
+                         Offer{PathOffer::files, {"-"}});
+    return [=](CommandOutput& out) {
+        const std::optional<std::string> kindName = kind.get();
+        const std::optional<std::string> csvFile = file.get();
+        if (!kindName || !csvFile) {
+            throw UsageError{
+                "import needs the kind of records and the file: "
+                "merlanto import movies|games|members FILE.csv"};
+        }
+        const std::optional<ImportKind> chosen = valueNamed<ImportKind>(importKinds, *kindName);
+        if (!chosen) {
+            throw UsageError{"\"" + *kindName + "\" is not a kind of records: " +
+                             namesListed<ImportKind>(importKinds, "or")};
+        }
+        return runImport(ImportRequest{*chosen, *csvFile}, out);
+    };
+}
+
 }  // namespace
 
-int runImport(const ImportRequest& request, CommandOutput& out) {
-    if (request.kind == "movies") return importKind<MovieRecord>(request.csvFile, out);
-    if (request.kind == "games") return importKind<GameRecord>(request.csvFile, out);
-    return importKind<MemberRecord>(request.csvFile, out);
-}
+extern const Subcommand importSubcommand;
+constexpr Subcommand importSubcommand{"import",
+                                      "append the records of a CSV file with the export's columns",
+                                      "  merlanto import movies nuevas.csv",
+                                      "  merlanto import movies proveedor.csv\n"
+                                      "  merlanto -C /tienda import members socios.csv\n"
+                                      "  gunzip -c lista.csv.gz | merlanto import games -",
+                                      defineImport};
 
 }  // namespace merlanto

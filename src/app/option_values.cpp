@@ -1,22 +1,15 @@
-// The checks of option values the subcommands share, in the words of the table's UsageError.
+// The checks of option values the subcommands share, in the words of a UsageError.
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "app/subcommand_table.h"
+#include "app/command_options.h"
 #include "store/record_fields.h"
 
 namespace merlanto {
 
-std::string onlyValue(const std::vector<std::string>& values, std::string_view option) {
-    if (values.size() > 1) throw UsageError{std::string(option) + " is given twice; give it once"};
-    if (values.empty()) return {};
-    // An empty value is none, as at the end of the line.
-    if (values.front().empty()) throw UsageError{std::string(option) + " needs a value"};
-    return values.front();
-}
-
-int decimalValue(std::string_view value, std::string_view option, long long min, long long max) {
+std::int32_t decimalValue(std::string_view value, std::string_view option, long long min,
+                          long long max) {
     std::int32_t number = 0;
     const std::string problem = numberProblem(value, min, max, number);
     if (!problem.empty()) throw UsageError{std::string(option) + " " + problem};

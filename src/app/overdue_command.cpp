@@ -1,12 +1,16 @@
 // merlanto overdue: every movie and game rented out now, longest out first, with the time of its
 // rental from the history and, for a movie, who has it and their phone; as a table, CSV or JSON.
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/reading_commands.h"
+#include "app/subcommand.h"
 #include "app/text_columns.h"
 #include "reading/overdue_rentals.h"
 #include "store/cp437_text.h"
@@ -16,6 +20,15 @@
 namespace merlanto {
 
 namespace {
+
+enum class OverdueFormat { text, csv, json };
+constexpr std::array<Named<OverdueFormat>, 3> overdueFormats = {
+    {{OverdueFormat::text, "text"}, {OverdueFormat::csv, "csv"}, {OverdueFormat::json, "json"}}};
+
+struct OverdueRequest {
+    std::optional<std::int64_t> days;  // only those out this many days or more
+    OverdueFormat format = OverdueFormat::text;
+};
 
 constexpr std::size_t widestTitle = 40;
 
@@ -115,8 +128,6 @@ void printJson(CommandOutput& out, const std::vector<OutRental>& rentals) {
     out.safeText(first ? "]\n" : "\n]\n");
 }
 
-}  // namespace
-
 int runOverdue(const OverdueRequest& request, CommandOutput& out) {
     int problems = 0;
     const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
@@ -130,14 +141,44 @@ int runOverdue(const OverdueRequest& request, CommandOutput& out) {
             return !rental.days || *rental.days < *request.days;
         });
     }
-    if (request.format == "csv") {
-        printCsv(out, rentals);
-    } else if (request.format == "json") {
-        printJson(out, rentals);
-    } else {
-        printTable(out, rentals);
+    switch (request.format) {
+        case OverdueFormat::text:
+            printTable(out, rentals);
+            break;
+        case OverdueFormat::csv:
+            printCsv(out, rentals);
+            break;
+        case OverdueFormat::json:
+            printJson(out, rentals);
+            break;
     }
     return problems == 0 ? 0 : 1;
 }
+
+SubcommandRun defineOverdue(CommandOptions& options) {
+    const OptionValue days = options.value("--days", "N", "only those out N days or more");
+    const ChoiceValue<OverdueFormat> format = options.choice<OverdueFormat>(
+        "--format", "FORMAT", "text (the default), csv or json", overdueFormats, "formats");
+    return [=](CommandOutput& out) {
+        OverdueRequest request;
+        if (const std::optional<std::string> count = days.get()) {
+            request.days =
+                decimalValue(*count, "--days", 0, std::numeric_limits<std::int32_t>::max());
+        }
+        request.format = format.get().value_or(OverdueFormat::text);
+        return runOverdue(request, out);
+    };
+}
+
+}  // namespace
+
+extern const Subcommand overdueSubcommand;
+constexpr Subcommand overdueSubcommand{
+    "overdue", "list the movies and games rented out now, longest out first",
+    "  merlanto overdue --days 3        what has been out three days or more, and with whom",
+    "  merlanto overdue                     every rental out, with who has it\n"
+    "  merlanto overdue --days 3            what has been out three days or more\n"
+    "  merlanto overdue --format json       the same for other programs",
+    defineOverdue};
 
 }  // namespace merlanto

@@ -1,10 +1,11 @@
 // merlanto report: what the history says the shop did, day by day and in total, and what was
 // rented most; as text, and as a page when asked.
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/reading_commands.h"
 #include "app/report_page.h"
+#include "app/subcommand.h"
 #include "app/text_columns.h"
 #include "reading/shop_report.h"
 #include "store/history_log.h"
@@ -14,6 +15,12 @@
 namespace merlanto {
 
 namespace {
+
+struct ReportRequest {
+    std::optional<std::string> from;  // YYYY-MM-DD, both ends included
+    std::optional<std::string> to;
+    std::optional<std::string> htmlFile;  // also a page there, when given
+};
 
 std::vector<std::string> figureCells(const std::string& label, const DayFigures& day) {
     return {label,
@@ -53,8 +60,6 @@ void printRanking(CommandOutput& out, const std::string& heading, const std::str
     printColumns(out, rows, {true, true, false});
 }
 
-}  // namespace
-
 int runReport(const ReportRequest& request, CommandOutput& out) {
     int problems = 0;
     const ReportPeriod period{request.from, request.to};
@@ -64,8 +69,8 @@ int runReport(const ReportRequest& request, CommandOutput& out) {
     });
     // The page asked for on standard output ("-", /dev/stdout, or the file it is redirected to)
     // is all that goes there.
-    if (!request.htmlFile.empty() &&
-        (request.htmlFile == "-" || namesStandardOutput(request.htmlFile))) {
+    if (request.htmlFile &&
+        (*request.htmlFile == "-" || namesStandardOutput(*request.htmlFile))) {
         out.safeText(reportPage(report, period));
         return problems == 0 ? 0 : 1;
     }
@@ -83,14 +88,45 @@ int runReport(const ReportRequest& request, CommandOutput& out) {
     printRanking(out, "Games rented most", "NAME", report.topGames);
     printRanking(out, "Members who rented most movies", "NAME", report.topMembers);
 
-    if (!request.htmlFile.empty()) {
-        OutputFile page(request.htmlFile);
+    if (request.htmlFile) {
+        OutputFile page(*request.htmlFile);
         page.write(reportPage(report, period));
         page.commit();
         out.line("");
-        out.line("The report as a page: " + request.htmlFile);
+        out.line("The report as a page: " + *request.htmlFile);
     }
     return problems == 0 ? 0 : 1;
 }
+
+SubcommandRun defineReport(CommandOptions& options) {
+    const OptionValue from = options.value("--from", "YYYY-MM-DD", "from this day on");
+    const OptionValue to = options.value("--to", "YYYY-MM-DD", "up to this day, included");
+    const OptionValue html = options.value(
+        "--html", "FILE", "also write the report as one page (chart and tables) to FILE",
+        Offer{PathOffer::files, {}});
+    return [=](CommandOutput& out) {
+        ReportRequest request;
+        if (const std::optional<std::string> day = from.get()) {
+            request.from = dateValue(*day, "--from");
+        }
+        if (const std::optional<std::string> day = to.get()) request.to = dateValue(*day, "--to");
+        if (request.from && request.to && *request.from > *request.to) {
+            throw UsageError{"--from " + *request.from + " is after --to " + *request.to};
+        }
+        request.htmlFile = html.get();
+        return runReport(request, out);
+    };
+}
+
+}  // namespace
+
+extern const Subcommand reportSubcommand;
+constexpr Subcommand reportSubcommand{
+    "report", "the rentals, returns, takings and new records of each day, from the history",
+    "  merlanto report --from 2026-03-01 --html informe.html",
+    "  merlanto report                      the whole history, day by day\n"
+    "  merlanto report --from 2026-03-01 --to 2026-03-31\n"
+    "  merlanto report --html informe.html  also as a page with a chart",
+    defineReport};
 
 }  // namespace merlanto

@@ -14,14 +14,18 @@
 #include <string>
 #include <thread>
 
-#include "app/reading_commands.h"
-#include "app/subcommands.h"
+#include "app/failure_text.h"
+#include "app/subcommand.h"
 #include "base/program_end.h"
 #include "web/catalogue_server.h"
 
 namespace merlanto {
 
 namespace {
+
+struct ServeRequest {
+    std::string listen = "127.0.0.1:8080";
+};
 
 struct HostAndPort {
     std::string host;
@@ -49,8 +53,8 @@ const char* signalName(int signal) {
     return signal == SIGINT ? "SIGINT" : "SIGTERM";
 }
 
-}  // namespace
-
+// Why a --listen value is no HOST:PORT (empty when it is one). The host may be a name, an IPv4
+// address, an IPv6 address in brackets, or nothing for every address of the machine.
 std::string listenProblem(const std::string& listen) {
     const HostAndPort parts = splitListen(listen);
     int port = -1;
@@ -107,5 +111,31 @@ int runServe(const ServeRequest& request, CommandOutput& out) {
     logLine(std::string("stopped on ") + signalName(endedBy));
     return 0;
 }
+
+SubcommandRun defineServe(CommandOptions& options) {
+    const OptionValue listen =
+        options.value("--listen", "HOST:PORT",
+                      "the address to listen on (default: 127.0.0.1:8080, this machine only)");
+    return [=](CommandOutput& out) {
+        ServeRequest request;
+        if (const std::optional<std::string> address = listen.get()) {
+            if (const std::string problem = listenProblem(*address); !problem.empty()) {
+                throw UsageError{problem};
+            }
+            request.listen = *address;
+        }
+        return runServe(request, out);
+    };
+}
+
+}  // namespace
+
+extern const Subcommand serveSubcommand;
+constexpr Subcommand serveSubcommand{
+    "serve", "serve the catalogue to the customers' browsers, read-only, until stopped",
+    "  merlanto serve --listen 0.0.0.0:8080   the catalogue for the customers' phones",
+    "  merlanto serve                       on this machine only, port 8080\n"
+    "  merlanto serve --listen 0.0.0.0:8080 open to the shop's network",
+    defineServe};
 
 }  // namespace merlanto

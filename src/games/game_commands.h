@@ -2,16 +2,16 @@
 // and the listing of all games. Each works on "juegos.mto" through the counter's game buffer.
 #pragma once
 
-#include "screens/counter.h"
+#include "screens/counter_session.h"
 
 namespace merlanto {
 
 // " Nuevo juego": asks for the game's data and appends it as available.
-void enterNewGame(Counter& counter);
+void enterNewGame(CounterSession& counter);
 // " Alquilar juego" and " Devolver juego": find a game by its code and change its status.
-void rentGame(Counter& counter);
-void returnGame(Counter& counter);
+void rentGame(CounterSession& counter);
+void returnGame(CounterSession& counter);
 // " Listar juegos": one game a page, Esc ends.
-void listGames(Counter& counter);
+void listGames(CounterSession& counter);
 
 }  // namespace merlanto

@@ -8,7 +8,7 @@
 
 namespace merlanto {
 
-void enterNewGame(Counter& counter) {
+void enterNewGame(CounterSession& counter) {
     Console& console = counter.console;
     GameRecord& game = counter.currentGame;
     const WholeScreenOnReturn wholeScreenOnReturn{console};

@@ -12,7 +12,7 @@
 
 namespace merlanto {
 
-void listGames(Counter& counter) {
+void listGames(CounterSession& counter) {
     Console& console = counter.console;
     const WholeScreenOnReturn wholeScreenOnReturn{console};
     counter.mouse.hide();

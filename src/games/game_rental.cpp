@@ -44,7 +44,7 @@ constexpr StatusChange kReturn = {
     " Juego devuelto",
 };
 
-void changeGameStatus(Counter& counter, const StatusChange& change) {
+void changeGameStatus(CounterSession& counter, const StatusChange& change) {
     Console& console = counter.console;
     GameRecord& game = counter.currentGame;
     const WholeScreenOnReturn wholeScreenOnReturn{console};
@@ -86,11 +86,11 @@ void changeGameStatus(Counter& counter, const StatusChange& change) {
 
 }  // namespace
 
-void rentGame(Counter& counter) {
+void rentGame(CounterSession& counter) {
     changeGameStatus(counter, kRental);
 }
 
-void returnGame(Counter& counter) {
+void returnGame(CounterSession& counter) {
     changeGameStatus(counter, kReturn);
 }
 

@@ -3,17 +3,17 @@
 // member buffer.
 #pragma once
 
-#include "screens/counter.h"
+#include "screens/counter_session.h"
 
 namespace merlanto {
 
 // " Nuevo socio": asks for the member's five data and appends the record.
-void enterNewMember(Counter& counter);
+void enterNewMember(CounterSession& counter);
 // " Buscar socio": shows the first member with the D.N.I. typed.
-void findMemberByDni(Counter& counter);
+void findMemberByDni(CounterSession& counter);
 // " Listar socios": one member a page, Esc ends.
-void listMembers(Counter& counter);
+void listMembers(CounterSession& counter);
 // " Borrar todos socios": after a yes, leaves "socios.mto" empty.
-void deleteAllMembers(Counter& counter);
+void deleteAllMembers(CounterSession& counter);
 
 }  // namespace merlanto

@@ -13,7 +13,7 @@
 
 namespace merlanto {
 
-void deleteAllMembers(Counter& counter) {
+void deleteAllMembers(CounterSession& counter) {
     Console& console = counter.console;
     const WholeScreenOnReturn wholeScreenOnReturn{console};
     openNoticePanel(console);

@@ -8,7 +8,7 @@
 
 namespace merlanto {
 
-void enterNewMember(Counter& counter) {
+void enterNewMember(CounterSession& counter) {
     Console& console = counter.console;
     MemberRecord& member = counter.currentMember;
     const WholeScreenOnReturn wholeScreenOnReturn{console};

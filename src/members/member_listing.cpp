@@ -10,7 +10,7 @@
 
 namespace merlanto {
 
-void listMembers(Counter& counter) {
+void listMembers(CounterSession& counter) {
     Console& console = counter.console;
     const WholeScreenOnReturn wholeScreenOnReturn{console};
     console.setWindow(2, 5, 60, 17);

@@ -9,7 +9,7 @@
 
 namespace merlanto {
 
-void findMemberByDni(Counter& counter) {
+void findMemberByDni(CounterSession& counter) {
     Console& console = counter.console;
     MemberRecord& member = counter.currentMember;
     const WholeScreenOnReturn wholeScreenOnReturn{console};

@@ -16,7 +16,7 @@ namespace {
 
 // Field 10, the return date, is not listed on the menu but is how a return date is set. Any
 // other number changes nothing.
-void askField(Counter& counter, std::int16_t fieldNumber) {
+void askField(CounterSession& counter, std::int16_t fieldNumber) {
     Console& console = counter.console;
     MovieRecord& movie = counter.currentMovie;
     switch (fieldNumber) {
@@ -57,7 +57,7 @@ void askField(Counter& counter, std::int16_t fieldNumber) {
 
 }  // namespace
 
-void changeMovieData(Counter& counter) {
+void changeMovieData(CounterSession& counter) {
     Console& console = counter.console;
     MovieRecord& movie = counter.currentMovie;
     const WholeScreenOnReturn wholeScreenOnReturn{console};

@@ -13,7 +13,7 @@ namespace {
 
 // The rating menu until one of its four numbers is typed; a refusal's notice runs on into the
 // menu's first line.
-void askRating(Counter& counter) {
+void askRating(CounterSession& counter) {
     Console& console = counter.console;
     for (;;) {
         console.writeText(" Eliga la calificacion moral ");
@@ -34,7 +34,7 @@ void askRating(Counter& counter) {
 
 }  // namespace
 
-void enterNewMovie(Counter& counter) {
+void enterNewMovie(CounterSession& counter) {
     Console& console = counter.console;
     MovieRecord& movie = counter.currentMovie;
     const WholeScreenOnReturn wholeScreenOnReturn{console};

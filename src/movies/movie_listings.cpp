@@ -16,7 +16,7 @@ namespace merlanto {
 namespace {
 
 // The listing's page: the status comes before the rating here.
-void writeListingPage(Counter& counter, const MovieRecord& movie) {
+void writeListingPage(CounterSession& counter, const MovieRecord& movie) {
     Console& console = counter.console;
     updateRatingText(counter, movie.rating);
     writeCardHead(console, movie);
@@ -27,7 +27,7 @@ void writeListingPage(Counter& counter, const MovieRecord& movie) {
 
 }  // namespace
 
-void listAllMovies(Counter& counter) {
+void listAllMovies(CounterSession& counter) {
     Console& console = counter.console;
     const WholeScreenOnReturn wholeScreenOnReturn{console};
     counter.mouse.hide();
@@ -46,7 +46,7 @@ void listAllMovies(Counter& counter) {
     }
 }
 
-void listMoviesOfYear(Counter& counter) {
+void listMoviesOfYear(CounterSession& counter) {
     Console& console = counter.console;
     MovieRecord& movie = counter.currentMovie;
     const WholeScreenOnReturn wholeScreenOnReturn{console};

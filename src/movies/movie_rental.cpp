@@ -12,7 +12,7 @@
 
 namespace merlanto {
 
-bool confirmRenter(Counter& counter) {
+bool confirmRenter(CounterSession& counter) {
     Console& console = counter.console;
     MemberRecord& member = counter.currentMember;
     bool renterConfirmed = true;
@@ -56,7 +56,7 @@ bool confirmRenter(Counter& counter) {
     return renterConfirmed;
 }
 
-void rentMovie(Counter& counter) {
+void rentMovie(CounterSession& counter) {
     Console& console = counter.console;
     MovieRecord& movie = counter.currentMovie;
     const WholeScreenOnReturn wholeScreenOnReturn{console};

@@ -10,7 +10,7 @@
 
 namespace merlanto {
 
-void returnMovie(Counter& counter) {
+void returnMovie(CounterSession& counter) {
     Console& console = counter.console;
     MovieRecord& movie = counter.currentMovie;
     const WholeScreenOnReturn wholeScreenOnReturn{console};

@@ -3,7 +3,7 @@
 
 namespace merlanto {
 
-void updateRatingText(Counter& counter, std::int32_t rating) {
+void updateRatingText(CounterSession& counter, std::int32_t rating) {
     if (rating >= 1 && rating <= static_cast<std::int32_t>(RATING_TEXTS.size())) {
         counter.ratingText.assign(RATING_TEXTS[static_cast<std::size_t>(rating - 1)]);
     }
@@ -25,7 +25,7 @@ void writeCardHead(Console& console, const MovieRecord& movie) {
     console.writeLabelledLine(" Precio      : ", movie.price);
 }
 
-void writeRatingCard(Counter& counter, const MovieRecord& movie) {
+void writeRatingCard(CounterSession& counter, const MovieRecord& movie) {
     Console& console = counter.console;
     updateRatingText(counter, movie.rating);
     writeCardHead(console, movie);

@@ -8,7 +8,7 @@
 
 #include "base/cp437.h"
 #include "console/console.h"
-#include "screens/counter.h"
+#include "screens/counter_session.h"
 #include "store/records.h"
 
 namespace merlanto {
@@ -36,14 +36,14 @@ inline constexpr std::array<std::string_view, 4> RATING_TEXTS = {
 
 // Sets the counter's ratingText from the table for a rating of 1 to 4; any other rating leaves
 // it as it is.
-void updateRatingText(Counter& counter, std::int32_t rating);
+void updateRatingText(CounterSession& counter, std::int32_t rating);
 
 bool isRented(const MovieRecord& movie);
 
 // The card the counter shows for a rental or a return: the moral rating, the status, the
 // renter while rented, and an empty line. Sets the counter's ratingText from the movie's
 // rating.
-void writeRatingCard(Counter& counter, const MovieRecord& movie);
+void writeRatingCard(CounterSession& counter, const MovieRecord& movie);
 
 // The card of the search, the data change and the year listing: the return date instead of
 // the rating, and the shorter status and renter labels.

@@ -9,7 +9,7 @@
 
 namespace merlanto {
 
-void searchMovieByCode(Counter& counter) {
+void searchMovieByCode(CounterSession& counter) {
     Console& console = counter.console;
     MovieRecord& movie = counter.currentMovie;
     const WholeScreenOnReturn wholeScreenOnReturn{console};

@@ -13,22 +13,30 @@ namespace merlanto {
 
 namespace {
 
-std::optional<HistoryAction> actionNamed(std::string_view name) {
-    if (name == "new_movie" || name == "new_game" || name == "new_member") {
-        return HistoryAction::newRecord;
+// Whether entries of the action count for the figures: new records, rentals, returns, imports.
+bool counts(HistoryAction action) {
+    switch (action) {
+        case HistoryAction::newMovie:
+        case HistoryAction::newGame:
+        case HistoryAction::newMember:
+        case HistoryAction::rental:
+        case HistoryAction::giveBack:
+        case HistoryAction::import:
+            return true;
+        case HistoryAction::change:
+        case HistoryAction::deleteMembers:
+        case HistoryAction::repair:
+            return false;
     }
-    if (name == "rental") return HistoryAction::rental;
-    if (name == "return") return HistoryAction::giveBack;
-    if (name == "import") return HistoryAction::import;
-    return std::nullopt;
+    return false;
 }
 
 // The counter writes the time first and the action second; a line whose action can be seen
 // there to be one that does not count is passed over without reading the rest of it, which is
 // most of the cost (a change carries the record twice). Any other line is read whole.
 bool plainlyNotCounted(std::string_view line) {
-    const std::optional<std::string_view> action = leadingAction(line);
-    return action && (*action == "change" || *action == "delete_members" || *action == "repair");
+    const std::optional<HistoryAction> action = entryAction(line);
+    return action && !counts(*action);
 }
 
 int digitsAt(std::string_view text, std::size_t from, std::size_t count) {
@@ -101,8 +109,8 @@ class EventReader {
             problem_(number, tr("not a history entry (a JSON object)"));
             return;
         }
-        const std::optional<HistoryAction> action = actionNamed(scanned_.action);
-        if (!action) return;
+        const std::optional<HistoryAction> action = historyActionNamed(scanned_.action);
+        if (!action || !counts(*action)) return;
         if (const std::string why = rangeProblem(scanned_); !why.empty()) {
             problem_(number, why);
             return;

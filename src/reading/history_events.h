@@ -14,15 +14,14 @@
 #include <string>
 #include <string_view>
 
+#include "store/history_actions.h"
 #include "store/history_reading.h"
 
 namespace merlanto {
 
-enum class HistoryAction { newRecord, rental, giveBack, import };
-
 struct HistoryEvent {
     std::int64_t line = 0;
-    HistoryAction action = HistoryAction::newRecord;
+    HistoryAction action = HistoryAction::newMovie;
     std::string file;  // "nuevas.mto", "juegos.mto" or "socios.mto"
     // The time as the counter wrote it ("2026-03-02T10:15:00+01:00"), and that moment when the
     // text is such a time.

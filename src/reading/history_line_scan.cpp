@@ -298,21 +298,4 @@ bool scanHistoryLine(std::string_view line, ScannedEntry& entry) {
     return scanner.entry();
 }
 
-std::optional<std::string_view> leadingAction(std::string_view line) {
-    constexpr std::string_view start = "{\"time\":\"";
-    constexpr std::string_view key = "\",\"action\":\"";
-    if (!line.starts_with(start)) return std::nullopt;
-    const std::size_t timeEnd = line.find('"', start.size());
-    if (timeEnd == std::string_view::npos || line[timeEnd - 1] == '\\' ||
-        line.substr(timeEnd, key.size()) != key) {
-        return std::nullopt;
-    }
-    const std::size_t from = timeEnd + key.size();
-    const std::size_t end = line.find('"', from);
-    if (end == std::string_view::npos) return std::nullopt;
-    const std::string_view action = line.substr(from, end - from);
-    if (action.find('\\') != std::string_view::npos) return std::nullopt;
-    return action;
-}
-
 }  // namespace merlanto

@@ -33,8 +33,4 @@ struct ScannedEntry {
 // the line is not one JSON object with nothing after it.
 bool scanHistoryLine(std::string_view line, ScannedEntry& entry);
 
-// The action of a line as the counter writes it, near its start (`{"time":"...","action":"X"`),
-// without reading the rest; nothing when the line is not written that way.
-std::optional<std::string_view> leadingAction(std::string_view line);
-
 }  // namespace merlanto

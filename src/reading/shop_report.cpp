@@ -79,7 +79,9 @@ void count(DayFigures& day, const HistoryEvent& event) {
             if (movie) ++day.movieReturns;
             if (game) ++day.gameReturns;
             break;
-        case HistoryAction::newRecord:
+        case HistoryAction::newMovie:
+        case HistoryAction::newGame:
+        case HistoryAction::newMember:
         case HistoryAction::import: {
             const std::int64_t added = event.action == HistoryAction::import ? event.records : 1;
             if (movie) day.newMovies += added;
@@ -87,6 +89,10 @@ void count(DayFigures& day, const HistoryEvent& event) {
             if (event.file == MEMBERS_FILE) day.newMembers += added;
             break;
         }
+        case HistoryAction::change:
+        case HistoryAction::deleteMembers:
+        case HistoryAction::repair:
+            break;
     }
 }
 

@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/mouse.h"
 #include "console/pc_keys.h"
-#include "screens/counter.h"
+#include "screens/counter_session.h"
 #include "store/file_steps.h"
 
 namespace merlanto {
@@ -21,7 +21,7 @@ inline constexpr std::string_view PAGE_KEY_PROMPT =
 // listing while any other key clears the window for the next page. Returns how many records
 // were read, so 0 means the file held none. The file's locks wait as the counter's do.
 template <class Record, class WritePage>
-std::int64_t pageThroughRecords(Counter& counter, std::string_view fileName, Record& buffer,
+std::int64_t pageThroughRecords(CounterSession& counter, std::string_view fileName, Record& buffer,
                                 WritePage&& writePage) {
     Console& console = counter.console;
     Mouse& mouse = counter.mouse;

@@ -11,7 +11,7 @@
 
 namespace merlanto {
 
-void runCommandShell(Counter& counter) {
+void runCommandShell(CounterSession& counter) {
     Console& console = counter.console;
     console.clearWindow();
     console.writeText("Teclee EXIT para volver");

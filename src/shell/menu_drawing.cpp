@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::uint8_t kEmptyCell = 0;
 
-const MenuLayout& openMenu(const Counter& counter) {
+const MenuLayout& openMenu(const CounterSession& counter) {
     return kMenus[counter.menu.currentMenu];
 }
 
@@ -35,7 +35,7 @@ void drawMenuBar(Console& console) {
     }
 }
 
-void highlightMenuTitle(Counter& counter) {
+void highlightMenuTitle(CounterSession& counter) {
     Console& console = counter.console;
     // One blank before the title, over the second of the two the menu bar shows before it.
     const MenuTitle& title = kMenuTitles[counter.menu.currentMenu];
@@ -47,7 +47,7 @@ void highlightMenuTitle(Counter& counter) {
     console.writeText(title.rest);
 }
 
-void drawMenuBox(Counter& counter, int x1, int y1, int x2, int y2) {
+void drawMenuBox(CounterSession& counter, int x1, int y1, int x2, int y2) {
     Console& console = counter.console;
     drawMenuBar(console);
     highlightMenuTitle(counter);
@@ -82,7 +82,7 @@ void drawMenuBox(Counter& counter, int x1, int y1, int x2, int y2) {
     console.setBackground(RED);
 }
 
-void drawPullDown(Counter& counter) {
+void drawPullDown(CounterSession& counter) {
     drawBackdrop(counter.console);
     drawMenuBox(counter, openMenu(counter).boxLeft, kBoxTop, openMenu(counter).boxRight,
                 kBoxBottom);
@@ -90,7 +90,7 @@ void drawPullDown(Counter& counter) {
     drawMenuItems(counter);
 }
 
-void drawMenuItems(Counter& counter) {
+void drawMenuItems(CounterSession& counter) {
     const MenuLayout& menu = openMenu(counter);
     for (int position = 0; position < kItemCount; ++position) {
         const std::string_view text = menu.items[position].text;
@@ -98,7 +98,7 @@ void drawMenuItems(Counter& counter) {
     }
 }
 
-void drawItemHighlight(Counter& counter) {
+void drawItemHighlight(CounterSession& counter) {
     Console& console = counter.console;
     const MenuLayout& menu = openMenu(counter);
     console.setTextColor(CYAN);

@@ -5,22 +5,22 @@
 #pragma once
 
 #include "console/console.h"
-#include "screens/counter.h"
+#include "screens/counter_session.h"
 
 namespace merlanto {
 
 // The five titles in their normal look. Leaves light red on blue.
 void drawMenuBar(Console& console);
 // The title of the open menu in green on red. Leaves green on red.
-void highlightMenuTitle(Counter& counter);
+void highlightMenuTitle(CounterSession& counter);
 // Menu bar with the open title highlighted, then the box, its inside and its shadow. Leaves
 // black on red.
-void drawMenuBox(Counter& counter, int x1, int y1, int x2, int y2);
+void drawMenuBox(CounterSession& counter, int x1, int y1, int x2, int y2);
 // Backdrop, box and item texts of the open menu. Leaves cyan on red.
-void drawPullDown(Counter& counter);
+void drawPullDown(CounterSession& counter);
 // The five item texts in cyan on red.
-void drawMenuItems(Counter& counter);
+void drawMenuItems(CounterSession& counter);
 // The items, then the highlighted one in white on magenta. Leaves green on black.
-void drawItemHighlight(Counter& counter);
+void drawItemHighlight(CounterSession& counter);
 
 }  // namespace merlanto

@@ -24,12 +24,12 @@ bool pressedOn(Mouse& mouse, const ColumnRange& area, int pointerRow) {
 
 }  // namespace
 
-void startMenuPollCycle(Counter& counter) {
+void startMenuPollCycle(CounterSession& counter) {
     counter.menu.mouseHit = hit::nothing;
     counter.mouse.startPollCycle();
 }
 
-void hitTestMenuTitles(Counter& counter) {
+void hitTestMenuTitles(CounterSession& counter) {
     for (int index = 0; index < kMenuCount; ++index) {
         if (pressedOn(counter.mouse, titleArea(kMenuTitles[index]), kMenuBarPointerRow)) {
             selectMenu(counter.menu, index);
@@ -38,7 +38,7 @@ void hitTestMenuTitles(Counter& counter) {
     }
 }
 
-void hitTestMenuItems(Counter& counter) {
+void hitTestMenuItems(CounterSession& counter) {
     const auto& items = kMenus[counter.menu.currentMenu].items;
     for (int position = 0; position < kItemCount; ++position) {
         if (pressedOn(counter.mouse, items[position].area, itemRow(position) - 1)) {

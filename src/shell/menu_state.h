@@ -1,11 +1,11 @@
 // The menu state's words as the main loop, the pull-down step and the mouse tests use them: what
 // a poll cycle hit, and the opening of a menu. The state itself is the counter's
-// (screens/counter.h).
+// (screens/counter_session.h).
 #pragma once
 
 #include <cstdint>
 
-#include "screens/counter.h"
+#include "screens/counter_session.h"
 
 namespace merlanto {
 

@@ -72,7 +72,7 @@ const std::array<MenuLayout, kMenuCount> kMenus = {{
      }}},
 }};
 
-void runChosenEntry(Counter& counter) {
+void runChosenEntry(CounterSession& counter) {
     const MenuItem& item = kMenus[counter.menu.currentMenu].items[counter.menu.currentItem];
     switch (item.before) {
         case Before::leave:

@@ -7,12 +7,12 @@
 #include <array>
 #include <string_view>
 
-#include "screens/counter.h"
+#include "screens/counter_session.h"
 #include "screens/menu_layout.h"
 
 namespace merlanto {
 
-using Command = void (*)(Counter&);
+using Command = void (*)(CounterSession&);
 
 enum class Before {
     nothing,      // the command starts in green on black, as the highlight left it
@@ -51,6 +51,6 @@ inline constexpr int kBoxBottom = 15;
 extern const std::array<MenuLayout, kMenuCount> kMenus;
 
 // Runs the item of (currentMenu, currentItem): what its row prepares, then its command.
-void runChosenEntry(Counter& counter);
+void runChosenEntry(CounterSession& counter);
 
 }  // namespace merlanto

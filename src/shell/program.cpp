@@ -31,7 +31,7 @@ void drawFirstScreen(Console& console) {
 
 // Polls the title test and the keyboard until a menu is to be opened; the menu state then
 // names it.
-void waitOnMenuBar(Counter& counter) {
+void waitOnMenuBar(CounterSession& counter) {
     for (;;) {
         startMenuPollCycle(counter);
         hitTestMenuTitles(counter);
@@ -61,7 +61,7 @@ void waitOnMenuBar(Counter& counter) {
     }
 }
 
-void openPullDown(Counter& counter) {
+void openPullDown(CounterSession& counter) {
     counter.mouse.hide();
     drawBackdrop(counter.console);
     highlightMenuTitle(counter);
@@ -70,7 +70,7 @@ void openPullDown(Counter& counter) {
     counter.menu.lastKey = 0;
 }
 
-void closePullDown(Counter& counter) {
+void closePullDown(CounterSession& counter) {
     if (counter.menu.lastKey == scan::altE) leaveProgram(counter);
     counter.mouse.hide();
     drawBackdrop(counter.console);
@@ -84,7 +84,7 @@ void switchMenu(MenuState& menu, int step) {
 }
 
 // From opening a pull-down to closing it, by Esc or after the chosen command.
-void runPullDown(Counter& counter) {
+void runPullDown(CounterSession& counter) {
     MenuState& menu = counter.menu;
     openPullDown(counter);
     for (;;) {
@@ -107,7 +107,7 @@ void runPullDown(Counter& counter) {
 
 }  // namespace
 
-void leaveProgram(Counter& counter) {
+void leaveProgram(CounterSession& counter) {
     counter.mouse.reset();
     counter.console.setTextColor(WHITE);
     counter.console.clearWindow();
@@ -115,7 +115,7 @@ void leaveProgram(Counter& counter) {
     throw ProgramExit{0};
 }
 
-void runProgram(Counter& counter) {
+void runProgram(CounterSession& counter) {
     Console& console = counter.console;
     ensureRecordFiles();
     drawFirstScreen(console);
@@ -138,7 +138,7 @@ void runProgram(Counter& counter) {
 void runProgram(Terminal& terminal) {
     Console console(terminal);
     Mouse mouse(terminal);
-    Counter counter(console, mouse);
+    CounterSession counter(console, mouse);
     runProgram(counter);
 }
 

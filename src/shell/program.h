@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/terminal.h"
-#include "screens/counter.h"
+#include "screens/counter_session.h"
 
 namespace merlanto {
 
@@ -12,9 +12,9 @@ namespace merlanto {
 [[noreturn]] void runProgram(Terminal& terminal);
 
 // The same on a counter made by the caller, which can look at it afterwards.
-[[noreturn]] void runProgram(Counter& counter);
+[[noreturn]] void runProgram(CounterSession& counter);
 
 // The one exit sequence: the pointer hidden, the screen cleared in white, status 0.
-[[noreturn]] void leaveProgram(Counter& counter);
+[[noreturn]] void leaveProgram(CounterSession& counter);
 
 }  // namespace merlanto

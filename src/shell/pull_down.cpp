@@ -8,7 +8,7 @@
 
 namespace merlanto {
 
-void pollPullDown(Counter& counter) {
+void pollPullDown(CounterSession& counter) {
     MenuState& menu = counter.menu;
     drawItemHighlight(counter);
     for (;;) {

@@ -3,12 +3,12 @@
 // on Up and Down, and returns so the main loop can act on the key or the press.
 #pragma once
 
-#include "screens/counter.h"
+#include "screens/counter_session.h"
 
 namespace merlanto {
 
 // Returns after a press (mouseHit hit::title or hit::item, lastKey unchanged) or after reading
 // exactly one key byte into lastKey (mouseHit hit::nothing).
-void pollPullDown(Counter& counter);
+void pollPullDown(CounterSession& counter);
 
 }  // namespace merlanto

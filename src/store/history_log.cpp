@@ -14,6 +14,7 @@
 #include "store/error_numbers.h"
 #include "store/file_descriptor.h"
 #include "store/file_steps.h"
+#include "store/history_actions.h"
 #include "store/record_fields.h"
 #include "store/records.h"
 #include "store/text_files.h"
@@ -60,10 +61,10 @@ void appendHistoryEntry(nlohmann::ordered_json entry) {
 constexpr std::size_t runsPerLine = 4096;
 
 template <class Record>
-void logAppended(HistoryLog& history, std::string_view action, std::string_view fileName,
+void logAppended(HistoryLog& history, HistoryAction action, std::string_view fileName,
                  std::int64_t number, const Record& record) {
     nlohmann::ordered_json entry;
-    entry["action"] = action;
+    entry["action"] = nameOf(action);
     entry["file"] = fileName;
     entry["record"] = number;
     entry["before"] = nullptr;
@@ -71,18 +72,18 @@ void logAppended(HistoryLog& history, std::string_view action, std::string_view 
     appendHistoryEntry(history, std::move(entry));
 }
 
-std::string_view rewriteAction(std::string_view before, std::string_view after,
-                               std::string_view available, std::string_view rented) {
-    if (after == rented && before != rented) return "rental";
-    if (after == available && before != available) return "return";
-    return "change";
+HistoryAction rewriteAction(std::string_view before, std::string_view after,
+                            std::string_view available, std::string_view rented) {
+    if (after == rented && before != rented) return HistoryAction::rental;
+    if (after == available && before != available) return HistoryAction::giveBack;
+    return HistoryAction::change;
 }
 
 template <class Record>
-void logRewritten(HistoryLog& history, std::string_view action, std::string_view fileName,
+void logRewritten(HistoryLog& history, HistoryAction action, std::string_view fileName,
                   std::int64_t number, const Record& before, const Record& after) {
     nlohmann::ordered_json entry;
-    entry["action"] = action;
+    entry["action"] = nameOf(action);
     entry["file"] = fileName;
     entry["record"] = number;
     entry["before"] = fieldsJson(namedFields(before));
@@ -121,17 +122,17 @@ bool historyIsKept() {
 
 void logNewRecord(HistoryLog& history, std::string_view fileName, std::int64_t number,
                   const MovieRecord& record) {
-    logAppended(history, "new_movie", fileName, number, record);
+    logAppended(history, HistoryAction::newMovie, fileName, number, record);
 }
 
 void logNewRecord(HistoryLog& history, std::string_view fileName, std::int64_t number,
                   const GameRecord& record) {
-    logAppended(history, "new_game", fileName, number, record);
+    logAppended(history, HistoryAction::newGame, fileName, number, record);
 }
 
 void logNewRecord(HistoryLog& history, std::string_view fileName, std::int64_t number,
                   const MemberRecord& record) {
-    logAppended(history, "new_member", fileName, number, record);
+    logAppended(history, HistoryAction::newMember, fileName, number, record);
 }
 
 void logRewrite(HistoryLog& history, std::string_view fileName, std::int64_t number,
@@ -152,12 +153,12 @@ void logRewrite(HistoryLog& history, std::string_view fileName, std::int64_t num
 
 void logRewrite(HistoryLog& history, std::string_view fileName, std::int64_t number,
                 const MemberRecord& before, const MemberRecord& after) {
-    logRewritten(history, "change", fileName, number, before, after);
+    logRewritten(history, HistoryAction::change, fileName, number, before, after);
 }
 
 void logMembersDeleted() {
     nlohmann::ordered_json entry;
-    entry["action"] = "delete_members";
+    entry["action"] = nameOf(HistoryAction::deleteMembers);
     entry["file"] = MEMBERS_FILE;
     appendHistoryEntry(std::move(entry));
 }
@@ -184,7 +185,7 @@ void logImport(HistoryLog& history, std::string_view fileName, std::int64_t firs
         // The last line takes the records the runs before it leave.
         if (to == codes.size()) records = first + count - record;
         nlohmann::ordered_json entry;
-        entry["action"] = "import";
+        entry["action"] = nameOf(HistoryAction::import);
         entry["file"] = fileName;
         entry["record"] = record;
         entry["records"] = records;
@@ -199,7 +200,7 @@ void logImport(HistoryLog& history, std::string_view fileName, std::int64_t firs
 
 void logRepair(std::string_view fileName, std::int64_t bytes, std::string_view backup) {
     nlohmann::ordered_json entry;
-    entry["action"] = "repair";
+    entry["action"] = nameOf(HistoryAction::repair);
     entry["file"] = fileName;
     entry["removed_bytes"] = bytes;
     entry["backup"] = backup;

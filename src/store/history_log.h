@@ -1,6 +1,6 @@
-// The shop's history: one line of JSON in "merlanto.log" for every change to the record files,
-// written after the change is on the disk. The record files stay what counts; nothing is ever
-// read back from the history into them.
+// The shop's history: one line of JSON in "merlanto.log" for every change to the record files
+// (its actions: history_actions.h), written after the change is on the disk. The record files stay
+// what counts; nothing is ever read back from the history into them.
 //
 //   {"time":"2026-03-02T10:15:00+01:00","action":"rental","file":"nuevas.mto","record":0,
 //    "before":{"code":7,...,"status":"Disponible",...},"after":{...,"status":"Alquilada",...}}
@@ -46,7 +46,7 @@ class HistoryLog {
     std::optional<LineFile> file_;
 };
 
-// A new record appended at the counter ("new_movie", "new_game", "new_member").
+// A new record appended at the counter (newMovie, newGame, newMember).
 void logNewRecord(HistoryLog& history, std::string_view fileName, std::int64_t number,
                   const MovieRecord& record);
 void logNewRecord(HistoryLog& history, std::string_view fileName, std::int64_t number,
@@ -54,8 +54,8 @@ void logNewRecord(HistoryLog& history, std::string_view fileName, std::int64_t n
 void logNewRecord(HistoryLog& history, std::string_view fileName, std::int64_t number,
                   const MemberRecord& record);
 
-// A record rewritten in place: "rental" or "return" when its status changed that way,
-// otherwise "change".
+// A record rewritten in place: a rental or a return (giveBack) when its status changed that
+// way, otherwise a change.
 void logRewrite(HistoryLog& history, std::string_view fileName, std::int64_t number,
                 const MovieRecord& before, const MovieRecord& after);
 void logRewrite(HistoryLog& history, std::string_view fileName, std::int64_t number,
@@ -68,16 +68,16 @@ void logRewrite(HistoryLog& history, std::string_view fileName, std::int64_t num
 // stops the program with the record file untouched.
 void checkHistoryOpens();
 
-// "delete_members", once the members file has been emptied.
+// deleteMembers, once the members file has been emptied.
 void logMembersDeleted();
 
-// "import": records first .. first + count - 1 appended from a CSV file, with the codes they
+// import: records first .. first + count - 1 appended from a CSV file, with the codes they
 // hold (runs in file order). A large import with scattered codes takes several lines, each of
 // the records whose codes fit in it, all written in one go.
 void logImport(HistoryLog& history, std::string_view fileName, std::int64_t first,
                std::int64_t count, std::string_view source, const std::vector<CodeRun>& codes);
 
-// "repair": a torn fragment of `bytes` bytes removed, the file kept before as `backup`.
+// repair: a torn fragment of `bytes` bytes removed, the file kept before as `backup`.
 void logRepair(std::string_view fileName, std::int64_t bytes, std::string_view backup);
 
 }  // namespace merlanto

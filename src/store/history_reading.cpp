@@ -42,7 +42,7 @@ std::optional<std::int64_t> numberAt(const Json& fields, const char* key) {
 // What the entry did, in a few words: the record it is about and what changed in it.
 std::string summaryOf(const Json& entry) {
     const std::string file = stringAt(entry, "file");
-    const std::string action = stringAt(entry, "action");
+    const std::optional<HistoryAction> action = historyActionNamed(stringAt(entry, "action"));
     const Json& before = side(entry, "before");
     const Json& after = side(entry, "after");
     const Json& fields = after.empty() ? before : after;
@@ -55,31 +55,44 @@ std::string summaryOf(const Json& entry) {
         const char* nameKey = fields.contains("title") ? "title" : "name";
         if (fields.contains(nameKey)) what += " \"" + textOf(fields[nameKey]) + "\"";
     }
-    if (action == "rental" && file == MOVIES_FILE && fields.contains("renterCode")) {
-        return what + " rented to member " + textOf(fields["renterCode"]);
-    }
-    if (action == "return" && file == MOVIES_FILE && before.contains("renterCode")) {
-        return what + " returned by member " + textOf(before["renterCode"]);
-    }
-    if (action == "change" && entry.contains("before") && entry["before"].is_object()) {
-        std::string changes;
-        for (const auto& [key, value] : fields.items()) {
-            if (before.contains(key) && before[key] == value) continue;
-            if (!changes.empty()) changes += ", ";
-            changes += key + ": " + (before.contains(key) ? textOf(before[key]) : "") + " -> " +
-                       textOf(value);
+    if (!action) return what;
+    switch (*action) {
+        case HistoryAction::rental:
+            if (file == MOVIES_FILE && fields.contains("renterCode")) {
+                return what + " rented to member " + textOf(fields["renterCode"]);
+            }
+            break;
+        case HistoryAction::giveBack:
+            if (file == MOVIES_FILE && before.contains("renterCode")) {
+                return what + " returned by member " + textOf(before["renterCode"]);
+            }
+            break;
+        case HistoryAction::change:
+            if (entry.contains("before") && entry["before"].is_object()) {
+                std::string changes;
+                for (const auto& [key, value] : fields.items()) {
+                    if (before.contains(key) && before[key] == value) continue;
+                    if (!changes.empty()) changes += ", ";
+                    changes += key + ": " + (before.contains(key) ? textOf(before[key]) : "") +
+                               " -> " + textOf(value);
+                }
+                return what + (changes.empty() ? " written unchanged" : " " + changes);
+            }
+            break;
+        case HistoryAction::deleteMembers:
+            return "all members deleted";
+        case HistoryAction::import: {
+            const std::string records = stringAt(entry, "records");
+            return records + (records == "1" ? " record from " : " records from ") +
+                   stringAt(entry, "source") + ", from record " + stringAt(entry, "record") + " on";
         }
-        return what + (changes.empty() ? " written unchanged" : " " + changes);
-    }
-    if (action == "delete_members") return "all members deleted";
-    if (action == "import") {
-        const std::string records = stringAt(entry, "records");
-        return records + (records == "1" ? " record from " : " records from ") +
-               stringAt(entry, "source") + ", from record " + stringAt(entry, "record") + " on";
-    }
-    if (action == "repair") {
-        return stringAt(entry, "removed_bytes") + " torn bytes removed, copy in " +
-               stringAt(entry, "backup");
+        case HistoryAction::repair:
+            return stringAt(entry, "removed_bytes") + " torn bytes removed, copy in " +
+                   stringAt(entry, "backup");
+        case HistoryAction::newMovie:
+        case HistoryAction::newGame:
+        case HistoryAction::newMember:
+            break;
     }
     return what;
 }
@@ -104,7 +117,8 @@ std::vector<CodeRun> codesOf(const Json& entry) {
 HistoryEntry entryOf(const Json& entry) {
     HistoryEntry read;
     read.time = stringAt(entry, "time");
-    read.action = stringAt(entry, "action");
+    read.actionName = stringAt(entry, "action");
+    read.action = historyActionNamed(read.actionName);
     read.file = stringAt(entry, "file");
     // An import's "record" is where its records begin, not one record.
     if (!entry.contains("records")) read.record = stringAt(entry, "record");
@@ -254,8 +268,10 @@ bool mentionsNumber(std::string_view line, std::int64_t number) {
     return false;
 }
 
-std::optional<std::string_view> entryAction(std::string_view line) {
-    return leadingString(line, "\"action\":\"", 64);
+std::optional<HistoryAction> entryAction(std::string_view line) {
+    const std::optional<std::string_view> name = leadingString(line, "\"action\":\"", 64);
+    if (!name) return std::nullopt;
+    return historyActionNamed(*name);
 }
 
 std::optional<std::string_view> entryDate(std::string_view line) {

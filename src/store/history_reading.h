@@ -15,13 +15,17 @@
 #include <vector>
 
 #include "store/code_runs.h"
+#include "store/history_actions.h"
 
 namespace merlanto {
 
 // One line of the history as the listing uses it.
 struct HistoryEntry {
     std::string time;
-    std::string action;  // "new_movie", "rental", "return", "change", "delete_members", "import"...
+    // The action as the line names it, and which of the program's it is (none for a name the
+    // program does not write).
+    std::string actionName;
+    std::optional<HistoryAction> action;
     std::string file;
     std::string record;  // the record's number, or empty for an entry about a whole file
     // The codes of the record before and after the change, and its renter's, where it has them.
@@ -69,8 +73,9 @@ void forEachHistoryLine(const HistoryLineAction& action);
 // code, a renter's code, a record number): true for every entry about that number, and for few
 // others.
 bool mentionsNumber(std::string_view line, std::int64_t number);
-// The action near the start of a line as the program writes it ("rental"), or nothing.
-std::optional<std::string_view> entryAction(std::string_view line);
+// The action named near the start of a line as the program writes it, or nothing (no such
+// name there, or one the program does not write).
+std::optional<HistoryAction> entryAction(std::string_view line);
 // The date the line starts with as the program writes it ("2026-03-02"), or nothing.
 std::optional<std::string_view> entryDate(std::string_view line);
 // The date of an entry's time ("2026-03-02T10:15:00+01:00"), or nothing when it has none.

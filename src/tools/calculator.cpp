@@ -73,7 +73,7 @@ std::uint8_t askOperation(Console& console) {
 
 }  // namespace
 
-void runCalculator(Counter& counter) {
+void runCalculator(CounterSession& counter) {
     Console& console = counter.console;
     const WholeScreenOnReturn wholeScreenOnReturn{console};
     console.setWindow(2, 5, 76, 17);

@@ -2,11 +2,11 @@
 // for and shown in the work panel the main loop draws before it.
 #pragma once
 
-#include "screens/counter.h"
+#include "screens/counter_session.h"
 
 namespace merlanto {
 
 // Calculates until a calculation is entered with both operands 0.
-void runCalculator(Counter& counter);
+void runCalculator(CounterSession& counter);
 
 }  // namespace merlanto

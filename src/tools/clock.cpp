@@ -7,7 +7,7 @@
 
 namespace merlanto {
 
-void showTime(Counter& counter) {
+void showTime(CounterSession& counter) {
     Console& console = counter.console;
     counter.mouse.hide();
     openSmallPanel(console);

@@ -96,7 +96,7 @@ void waitForKeyOrClick(Console& console, Mouse& mouse) {
 
 }  // namespace
 
-void showHelpIndex(Counter& counter) {
+void showHelpIndex(CounterSession& counter) {
     Console& console = counter.console;
     const WholeScreenOnReturn wholeScreenOnReturn{console};
     drawPanel(console, 1, 3, 80, 23, " Ayuda Merlanto ");
@@ -122,7 +122,7 @@ void showHelpIndex(Counter& counter) {
     }
 }
 
-void showMenuHelp(Counter& counter) {
+void showMenuHelp(CounterSession& counter) {
     Console& console = counter.console;
     const WholeScreenOnReturn wholeScreenOnReturn{console};
     counter.mouse.hide();
@@ -133,7 +133,7 @@ void showMenuHelp(Counter& counter) {
     console.waitKey();
 }
 
-void showProblemsHelp(Counter& counter) {
+void showProblemsHelp(CounterSession& counter) {
     Console& console = counter.console;
     const WholeScreenOnReturn wholeScreenOnReturn{console};
     counter.mouse.hide();
@@ -143,7 +143,7 @@ void showProblemsHelp(Counter& counter) {
     waitForKeyOrClick(console, counter.mouse);
 }
 
-void showAbout(Counter& counter) {
+void showAbout(CounterSession& counter) {
     Console& console = counter.console;
     const WholeScreenOnReturn wholeScreenOnReturn{console};
     useWholeScreen(console);

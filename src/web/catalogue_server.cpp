@@ -166,10 +166,10 @@ void CatalogueServer::Parts::setUpHttp() {
         std::string what = "unknown fault";
         try {
             std::rethrow_exception(fault);
-        } catch (const std::exception& error) {
-            what = error.what();
         } catch (const RuntimeError& error) {
             what = describeFailure(error.number, error.place);
+        } catch (const std::exception& error) {
+            what = error.what();
         } catch (...) {
             // Told as such in the log below, and answered.
         }

@@ -18,12 +18,15 @@ namespace merlanto::test {
 namespace {
 
 // What the completion offers for the words typed so far, the last one being completed; one
-// answer a line, sorted.
+// answer a line, sorted. The program typed is the built one, found on the PATH.
 std::string completed(const std::filesystem::path& folder, const std::string& words) {
-    const CliRun run = runScript(folder, "source '" MERLANTO_COMPLETION "'; COMP_WORDS=(" + words +
-                                             "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
-                                             "_merlanto; printf '%s\\n' \"${COMPREPLY[@]}\" | "
-                                             "sort");
+    const CliRun run =
+        runScript(folder, "PATH=\"$(dirname \"$MERLANTO\"):$PATH\"; source '" MERLANTO_COMPLETION
+                          "'; COMP_WORDS=(" +
+                              words +
+                              "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+                              "_merlanto; printf '%s\\n' \"${COMPREPLY[@]}\" | "
+                              "sort");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     return run.out == "\n" ? std::string() : run.out;

@@ -54,7 +54,7 @@ class HistoryOfADay : public testing::Test {
         ensureRecordFiles();
         ScriptedTerminal terminal;
         FreshCounter fresh(terminal);
-        Counter& counter = fresh.counter;
+        CounterSession& counter = fresh.counter;
         terminal.line("Ana Garcia").line("12345678").line("Calle Mayor 1").line("915551234");
         terminal.line("15");
         ASSERT_EQ(runCommand(counter, enterNewMember).ending, Ending::returned);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <exception>
 
 #include "base/program_end.h"
 #include "console/console.h"
@@ -52,6 +53,19 @@ TEST(Interrupts, RuntimeErrorMessageNamesNumberAndPlace) {
               "Runtime error 002 at open nuevas.mto.\n");
     EXPECT_EQ(runtimeErrorMessage(RuntimeError{101, "write socios.mto"}),
               "Runtime error 101 at write socios.mto.\n");
+}
+
+// A handler of any standard exception (a server thread's, a test framework's) tells the stop.
+TEST(Interrupts, RuntimeErrorIsAStandardExceptionThatTellsItsLine) {
+    try {
+        throw RuntimeError{5, "open socios.mto"};
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), "Runtime error 005 at open socios.mto.");
+        const auto* stop = dynamic_cast<const RuntimeError*>(&error);
+        ASSERT_NE(stop, nullptr);
+        EXPECT_EQ(stop->number, 5);
+        EXPECT_EQ(stop->place, "open socios.mto");
+    }
 }
 
 }  // namespace

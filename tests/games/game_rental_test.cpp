@@ -15,7 +15,7 @@
 namespace merlanto::test {
 namespace {
 
-using Command = void (*)(Counter&);
+using Command = void (*)(CounterSession&);
 
 const GameFields kAvailable = {"Sonic", "Mega Drive", 1, 300, 2, "Disponible"};
 const GameFields kRented = {"Mario Kart", "SNES", 2, -5, 0, "Alquilado"};

@@ -25,7 +25,7 @@ class MovieLookup : public CommandTest {
 TEST_F(MovieLookup, EveryCommandFindsTheMovieWithTheWholeCode) {
     struct Command {
         const char* name;
-        void (*run)(Counter&);
+        void (*run)(CounterSession&);
     };
     const Command commands[] = {{"rent", rentMovie},
                                 {"return", returnMovie},

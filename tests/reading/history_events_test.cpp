@@ -91,7 +91,7 @@ TEST_F(HistoryEvents, TakesWhatCountsFromEachEntryAndToldTheBadLines) {
     const std::vector<HistoryEvent> read = events();
     ASSERT_EQ(read.size(), 5u);
 
-    EXPECT_EQ(read[0].action, HistoryAction::newRecord);
+    EXPECT_EQ(read[0].action, HistoryAction::newMovie);
     EXPECT_EQ(read[0].day, "2026-03-01");
 
     EXPECT_EQ(read[1].action, HistoryAction::rental);

@@ -25,7 +25,8 @@ using test::Key;
 using test::ScriptedTerminal;
 
 // Puts the pointer at a cell with the button as asked, as the counter's console would see it.
-void pointerAt(ScriptedTerminal& terminal, Counter& counter, int column, int row, bool down) {
+void pointerAt(ScriptedTerminal& terminal, CounterSession& counter, int column, int row,
+               bool down) {
     terminal.mouseMove(column, row);
     if (down) {
         terminal.mousePress();

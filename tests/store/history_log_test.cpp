@@ -155,8 +155,8 @@ TEST_F(History, ReadingGivesEachEntryAndNamesEachBrokenLine) {
     std::vector<std::string> seen;
     readHistory(
         [&](std::int64_t line, const HistoryEntry& entry) {
-            seen.push_back(std::to_string(line) + " " + entry.action + " record " + entry.record +
-                           ": " + entry.summary);
+            seen.push_back(std::to_string(line) + " " + entry.actionName + " record " +
+                           entry.record + ": " + entry.summary);
         },
         [&](std::int64_t line, const std::string& why) {
             seen.push_back(std::to_string(line) + " " + why);

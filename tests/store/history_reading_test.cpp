@@ -60,8 +60,20 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(testCase.param.name);
     });
 
+// Each action has a name of its own, read back as that action.
+TEST(HistoryActions, EachNameIsReadBackAsItsAction) {
+    for (const HistoryActionName& row : historyActionNames) {
+        EXPECT_EQ(historyActionNamed(nameOf(row.action)), row.action) << row.name;
+    }
+    EXPECT_EQ(nameOf(HistoryAction::giveBack), "return");
+    EXPECT_EQ(historyActionNamed("Rental"), std::nullopt);
+    EXPECT_EQ(historyActionNamed(""), std::nullopt);
+}
+
 TEST(HistoryLineTests, ActionAndDateComeFromTheLinesStart) {
-    EXPECT_EQ(entryAction(rental), "rental");
+    EXPECT_EQ(entryAction(rental), HistoryAction::rental);
+    // A name the program does not write is no action of its own.
+    EXPECT_EQ(entryAction(R"({"time":"t","action":"rentals"})"), std::nullopt);
     EXPECT_EQ(entryDate(rental), "2026-03-07");
     // A line in another shape: no answer, and the reader looks at the whole line.
     EXPECT_EQ(entryAction(R"({"file":"nuevas.mto","record":1,"before":{"code":7,"title":"A"},)"
@@ -95,7 +107,7 @@ class HistoryReading : public testing::Test {
         readHistory(
             test,
             [&](std::int64_t line, const HistoryEntry& entry) {
-                seen.push_back(std::to_string(line) + " " + entry.action);
+                seen.push_back(std::to_string(line) + " " + entry.actionName);
             },
             [&](std::int64_t line, const std::string& why) {
                 seen.push_back(std::to_string(line) + " " + why);
@@ -130,7 +142,7 @@ TEST_F(HistoryReading, LinesLongerThanAReadBlockAreReadWhole) {
     std::string title;
     readHistory(
         [&](std::int64_t, const HistoryEntry& entry) {
-            if (entry.action == "change") title = (*entry.line)["title"];
+            if (entry.action == HistoryAction::change) title = (*entry.line)["title"];
         },
         [](std::int64_t line, const std::string& why) { FAIL() << line << " " << why; });
     EXPECT_EQ(title, longTitle);
@@ -180,7 +192,7 @@ TEST_F(HistoryReading, AnImportsCodesComeBackInRunsAcrossItsLines) {
     readHistory(
         [&](std::int64_t, const HistoryEntry& entry) {
             read.insert(read.end(), entry.codes.begin(), entry.codes.end());
-            lines.push_back(entry.action + " " + entry.summary);
+            lines.push_back(entry.actionName + " " + entry.summary);
         },
         [](std::int64_t line, const std::string& why) { FAIL() << line << " " << why; });
     EXPECT_EQ(read, codes.runs());

@@ -14,14 +14,14 @@ namespace merlanto::test {
 
 class CommandTest : public ::testing::Test {
   protected:
-    RunOutcome run(void (*command)(Counter&)) { return runCommand(counter, command); }
+    RunOutcome run(void (*command)(CounterSession&)) { return runCommand(counter, command); }
     // What the program presented last, at its last wait for input or after it.
     const Screen& screen() const { return terminal.presented(); }
 
     TestFolder folder;
     ScriptedTerminal terminal;
     FreshCounter freshCounter{terminal};
-    Counter& counter = freshCounter.counter;
+    CounterSession& counter = freshCounter.counter;
     Console& console = freshCounter.console;
     Mouse& mouse = freshCounter.mouse;
 };

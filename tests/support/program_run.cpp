@@ -27,7 +27,7 @@ RunOutcome run(Body&& body) {
 
 }  // namespace
 
-RunOutcome runWholeProgram(Counter& counter) {
+RunOutcome runWholeProgram(CounterSession& counter) {
     return run([&counter] { runProgram(counter); });
 }
 
@@ -36,7 +36,7 @@ RunOutcome runWholeProgram(ScriptedTerminal& terminal) {
     return runWholeProgram(fresh.counter);
 }
 
-RunOutcome runCommand(Counter& counter, void (*command)(Counter&)) {
+RunOutcome runCommand(CounterSession& counter, void (*command)(CounterSession&)) {
     return run([&counter, command] { command(counter); });
 }
 

@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "console/mouse.h"
-#include "screens/counter.h"
+#include "screens/counter_session.h"
 #include "support/scripted_terminal.h"
 
 namespace merlanto::test {
@@ -26,15 +26,15 @@ struct FreshCounter {
 
     Console console;
     Mouse mouse;
-    Counter counter;
+    CounterSession counter;
 };
 
 // The whole program from start-up on the counter, until it ends or the script runs out.
-RunOutcome runWholeProgram(Counter& counter);
+RunOutcome runWholeProgram(CounterSession& counter);
 // The same on a fresh counter, for a test that looks only at the terminal and the files.
 RunOutcome runWholeProgram(ScriptedTerminal& terminal);
 
 // One command on the counter as it stands.
-RunOutcome runCommand(Counter& counter, void (*command)(Counter&));
+RunOutcome runCommand(CounterSession& counter, void (*command)(CounterSession&));
 
 }  // namespace merlanto::test

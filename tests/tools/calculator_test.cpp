@@ -33,7 +33,7 @@ std::string windowRow(const Screen& screen, int row) {
 }
 
 // As the main loop calls it: after the work panel with an empty title.
-void calculatorInItsPanel(Counter& counter) {
+void calculatorInItsPanel(CounterSession& counter) {
     drawPanel(counter.console, 1, 3, 80, 23, "");
     runCalculator(counter);
 }

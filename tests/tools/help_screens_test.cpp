@@ -203,7 +203,7 @@ TEST_F(HelpScreens, ProblemsPageShowsItsText) {
 }
 
 TEST_F(HelpScreens, KeyOrClickWaitLeavesTheKeyWaiting) {
-    for (void (*page)(Counter&) : {showProblemsHelp, showAbout}) {
+    for (void (*page)(CounterSession&) : {showProblemsHelp, showAbout}) {
         ScriptedTerminal fresh;
         test::FreshCounter session(fresh);
         fresh.alt('n');
@@ -218,7 +218,7 @@ TEST_F(HelpScreens, KeyOrClickWaitLeavesTheKeyWaiting) {
 }
 
 TEST_F(HelpScreens, KeyOrClickWaitEndsOnAPressAnywhere) {
-    for (void (*page)(Counter&) : {showProblemsHelp, showAbout}) {
+    for (void (*page)(CounterSession&) : {showProblemsHelp, showAbout}) {
         for (auto [column, row] : {std::pair{0, 0}, {79, 24}, {40, 12}, {6, 7}}) {
             ScriptedTerminal fresh;
             test::FreshCounter session(fresh);

@@ -1,7 +1,7 @@
-// The counter: what the commands of one shop counter share while the program runs. The record
-// buffers every record read lands in and every record written comes from, the code a command
-// looks up, the member a movie is being rented to, the rating text shown last, the menu state,
-// the console and mouse they work through, and the way their file steps wait for another
+// One counter's session: what the commands of one shop counter share while the program runs.
+// The record buffers every record read lands in and every record written comes from, the code a
+// command looks up, the member a movie is being rented to, the rating text shown last, the menu
+// state, the console and mouse they work through, and the way their file steps wait for another
 // counter. The main loop owns it and hands it to every command; a command leaves in it what the
 // next one finds.
 #pragma once
@@ -24,11 +24,11 @@ struct MenuState {
     std::uint8_t lastKey = 0;      // last key byte read while a pull-down is open
 };
 
-struct Counter {
-    Counter(Console& counterConsole, Mouse& counterMouse)
+struct CounterSession {
+    CounterSession(Console& counterConsole, Mouse& counterMouse)
         : console(counterConsole), mouse(counterMouse), lockWaits(counterConsole) {}
-    Counter(const Counter&) = delete;
-    Counter& operator=(const Counter&) = delete;
+    CounterSession(const CounterSession&) = delete;
+    CounterSession& operator=(const CounterSession&) = delete;
 
     Console& console;
     Mouse& mouse;

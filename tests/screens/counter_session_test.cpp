@@ -1,6 +1,6 @@
 // The counter as a command finds it: every buffer zero-filled and the menus closed at start, and
 // nothing one counter's commands leave reaches another counter.
-#include "screens/counter.h"
+#include "screens/counter_session.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ bool allZero(const Record& record) {
     return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte == 0; });
 }
 
-bool asAtStart(const Counter& counter) {
+bool asAtStart(const CounterSession& counter) {
     return allZero(counter.currentMovie) && allZero(counter.currentGame) &&
            allZero(counter.currentMember) && counter.ratingText.empty() &&
            counter.lookupCode == 0 && counter.chosenRenterCode == 0 &&
@@ -27,11 +27,11 @@ bool asAtStart(const Counter& counter) {
            counter.menu.mouseHit == 0 && counter.menu.lastKey == 0;
 }
 
-TEST(Counter, StartsZeroFilled) {
+TEST(CounterSession, StartsZeroFilled) {
     test::ScriptedTerminal terminal;
     Console console(terminal);
     Mouse mouse(terminal);
-    const Counter counter(console, mouse);
+    const CounterSession counter(console, mouse);
     EXPECT_TRUE(asAtStart(counter));
     EXPECT_EQ(&counter.console, &console);
     EXPECT_EQ(&counter.mouse, &mouse);
@@ -39,11 +39,11 @@ TEST(Counter, StartsZeroFilled) {
 
 // Two counters in one process, as the tests and a server's threads have them: what one holds
 // is its own.
-TEST(Counter, WhatOneCounterHoldsIsNotSeenByAnother) {
+TEST(CounterSession, WhatOneCounterHoldsIsNotSeenByAnother) {
     test::ScriptedTerminal terminal;
     Console console(terminal);
     Mouse mouse(terminal);
-    Counter used(console, mouse);
+    CounterSession used(console, mouse);
     used.currentMovie.code = 4;
     used.currentMovie.title.raw()[150] = 'x';  // a remnant past the length
     used.currentGame.status.assign(GAME_RENTED);
@@ -53,7 +53,7 @@ TEST(Counter, WhatOneCounterHoldsIsNotSeenByAnother) {
     used.chosenRenterCode = 9;
     used.menu = {3, 2, 1, 13};
 
-    const Counter fresh(console, mouse);
+    const CounterSession fresh(console, mouse);
     EXPECT_TRUE(asAtStart(fresh));
     EXPECT_FALSE(asAtStart(used));
 }
