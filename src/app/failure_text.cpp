@@ -82,8 +82,9 @@ std::string placeText(const std::string& place) {
 }  // namespace
 
 std::string failureText(const RuntimeError& error) {
-    const char* cause = error.number == error_number::accessDenied ? deniedCause(fileOf(error.place))
-                                                                   : causeOf(error.number);
+    const char* cause = error.number == error_number::accessDenied
+                            ? deniedCause(fileOf(error.place))
+                            : causeOf(error.number);
     return filled(tr("cannot {1}: {2} (error {3})"),
                   {placeText(error.place), cause, std::to_string(error.number)});
 }

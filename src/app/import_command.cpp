@@ -265,10 +265,10 @@ int importKind(const std::string& csvFile, CommandOutput& out) {
     try {
         logImport(history, fileName, batch.firstRecord, batch.records, shownName, codes.runs());
     } catch (const RuntimeError& error) {
-        out.problem(filled(tr("merlanto: {1}: {2} appended, and only their history line is "
-                              "missing: {3}; run the same import again to write it"),
-                           {fileName, recordsText(batch.firstRecord, batch.records),
-                            failureText(error)}));
+        out.problem(
+            filled(tr("merlanto: {1}: {2} appended, and only their history line is "
+                      "missing: {3}; run the same import again to write it"),
+                   {fileName, recordsText(batch.firstRecord, batch.records), failureText(error)}));
         return 1;
     }
     return 0;

@@ -9,8 +9,8 @@
 #include "app/command_line.h"
 #include "app/user_language.h"
 #include "base/program_end.h"
-#include "console/signals.h"
 #include "console/curses_terminal.h"
+#include "console/signals.h"
 #include "shell/program.h"
 
 namespace merlanto {

@@ -69,8 +69,7 @@ int runReport(const ReportRequest& request, CommandOutput& out) {
     });
     // The page asked for on standard output ("-", /dev/stdout, or the file it is redirected to)
     // is all that goes there.
-    if (request.htmlFile &&
-        (*request.htmlFile == "-" || namesStandardOutput(*request.htmlFile))) {
+    if (request.htmlFile && (*request.htmlFile == "-" || namesStandardOutput(*request.htmlFile))) {
         out.safeText(reportPage(report, period));
         return problems == 0 ? 0 : 1;
     }

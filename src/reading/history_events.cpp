@@ -84,8 +84,9 @@ std::string rangeProblem(const ScannedEntry& entry) {
     }
     const std::optional<FieldRange> range = rangeOfRecordNumbers(entry.file);
     if (!range) return {};
-    for (const auto& [name, value] : {std::pair{"code", entry.code}, std::pair{"price", entry.price},
-                                      std::pair{"renterCode", entry.renterCode}}) {
+    for (const auto& [name, value] :
+         {std::pair{"code", entry.code}, std::pair{"price", entry.price},
+          std::pair{"renterCode", entry.renterCode}}) {
         if (value && (*value < range->least || *value > range->most)) return outside(name, *value);
     }
     return {};
@@ -100,8 +101,8 @@ class EventReader {
 
     void line(std::int64_t number, std::string_view line, bool tooLong) {
         if (tooLong) {
-            problem_(number, filled(tr("longer than {1} bytes"),
-                                    {std::to_string(longestHistoryLine)}));
+            problem_(number,
+                     filled(tr("longer than {1} bytes"), {std::to_string(longestHistoryLine)}));
             return;
         }
         if (line.empty() || plainlyNotCounted(line)) return;

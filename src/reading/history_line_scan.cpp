@@ -74,7 +74,8 @@ class LineScanner {
             blanks();
             if (!take(':')) return false;
             blanks();
-            const Level inner = level == Level::top && key_ == "after" ? Level::after : Level::other;
+            const Level inner =
+                level == Level::top && key_ == "after" ? Level::after : Level::other;
             const Sink sink = sinkFor(level, key_);
             if (!value(depth + 1, inner, sink)) return false;
             blanks();
@@ -183,11 +184,11 @@ class LineScanner {
     bool string(std::string* into) {
         if (!take('"')) return false;
         for (;;) {
-            const auto* quote =
-                static_cast<const char*>(std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_)));
+            const auto* quote = static_cast<const char*>(
+                std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_)));
             if (quote == nullptr) return false;
-            const auto* escape =
-                static_cast<const char*>(std::memchr(at_, '\\', static_cast<std::size_t>(quote - at_)));
+            const auto* escape = static_cast<const char*>(
+                std::memchr(at_, '\\', static_cast<std::size_t>(quote - at_)));
             const char* plainEnd = escape == nullptr ? quote : escape;
             for (const char* c = at_; c != plainEnd; ++c) {
                 if (static_cast<unsigned char>(*c) < 0x20) return false;

@@ -54,8 +54,7 @@ RentalTimes openRentalTimes(const HistoryLines& lines,
     return open;
 }
 
-std::vector<OutRental> rentalsOut(
-    std::chrono::sys_seconds now, const RentalTimes& times) {
+std::vector<OutRental> rentalsOut(std::chrono::sys_seconds now, const RentalTimes& times) {
     const MemberDirectory members = readMemberDirectory();
     std::vector<OutRental> out;
     readShopRecords<MovieRecord>(MOVIES_FILE, [&](const MovieRecord& movie, std::int64_t number) {

@@ -92,7 +92,8 @@ void InputFile::rewind() {
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     std::variant<OutputPlace, int> place = outputPlace(path_);
-    if (const int* failure = std::get_if<int>(&place)) stopWithSystemError(*failure, "create", path_);
+    if (const int* failure = std::get_if<int>(&place))
+        stopWithSystemError(*failure, "create", path_);
     OutputPlace& where = std::get<OutputPlace>(place);
     if (where.through.isOpen()) {
         through_ = std::move(where.through);

@@ -35,7 +35,8 @@ TEST(UnderAFileSizeLimit, AnExportThatGoesBeyondItLeavesNoPieceAndTheOldFileWhol
     const CliRun run = runScript(folder.path(), limited("export"));
 
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "merlanto: cannot write movies.csv: write failed (disk full?) (error 101)\n");
+    EXPECT_EQ(run.err,
+              "merlanto: cannot write movies.csv: write failed (disk full?) (error 101)\n");
     EXPECT_EQ(fileText("movies.csv"), "the export of yesterday\n");
     EXPECT_EQ(filesIn(folder.path()), before);
 }
@@ -54,7 +55,8 @@ TEST(UnderAFileSizeLimit, AnImportThatGoesBeyondItIsCutBackAndLeavesNoNote) {
 
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "merlanto: cannot write socios.mto: write failed (disk full?) (error 101)\n");
+    EXPECT_EQ(run.err,
+              "merlanto: cannot write socios.mto: write failed (disk full?) (error 101)\n");
     EXPECT_EQ(readFileBytes(MEMBERS_FILE), members);
     // The history was made for the import's line, and holds none.
     std::vector<std::string> after = before;

@@ -111,15 +111,15 @@ TEST_P(APipeGivenByItsName, IsReadOnceAsTheStandardInputIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, APipeGivenByItsName,
-    testing::Values(
-        NamedPipe{"process_substitution",
-                  "exec 7< <(printf 'code,rating\\r\\n70,1\\r\\n71,2\\r\\n'); "
-                  "\"$MERLANTO\" import movies /dev/fd/7",
-                  "/dev/fd/7"},
-        NamedPipe{"dev_stdin",
-                  "printf 'code,rating\\r\\n70,1\\r\\n71,2\\r\\n' | \"$MERLANTO\" import "
-                  "movies /dev/stdin",
-                  "/dev/stdin"}),
+    testing::Values(NamedPipe{"process_substitution",
+                              "exec 7< <(printf 'code,rating\\r\\n70,1\\r\\n71,2\\r\\n'); "
+                              "\"$MERLANTO\" import movies /dev/fd/7",
+                              "/dev/fd/7"},
+                    NamedPipe{
+                        "dev_stdin",
+                        "printf 'code,rating\\r\\n70,1\\r\\n71,2\\r\\n' | \"$MERLANTO\" import "
+                        "movies /dev/stdin",
+                        "/dev/stdin"}),
     [](const testing::TestParamInfo<NamedPipe>& testCase) {
         return std::string(testCase.param.name);
     });

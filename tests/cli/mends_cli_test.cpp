@@ -147,32 +147,33 @@ TEST_P(InvisibleCharacters, AreNamedInEveryMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InvisibleCharacters,
-    testing::Values(
-        VisibleCase{"a_byte_order_mark_before_a_column_name",
-                    [] { writeText("bad.csv", "code,\uFEFFtitle,rating\r\n1,x,1\r\n"); },
-                    {"import", "movies", "bad.csv"},
-                    1,
-                    "bad.csv:1: column <U+FEFF>title: not a column of movies"},
-        VisibleCase{"a_zero_width_space_in_a_cell",
-                    [] { writeText("bad.csv", "code,rating\r\n1\u200B,1\r\n"); },
-                    {"import", "movies", "bad.csv"},
-                    1,
-                    "bad.csv:2: column code: \"1<U+200B>\" is not a whole number"},
-        VisibleCase{"a_right_to_left_override_in_a_history_title",
-                    [] {
-                        writeText(std::string(HISTORY_FILE),
-                                  "{\"time\":\"t\",\"action\":\"new_movie\",\"file\":"
-                                  "\"nuevas.mto\",\"record\":0,\"after\":{\"code\":1,"
-                                  "\"title\":\"\u202Etxt.exe\"}}\n");
-                    },
-                    {"history"},
-                    0,
-                    "movie 1 \"<U+202E>txt.exe\""},
-        VisibleCase{"an_isolate_in_a_file_name",
-                    [] {},
-                    {"import", "movies", "\u2066x.csv"},
-                    1,
-                    "merlanto: cannot open <U+2066>x.csv: file not found (error 2)"}),
+    testing::Values(VisibleCase{"a_byte_order_mark_before_a_column_name",
+                                [] {
+                                    writeText("bad.csv", "code,\uFEFFtitle,rating\r\n1,x,1\r\n");
+                                },
+                                {"import", "movies", "bad.csv"},
+                                1,
+                                "bad.csv:1: column <U+FEFF>title: not a column of movies"},
+                    VisibleCase{"a_zero_width_space_in_a_cell",
+                                [] { writeText("bad.csv", "code,rating\r\n1\u200B,1\r\n"); },
+                                {"import", "movies", "bad.csv"},
+                                1,
+                                "bad.csv:2: column code: \"1<U+200B>\" is not a whole number"},
+                    VisibleCase{"a_right_to_left_override_in_a_history_title",
+                                [] {
+                                    writeText(std::string(HISTORY_FILE),
+                                              "{\"time\":\"t\",\"action\":\"new_movie\",\"file\":"
+                                              "\"nuevas.mto\",\"record\":0,\"after\":{\"code\":1,"
+                                              "\"title\":\"\u202Etxt.exe\"}}\n");
+                                },
+                                {"history"},
+                                0,
+                                "movie 1 \"<U+202E>txt.exe\""},
+                    VisibleCase{"an_isolate_in_a_file_name",
+                                [] {},
+                                {"import", "movies", "\u2066x.csv"},
+                                1,
+                                "merlanto: cannot open <U+2066>x.csv: file not found (error 2)"}),
     [](const testing::TestParamInfo<VisibleCase>& testCase) {
         return std::string(testCase.param.name);
     });

@@ -123,10 +123,10 @@ TEST(ReportPageInASharedShop, ReplacesAnotherClerksLinkWithoutFollowingIt) {
     const std::string secret = "the second clerk's own notes\n";
     const fs::path victim = privateFileOf(secondClerk, folder.path(), secret);
     plantLink(victim, shop / "informe.html", firstClerk);
-    const CliRun run = runMerlantoAs({"--reuid=" + std::to_string(secondClerk),
-                                      "--regid=" + std::to_string(secondClerk),
-                                      "--groups=" + std::to_string(shopGroup)},
-                                     022, shop, {"report", "--html", "informe.html"});
+    const CliRun run = runMerlantoAs(
+        {"--reuid=" + std::to_string(secondClerk), "--regid=" + std::to_string(secondClerk),
+         "--groups=" + std::to_string(shopGroup)},
+        022, shop, {"report", "--html", "informe.html"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(textOf(victim), secret);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(shop / "informe.html")));

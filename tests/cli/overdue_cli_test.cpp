@@ -208,8 +208,11 @@ TEST(OverdueAfterARecordIsRemoved, ShowsEachRecordItsOwnRental) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "kind,code,title,since,days,member_code,member_name,member_phone\r\n"
-              "movie,22,Segunda," + secondSince + ",5,15,Ana,915550015\r\n"
-              "movie,23,Tercera," + thirdSince + ",2,15,Ana,915550015\r\n");
+              "movie,22,Segunda," +
+                  secondSince +
+                  ",5,15,Ana,915550015\r\n"
+                  "movie,23,Tercera," +
+                  thirdSince + ",2,15,Ana,915550015\r\n");
 }
 
 // A record whose latest rental in the history is for another code (its code was changed while

@@ -192,13 +192,16 @@ TEST_F(SharedShop, AnImportDuringALinkSwapRaceWritesAllOrNothing) {
     shareFile("plain.log");
     constexpr int imports = 60;
     std::string script =
-        "setpriv " + setprivOptions(firstClerk) +
-        " bash -c 'umask 002; while :; do ln -sfn " + victim.string() +
+        "setpriv " + setprivOptions(firstClerk) + " bash -c 'umask 002; while :; do ln -sfn " +
+        victim.string() +
         " swap.link && mv -T swap.link merlanto.log; cp --preserve=mode plain.log swap.plain && "
         "mv -T swap.plain merlanto.log; done' 2>/dev/null & swapper=$!\n"
-        "for n in $(seq 100 " + std::to_string(100 + imports - 1) + "); do\n"
+        "for n in $(seq 100 " +
+        std::to_string(100 + imports - 1) +
+        "); do\n"
         "  printf 'code,name\\r\\n%s,Socio\\r\\n' $n > in-$n.csv\n"
-        "  setpriv " + setprivOptions(secondClerk) +
+        "  setpriv " +
+        setprivOptions(secondClerk) +
         " \"$MERLANTO\" import members in-$n.csv >/dev/null 2>err-$n; echo \"$n $?\"\n"
         "  cat err-$n >&2; rm -f err-$n in-$n.csv\n"
         "done\n"
