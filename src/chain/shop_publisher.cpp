@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 // How long a publisher waits for another one of the same shop to let it go. A publisher that was
 // killed holds it until the server sees its connection gone, which takes a moment.
-constexpr auto shopLockWait = 5s;
+constexpr auto shopLockWait = 3s;
 constexpr int attemptsWhileFilesShrink = 3;
 
 std::string hostName() {
