@@ -47,7 +47,7 @@ DatabaseFailure connectionFailure(PGconn* connection, const std::string& where) 
     }
     if (contains(message, "database \"") && contains(message, "does not exist")) {
         return {Kind::noDatabase,
-                filled(tr("there is no database {1}: {2} (create it: createdb {3})"),
+                filled(tr("{1} is not there: {2} (create it: createdb {3})"),
                        {where, reason, database})};
     }
     if (contains(message, "role \"") && contains(message, "does not exist")) {
