@@ -139,6 +139,9 @@ void compareHistory(SqlSession& database, const std::string& shopId, const std::
 std::vector<std::string> chainDifferences(SqlSession& database, const std::string& shop,
                                           const fs::path& folder) {
     std::vector<std::string> differences;
+    if (database.value("SELECT to_regclass('merlanto.shops') IS NOT NULL") != "t") {
+        return {"the database has no shop " + shop};
+    }
     const std::vector<SqlRow> found =
         database.query("SELECT id, history FROM merlanto.shops WHERE name = $1", {shop});
     if (found.empty()) return {"the database has no shop " + shop};

@@ -117,11 +117,11 @@ void TestServer::makeTemplate(const fs::path& folder) {
     const fs::path data = folder / "template-data";
     mustRun(asServerUser({serverPrograms + "initdb", "-D", data.string(), "-A", "trust", "-U",
                           "postgres", "-E", "UTF8", "--locale=C.UTF-8", "--no-sync"}));
-    // No TCP, and no waiting for the disk: a crash of the server (pg_ctl -m immediate) is still
-    // one, as the system itself keeps running.
+    // No TCP, and no waiting for the disk: the server's own crash (pg_ctl -m immediate) loses
+    // nothing committed all the same, as the system keeps what was written. A commit still waits
+    // for its WAL record to be written (synchronous_commit stays on), or a crash could lose it.
     writeText(data / "postgresql.conf",
-              "listen_addresses = ''\nfsync = off\nsynchronous_commit = off\n"
-              "full_page_writes = off\nmax_connections = 200\n",
+              "listen_addresses = ''\nfsync = off\nfull_page_writes = off\nmax_connections = 200\n",
               true);
     writeText(data / "pg_hba.conf",
               "local all pw_clerk scram-sha-256\n"
