@@ -162,6 +162,9 @@ Database::Database(const std::string& address, std::string_view purpose) {
         connection_ = nullptr;
         throw failure;
     }
+    // The server's notices (a warning as it shuts down, say) would reach standard error beside
+    // the program's own one-line messages; what matters comes as an error of a statement.
+    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
     const char* encoding = PQparameterStatus(connection_, "server_encoding");
     if (!encodingTakesUtf8(encoding)) {
         DatabaseFailure failure(

@@ -92,6 +92,14 @@ void putBytes(const fs::path& file, const std::string& bytes) {
     out << bytes;
 }
 
+void rewriteRecord(const fs::path& file, std::size_t number,
+                   const std::vector<std::uint8_t>& record) {
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(number * record.size()));
+    out.write(reinterpret_cast<const char*>(record.data()),
+              static_cast<std::streamsize>(record.size()));
+}
+
 void appendBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::app);
     out << bytes;

@@ -53,5 +53,8 @@ void writeShop(const std::filesystem::path& folder, int movies, int games, int m
 std::string bytesIn(const std::filesystem::path& file);
 void putBytes(const std::filesystem::path& file, const std::string& bytes);
 void appendBytes(const std::filesystem::path& file, const std::string& bytes);
+// Writes a record's bytes over record `number` of the file in place, as a counter's rewrite does.
+void rewriteRecord(const std::filesystem::path& file, std::size_t number,
+                   const std::vector<std::uint8_t>& record);
 
 }  // namespace merlanto::test

@@ -2,11 +2,7 @@
 // publication and of a later one, and the server crashed (pg_ctl stop -m immediate) in the middle
 // of both. After each cut the database holds the folder as it was published before or as it is now,
 // never something between; and the next run completes and leaves the database equal to the folder.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "chain/background_run.h"
 #include "chain/chain_test.h"
 #include "store/records.h"
 #include "support/record_builders.h"
@@ -28,54 +25,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int killsPerPublication = 12;
-
-// publish run in the background; killed if still running at the end.
-class PublishProcess {
-  public:
-    PublishProcess(const fs::path& shop, const std::string& address) {
-        std::vector<std::string> argv{MERLANTO_BINARY, "publish", "--shop", "Grande", "--database",
-                                      address};
-        std::vector<char*> pointers;
-        for (std::string& word : argv)
-            pointers.push_back(word.data());
-        pointers.push_back(nullptr);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int quiet = ::open("/dev/null", O_RDWR);
-            ::dup2(quiet, 0);
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-            if (::chdir(shop.c_str()) != 0) ::_exit(126);
-            ::execv(pointers[0], pointers.data());
-            ::_exit(127);
-        }
-    }
-    ~PublishProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            waitForEnd();
-        }
-    }
-    PublishProcess(const PublishProcess&) = delete;
-    PublishProcess& operator=(const PublishProcess&) = delete;
-
-    // True when the kill found it still running.
-    bool kill() {
-        const bool killed = ::kill(pid_, SIGKILL) == 0 && WIFSIGNALED(waitForEnd());
-        pid_ = -1;
-        return killed;
-    }
-    int waitForEnd() {
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        return status;
-    }
-    void forget() { pid_ = -1; }
-
-  private:
-    pid_t pid_ = -1;
-};
 
 class CutPublications : public ChainTest {
   protected:
@@ -164,7 +113,7 @@ class CutPublications : public ChainTest {
         int cut = 0;
         for (int attempt = 0; cut < killsPerPublication && attempt < 4 * killsPerPublication;
              ++attempt) {
-            PublishProcess publisher(shop_, address());
+            BackgroundRun publisher(shop_, {"publish", "--shop", "Grande", "--database", address()});
             std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
             if (publisher.kill()) ++cut;
             if (expectBeforeOrAfter(sql(), nothingBefore)) renew();
@@ -218,11 +167,17 @@ TEST_F(CutPublications, AServerThatCrashesInTheMiddleLosesNoPublishedBatch) {
             std::chrono::duration_cast<std::chrono::microseconds>(span).count() / 10,
             std::chrono::duration_cast<std::chrono::microseconds>(span).count() / 2);
         {
-            PublishProcess publisher(shop_, own.address(database));
+            BackgroundRun publisher(
+                shop_, {"publish", "--shop", "Grande", "--database", own.address(database)});
             std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
             own.stopImmediately();
-            publisher.waitForEnd();
-            publisher.forget();
+            const std::optional<int> status = publisher.waitForExit();
+            // Cut off, or done just before: told in one line either way.
+            if (status != 0) {
+                const std::string told = publisher.errors();
+                EXPECT_EQ(status, 1);
+                EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+            }
         }
         own.start();
         {

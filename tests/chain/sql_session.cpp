@@ -13,6 +13,8 @@ SqlSession::SqlSession(const std::string& address) : connection_(PQconnectdb(add
         connection_ = nullptr;
         throw std::runtime_error("cannot connect to " + address + ": " + message);
     }
+    // The server's notices ("drop cascades to ...") are nothing a test reads.
+    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
 }
 
 SqlSession::~SqlSession() {
