@@ -129,14 +129,9 @@ void prepareChainSchema(Database& database) {
     }
 }
 
-void checkChainSchema(Database& database) {
+bool chainTablesThere(Database& database) {
     const std::int64_t version = versionThere(database);
-    if (version == 0) {
-        throw DatabaseFailure(
-            DatabaseFailure::Kind::schema,
-            filled(tr("no shop has been published to {1} yet (merlanto publish does it)"),
-                   {database.where()}));
-    }
+    if (version == 0) return false;
     if (version > chainSchemaVersion) throw newerSchema(database, version);
     if (version < chainSchemaVersion) {
         throw DatabaseFailure(
@@ -145,6 +140,16 @@ void checkChainSchema(Database& database) {
                       "{3}: a merlanto publish of this version brings them forward"),
                    {database.where(), std::to_string(version),
                     std::to_string(chainSchemaVersion)}));
+    }
+    return true;
+}
+
+void checkChainSchema(Database& database) {
+    if (!chainTablesThere(database)) {
+        throw DatabaseFailure(
+            DatabaseFailure::Kind::schema,
+            filled(tr("no shop has been published to {1} yet (merlanto publish does it)"),
+                   {database.where()}));
     }
 }
 

@@ -27,4 +27,8 @@ void prepareChainSchema(Database& database);
 // version this program reads. A DatabaseFailure otherwise.
 void checkChainSchema(Database& database);
 
+// The same for a reader that can wait for the first publication: false while there are no tables
+// yet; a DatabaseFailure when they are at a version this program does not read.
+bool chainTablesThere(Database& database);
+
 }  // namespace merlanto
