@@ -195,6 +195,8 @@ HistoryPublication publishHistory(Database& database, std::int64_t shopId,
                     tail.clear();
                     break;
                 }
+                // The whole line: what an earlier block held of it, and this piece.
+                const auto length = static_cast<std::int64_t>(tail.size() + piece.size());
                 if (tail.empty()) {
                     sender.send(piece, tailStart);
                 } else {
@@ -202,7 +204,7 @@ HistoryPublication publishHistory(Database& database, std::int64_t shopId,
                     sender.send(tail, tailStart);
                     tail.clear();
                 }
-                tailStart += static_cast<std::int64_t>(piece.size()) + 1;
+                tailStart += length + 1;
                 rest.remove_prefix(end + 1);
             }
             at += static_cast<std::int64_t>(count);

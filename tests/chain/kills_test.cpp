@@ -143,6 +143,8 @@ TEST_F(CutPublications, PublishKilledAnywhereLeavesABatchWholeOrNotAtAll) {
     finished = publish(shop_);
     ASSERT_EQ(finished.status, 0) << finished.err;
     EXPECT_EQ(differences("Grande", shop_), "");
+    // Cut or not, a publication goes on with the history it published before.
+    EXPECT_EQ(sql().value("SELECT history FROM merlanto.shops"), "1");
     EXPECT_GE(cuts, 2 * killsPerPublication);
     std::cout << "publish was cut " << cuts << " times, in publications of "
               << std::chrono::duration_cast<std::chrono::milliseconds>(firstSpan).count()

@@ -100,6 +100,14 @@ TEST_F(PublishedTexts, AHistoryLineOfTenMegabytesIsPublishedWhole) {
     EXPECT_EQ(differences("Larga", shop), "");
     EXPECT_EQ(sql().value("SELECT octet_length(text) FROM merlanto.history_lines WHERE line = 3"),
               std::to_string(huge.size()));
+
+    // The history goes on after it: it is the same history, not one replaced.
+    appendBytes(shop / "merlanto.log", "{\"next\":1}\n");
+    const CliRun next = publish(shop);
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.err, "");
+    EXPECT_THAT(next.out, HasSubstr("history line 5."));
+    EXPECT_EQ(differences("Larga", shop), "");
 }
 
 TEST_F(PublishedTexts, RecordFilesEndingInATornWriteArePublishedWithoutTheTornBytes) {
