@@ -10,6 +10,7 @@
 #include "chain/chain_refusal.h"
 #include "chain/chain_schema.h"
 #include "chain/database.h"
+#include "store/file_steps.h"
 #include "store/history_log.h"
 #include "store/records.h"
 
