@@ -24,6 +24,7 @@ test_packages=(
     mandoc groff-base         # the manual page's lint, with both formatters
     dpkg-dev file             # the package test (dpkg-shlibdeps, and file for CPack)
     chromium chromium-driver  # the catalogue in a real headless browser
+    libcpp-httplib-dev        # the HTTP clients of the catalogue's tests
     locales                   # the Spanish and English locales the tests speak (locale-gen)
 )
 # make check-format
