@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What a screen update costs on the wire: bytes and write() calls to the terminal per typed
 # letter, per Down in a pull-down, per movie card, per SIGWINCH that leaves the size as it was,
-# and for a storm of 100 resizes; next to ncurses' dialog, measured on the same kind of
-# pseudo-terminal in the same run. The writes are counted from a system call trace (strace),
-# only those to the terminal.
+# for a storm of 100 resizes at once and for 100 resizes 5 ms apart (a window dragged); next to
+# ncurses' dialog, measured on the same kind of pseudo-terminal in the same run. The writes are
+# counted from a system call trace (strace), only those to the terminal.
 #   [MERLANTO=program] output_bench.sh [build] [TERM...]
 #   (TERMs: xterm-256color and tmux-256color unless given; MERLANTO: another build, to compare)
 set -euo pipefail
@@ -110,6 +110,9 @@ mark same_size_sigwinch
 storm 100
 quiet 600
 mark storm_of_100
+storm 100 5
+quiet 600
+mark 100_resizes_5ms_apart
 SCRIPT
 
 cat > dialog-input.script <<'SCRIPT'
@@ -127,6 +130,9 @@ mark same_size_sigwinch
 storm 100
 quiet 600
 mark storm_of_100
+storm 100 5
+quiet 600
+mark 100_resizes_5ms_apart
 SCRIPT
 
 cat > dialog-menu.script <<'SCRIPT'

@@ -13,8 +13,9 @@
 //                 at=<the wall clock, seconds since the epoch, to match a system call trace>
 //   winch         send the program SIGWINCH, the window's size unchanged
 //   resize C R    give the window C columns and R rows (the system signals the program)
-//   storm N       resize the window N times at once, between 81x26 and 100x30, ending on
-//                 100x30 if N is odd and 81x26 if it is even
+//   storm N [MS]  resize the window N times, between 81x26 and 100x30, ending on 100x30 if N is
+//                 odd and 81x26 if it is even: at once, or MS milliseconds apart (reading the
+//                 output meanwhile), as a window dragged by its corner
 //   latency N QUIET_MS HEX...
 //                 type the bytes N times, each time reading until QUIET_MS of silence; print
 //                 the time from each send to the last byte of its answer: median, 90th
@@ -157,12 +158,19 @@ int main(int argc, char** argv) {
             int columns = 0;
             int rows = 0;
             int count = 1;
+            int apartMs = 0;
             if (command == "resize") {
                 words >> columns >> rows;
             } else {
-                words >> count;
+                words >> count >> apartMs;
             }
             for (int i = 0; i < count; ++i) {
+                if (i > 0 && apartMs > 0) {
+                    const auto until = Clock::now() + std::chrono::milliseconds(apartMs);
+                    while (Clock::now() < until) {
+                        readFor(static_cast<int>(millisecondsBetween(Clock::now(), until)) + 1);
+                    }
+                }
                 winsize next{};
                 const bool large = command == "storm" ? i % 2 == 0 : true;
                 next.ws_col = static_cast<unsigned short>(command == "resize" ? columns

@@ -27,8 +27,8 @@ GlyphTable::Charset takeUserLocale() {
 
 WindowSize startingSize(const TerminalDescription& description) {
     if (const auto size = windowSize(STDOUT_FILENO)) return *size;
-    const int rows = description.number("lines");
-    const int columns = description.number("cols");
+    const int rows = description.number(NumberCapability::lines);
+    const int columns = description.number(NumberCapability::columns);
     return WindowSize{rows > 0 ? rows : Screen::rows, columns > 0 ? columns : Screen::columns};
 }
 
@@ -44,7 +44,7 @@ void requireTerminal() {
 CursesTerminal::CursesTerminal()
     : description_(terminalType()),
       palette_(description_),
-      glyphs_(takeUserLocale(), description_.text("acsc")),
+      glyphs_(takeUserLocale(), description_.text(TextCapability::lineDrawingPairs)),
       painter_(description_, palette_, glyphs_),
       modes_(description_, STDOUT_FILENO, description_.reportsMouse()),
       input_(STDIN_FILENO, description_.keyStrings(), startingSize(description_)),
@@ -173,8 +173,8 @@ void CursesTerminal::sleepFor(std::chrono::milliseconds duration) {
 }
 
 void CursesTerminal::bell() {
-    const std::string bell = description_.text("bel");
-    bells_ += bell.empty() ? description_.text("flash") : bell;
+    const std::string bell = description_.text(TextCapability::bell);
+    bells_ += bell.empty() ? description_.text(TextCapability::flashScreen) : bell;
 }
 
 }  // namespace merlanto

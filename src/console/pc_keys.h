@@ -80,13 +80,9 @@ constexpr int altOf(char32_t c) {
     return -1;
 }
 
-// The menu bar's Alt keys, as named by their letters.
+// Alt+E: on the menu bar and in an open pull-down it leaves the program. The keys that open the
+// menus are their titles' hot letters (shell/menu_table.h).
 inline constexpr std::uint8_t altE = altOf('e');
-inline constexpr std::uint8_t altN = altOf('n');
-inline constexpr std::uint8_t altS = altOf('s');
-inline constexpr std::uint8_t altL = altOf('l');
-inline constexpr std::uint8_t altC = altOf('c');
-inline constexpr std::uint8_t altA = altOf('a');
 }  // namespace scan
 
 }  // namespace merlanto

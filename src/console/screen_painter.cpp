@@ -21,17 +21,17 @@ ScreenPainter::ScreenPainter(const TerminalDescription& description, const Palet
     : description_(description),
       palette_(palette),
       glyphs_(glyphs),
-      clear_(description.text("clear")),
-      erase_(description.text("el")),
-      lineDrawingOn_(description.text("smacs")),
-      lineDrawingOff_(description.text("rmacs")),
-      marginsOff_(description.text("rmam")),
-      marginsOn_(description.text("smam")),
-      backgroundErase_(description.flag("bce")),
-      canEraseCells_(!description.text("ech").empty()),
-      autoMargins_(description.flag("am")),
-      wrapWaits_(description.flag("xenl")),
-      moveKeepsStyle_(description.flag("msgr")) {}
+      clear_(description.text(TextCapability::clearScreen)),
+      erase_(description.text(TextCapability::eraseToLineEnd)),
+      lineDrawingOn_(description.text(TextCapability::lineDrawingOn)),
+      lineDrawingOff_(description.text(TextCapability::lineDrawingOff)),
+      marginsOff_(description.text(TextCapability::marginsOff)),
+      marginsOn_(description.text(TextCapability::marginsOn)),
+      backgroundErase_(description.flag(FlagCapability::backgroundErase)),
+      canEraseCells_(!description.text(TextCapability::eraseCharacters).empty()),
+      autoMargins_(description.flag(FlagCapability::autoMargins)),
+      wrapWaits_(description.flag(FlagCapability::wrapWaits)),
+      moveKeepsStyle_(description.flag(FlagCapability::moveKeepsStyle)) {}
 
 void ScreenPainter::forgetShown() {
     shown_ = false;
@@ -109,9 +109,10 @@ int ScreenPainter::eraseBlanks(const Screen& screen, int row, int column, std::s
     }
     const bool toLineEnd = lastChanged == Screen::columns - 1 && !erase_.empty();
     const int count = lastChanged - column + 1;
-    const std::string erase = toLineEnd        ? erase_
-                              : canEraseCells_ ? description_.withParameters("ech", count)
-                                               : std::string();
+    const std::string erase =
+        toLineEnd        ? erase_
+        : canEraseCells_ ? description_.withParameters(TextCapability::eraseCharacters, count)
+                         : std::string();
     // An erase leaves the cursor where it is: worth it when it saves the blanks and a move on.
     constexpr std::size_t kMoveOn = 5;
     if (erase.empty() || erase.size() + kMoveOn >= static_cast<std::size_t>(count)) return 0;
@@ -147,16 +148,18 @@ void ScreenPainter::paintCell(int row, int column, const Cell& cell, std::string
 void ScreenPainter::moveTo(Position target, std::string& out) {
     if (cursor_ && *cursor_ == target) return;
     if (!moveKeepsStyle_ && style_ && !(*style_ == TerminalStyle{})) resetStyle(out);
-    std::string move = description_.withParameters("cup", target.row, target.column);
+    std::string move =
+        description_.withParameters(TextCapability::cursorAddress, target.row, target.column);
     if (cursor_ && cursor_->row == target.row) {
         const int distance = target.column - cursor_->column;
         const auto consider = [&move](std::string candidate) {
             if (!candidate.empty() && candidate.size() < move.size()) move = std::move(candidate);
         };
-        consider(description_.withParameters("hpa", target.column));
-        if (distance == 1) consider(description_.text("cuf1"));
-        if (distance > 1) consider(description_.withParameters("cuf", distance));
-        if (distance == -1) consider(description_.text("cub1"));
+        consider(description_.withParameters(TextCapability::columnAddress, target.column));
+        if (distance == 1) consider(description_.text(TextCapability::cursorRight));
+        if (distance > 1)
+            consider(description_.withParameters(TextCapability::cursorRightBy, distance));
+        if (distance == -1) consider(description_.text(TextCapability::cursorLeft));
         if (distance > 0) consider(sameCellsUpTo(target.column, move.size()));
     }
     out += move;

@@ -26,6 +26,15 @@ std::string refusal(std::string_view what) {
     return std::string(what) + std::string(kTypeHint);
 }
 
+// The string of the current terminal's description, as it stands; empty when it has none.
+std::string stringCapability(std::string_view name) {
+    const std::string terminfoName(name);
+    const char* value = tigetstr(terminfoName.c_str());
+    // (char*)-1 is how the library says the name is not a string capability.
+    if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) return {};
+    return value;
+}
+
 }  // namespace
 
 std::string withoutPadding(std::string_view control) {
@@ -52,10 +61,27 @@ TerminalDescription::TerminalDescription(std::string name) : name_(std::move(nam
             refusal("no se conoce el terminal \"" + name_ + "\" (variable TERM)"));
     }
     description_ = cur_term;
-    if (text("cup").empty()) {  // TERM=dumb, say: the screen cannot be drawn there
+    readCapabilities();
+    if (text(TextCapability::cursorAddress)
+            .empty()) {  // TERM=dumb, say: the screen cannot be drawn there
         throw std::runtime_error(
             refusal("el terminal \"" + name_ + "\" no puede situar el cursor (variable TERM)"));
     }
+}
+
+// Every capability the program uses, from the description setupterm has just made current.
+void TerminalDescription::readCapabilities() {
+    for (const auto& [capability, terminfoName] : kTextCapabilityNames) {
+        std::string& format = formats_[capabilityIndex(capability)];
+        format = stringCapability(terminfoName);
+        texts_[capabilityIndex(capability)] = withoutPadding(format);
+    }
+    for (const auto& [capability, terminfoName] : kNumberCapabilityNames) {
+        const int value = tigetnum(std::string(terminfoName).c_str());
+        numbers_[capabilityIndex(capability)] = value < 0 ? -1 : value;
+    }
+    for (const auto& [capability, terminfoName] : kFlagCapabilityNames)
+        flags_[capabilityIndex(capability)] = tigetflag(std::string(terminfoName).c_str()) > 0;
 }
 
 TerminalDescription::~TerminalDescription() {
@@ -66,66 +92,74 @@ void TerminalDescription::select() const {
     if (cur_term != description_) set_curterm(description_);
 }
 
-std::string TerminalDescription::text(const char* capability) const {
-    select();
-    const char* value = tigetstr(capability);
-    // (char*)-1 is how the library says the name is not a string capability.
-    if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) return {};
-    return withoutPadding(value);
+const std::string& TerminalDescription::text(TextCapability capability) const {
+    return texts_[capabilityIndex(capability)];
 }
 
-std::string TerminalDescription::withParameters(const char* capability, int first,
+std::string TerminalDescription::withParameters(TextCapability capability, int first,
                                                 int second) const {
+    const std::string& format = formats_[capabilityIndex(capability)];
+    if (format.empty()) return {};
     select();
-    const char* format = tigetstr(capability);
-    if (format == nullptr || reinterpret_cast<std::intptr_t>(format) == -1) return {};
-    const char* filled = tiparm(format, first, second);
+    const char* filled = tiparm(format.c_str(), first, second);
     return filled == nullptr ? std::string() : withoutPadding(filled);
 }
 
-int TerminalDescription::number(const char* capability) const {
-    select();
-    const int value = tigetnum(capability);
-    return value < 0 ? -1 : value;
+int TerminalDescription::number(NumberCapability capability) const {
+    return numbers_[capabilityIndex(capability)];
 }
 
-bool TerminalDescription::flag(const char* capability) const {
-    select();
-    return tigetflag(capability) > 0;
+bool TerminalDescription::flag(FlagCapability capability) const {
+    return flags_[capabilityIndex(capability)];
 }
 
 std::vector<KeyString> TerminalDescription::keyStrings() const {
+    using enum TextCapability;
     struct Named {
-        const char* name;
+        TextCapability capability;
         PcKey key;
     };
     const Named named[] = {
-        {"kcuu1", extendedKey(scan::up)},          {"kcud1", extendedKey(scan::down)},
-        {"kcub1", extendedKey(scan::left)},        {"kcuf1", extendedKey(scan::right)},
-        {"khome", extendedKey(scan::home)},        {"kend", extendedKey(scan::end)},
-        {"kpp", extendedKey(scan::pageUp)},        {"knp", extendedKey(scan::pageDown)},
-        {"kich1", extendedKey(scan::insert)},      {"kdch1", extendedKey(scan::del)},
-        {"kcbt", extendedKey(scan::shiftTab)},     {"ka1", extendedKey(scan::home)},
-        {"kc1", extendedKey(scan::end)},           {"ka3", extendedKey(scan::pageUp)},
-        {"kc3", extendedKey(scan::pageDown)},      {"kb2", extendedKey(scan::keypadCentre)},
-        {"kent", ordinaryKey(keys::enter)},        {"kf1", extendedKey(scan::function(1))},
-        {"kf2", extendedKey(scan::function(2))},   {"kf3", extendedKey(scan::function(3))},
-        {"kf4", extendedKey(scan::function(4))},   {"kf5", extendedKey(scan::function(5))},
-        {"kf6", extendedKey(scan::function(6))},   {"kf7", extendedKey(scan::function(7))},
-        {"kf8", extendedKey(scan::function(8))},   {"kf9", extendedKey(scan::function(9))},
-        {"kf10", extendedKey(scan::function(10))}, {"kf11", extendedKey(scan::f11)},
-        {"kf12", extendedKey(scan::f12)},
+        {keyUp, extendedKey(scan::up)},
+        {keyDown, extendedKey(scan::down)},
+        {keyLeft, extendedKey(scan::left)},
+        {keyRight, extendedKey(scan::right)},
+        {keyHome, extendedKey(scan::home)},
+        {keyEnd, extendedKey(scan::end)},
+        {keyPageUp, extendedKey(scan::pageUp)},
+        {keyPageDown, extendedKey(scan::pageDown)},
+        {keyInsert, extendedKey(scan::insert)},
+        {keyDelete, extendedKey(scan::del)},
+        {keyBackTab, extendedKey(scan::shiftTab)},
+        {keypadUpperLeft, extendedKey(scan::home)},
+        {keypadLowerLeft, extendedKey(scan::end)},
+        {keypadUpperRight, extendedKey(scan::pageUp)},
+        {keypadLowerRight, extendedKey(scan::pageDown)},
+        {keypadCentre, extendedKey(scan::keypadCentre)},
+        {keypadEnter, ordinaryKey(keys::enter)},
+        {keyF1, extendedKey(scan::function(1))},
+        {keyF2, extendedKey(scan::function(2))},
+        {keyF3, extendedKey(scan::function(3))},
+        {keyF4, extendedKey(scan::function(4))},
+        {keyF5, extendedKey(scan::function(5))},
+        {keyF6, extendedKey(scan::function(6))},
+        {keyF7, extendedKey(scan::function(7))},
+        {keyF8, extendedKey(scan::function(8))},
+        {keyF9, extendedKey(scan::function(9))},
+        {keyF10, extendedKey(scan::function(10))},
+        {keyF11, extendedKey(scan::f11)},
+        {keyF12, extendedKey(scan::f12)},
     };
     std::vector<KeyString> strings;
     for (const Named& key : named) {
-        std::string bytes = text(key.name);
-        if (!bytes.empty()) strings.push_back(KeyString{std::move(bytes), key.key});
+        const std::string& bytes = text(key.capability);
+        if (!bytes.empty()) strings.push_back(KeyString{bytes, key.key});
     }
     return strings;
 }
 
 bool TerminalDescription::reportsMouse() const {
-    if (!text("kmous").empty()) return true;
+    if (!text(TextCapability::mouseIntroducer).empty()) return true;
     for (std::string_view family :
          {"xterm", "screen", "tmux", "rxvt", "alacritty", "kitty", "foot"}) {
         if (std::string_view(name_).starts_with(family)) return true;

@@ -1,13 +1,16 @@
-// The terminal's description from the terminfo database, read once at start: its control
-// strings, numbers and flags, and the strings its keys send. Only this file's unit knows the
-// terminfo functions; everything else asks it by capability name ("cup", "setaf", "bce").
+// The terminal's description from the terminfo database, read once at start: the control
+// strings, numbers and flags the program uses, and the strings its keys send. Only this file's
+// unit knows the terminfo functions; everything else asks it by capability
+// (console/terminal_capabilities.h).
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/input_decoder.h"
+#include "console/terminal_capabilities.h"
 
 struct term;  // the terminfo library's description
 
@@ -26,12 +29,12 @@ class TerminalDescription {
     const std::string& name() const { return name_; }
 
     // A string capability without its padding, or empty when the terminal has none.
-    std::string text(const char* capability) const;
+    const std::string& text(TextCapability capability) const;
     // A string capability with its parameters filled in, or empty when the terminal has none.
-    std::string withParameters(const char* capability, int first, int second = 0) const;
+    std::string withParameters(TextCapability capability, int first, int second = 0) const;
     // A numeric capability, or -1 when the terminal has none.
-    int number(const char* capability) const;
-    bool flag(const char* capability) const;
+    int number(NumberCapability capability) const;
+    bool flag(FlagCapability capability) const;
 
     // The key strings of the description, as the PC keys they stand for.
     std::vector<KeyString> keyStrings() const;
@@ -40,10 +43,17 @@ class TerminalDescription {
     bool reportsMouse() const;
 
   private:
+    void readCapabilities();
     void select() const;
 
     std::string name_;
     term* description_ = nullptr;
+    // Every capability of the tables, read when the description is loaded: the strings without
+    // their padding, and as they stand for those that take parameters.
+    std::array<std::string, capabilityIndex(TextCapability::count)> texts_;
+    std::array<std::string, capabilityIndex(TextCapability::count)> formats_;
+    std::array<int, capabilityIndex(NumberCapability::count)> numbers_{};
+    std::array<bool, capabilityIndex(FlagCapability::count)> flags_{};
 };
 
 // A control string without its padding marks ("$<5>"): a terminal on a line of today's speed

@@ -59,7 +59,7 @@ void CursesTerminal::handOver() {
 // screen is cleared and the text above the cursor written again, on every terminal: the child
 // starts under what the program wrote for its user ("Teclee EXIT para volver").
 void CursesTerminal::showTextForChild(int cursorRow, int cursorColumn) {
-    std::string text = description_.text("clear");
+    std::string text = description_.text(TextCapability::clearScreen);
     if (text.empty()) return;
     for (int row = 1; row <= cursorRow + 1 && row <= Screen::rows; ++row) {
         const int last = row == cursorRow + 1 ? cursorColumn : Screen::columns;
@@ -89,7 +89,7 @@ void CursesTerminal::showTextForChild(int cursorRow, int cursorColumn) {
 void CursesTerminal::takeBack() {
     modes_.enter();
     // A child may leave the cursor hidden; the program always shows it.
-    writeToTerminal(STDOUT_FILENO, description_.text("cnorm"));
+    writeToTerminal(STDOUT_FILENO, description_.text(TextCapability::cursorNormal));
     // Nothing the child left unread is typed into the program.
     tcflush(STDIN_FILENO, TCIFLUSH);
     input_.dropInput();

@@ -68,9 +68,11 @@ void TerminalModes::enter() {
     // again, before anything is written.
     tcsetattr(fd_, TCSADRAIN, &program_);
     std::string bytes;
-    // "BE": bracketed paste, where the terminal has it, so a paste is told from typing.
-    for (const char* name : {"smcup", "enacs", "smkx", "BE"})
-        bytes += description_.text(name);
+    // Bracketed paste, where the terminal has it, so a paste is told from typing.
+    for (const TextCapability capability :
+         {TextCapability::programScreenOn, TextCapability::lineDrawingEnable,
+          TextCapability::keypadOn, TextCapability::bracketedPasteOn})
+        bytes += description_.text(capability);
     if (mouse_) {
         bytes += kMetaSendsEscapeOn;
         bytes += kMouseOn;
@@ -97,17 +99,18 @@ void TerminalModes::stopMouse() {
 // and the cursor on a cleared last row, where the shell's prompt comes; the keypad and the
 // normal screen back.
 std::string TerminalModes::leaveBytes() const {
-    std::string bytes = description_.text("BD");
+    std::string bytes = description_.text(TextCapability::bracketedPasteOff);
     if (mouse_) {
         bytes += kMouseOff;
         const bool metaWasOn = userMetaMode_ == 1 || userMetaMode_ == 3;
         bytes += metaWasOn ? kMetaSendsEscapeOn : kMetaSendsEscapeOff;
     }
-    bytes += description_.text("sgr0");
-    bytes += description_.withParameters("cup", rows_ - 1, 0);
-    bytes += description_.text("el");
-    for (const char* name : {"rmkx", "rmcup"})
-        bytes += description_.text(name);
+    bytes += description_.text(TextCapability::allAttributesOff);
+    bytes += description_.withParameters(TextCapability::cursorAddress, rows_ - 1, 0);
+    bytes += description_.text(TextCapability::eraseToLineEnd);
+    for (const TextCapability capability :
+         {TextCapability::keypadOff, TextCapability::programScreenOff})
+        bytes += description_.text(capability);
     return bytes;
 }
 

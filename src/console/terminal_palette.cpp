@@ -5,19 +5,20 @@
 namespace merlanto {
 
 Palette::Palette(const TerminalDescription& description)
-    : reset_(description.text("sgr0")),
-      bold_(description.text("bold")),
-      blink_(description.text("blink")),
-      reverse_(description.text("rev")) {
-    const int colours = description.number("colors");
-    const bool settable = !description.text("setaf").empty() && !description.text("setab").empty();
+    : reset_(description.text(TextCapability::allAttributesOff)),
+      bold_(description.text(TextCapability::bold)),
+      blink_(description.text(TextCapability::blink)),
+      reverse_(description.text(TextCapability::reverse)) {
+    const int colours = description.number(NumberCapability::colours);
+    const bool settable = !description.text(TextCapability::foreground).empty() &&
+                          !description.text(TextCapability::background).empty();
     if (!settable || colours < 8) return;
     kind_ = colours >= 16 ? Kind::sixteen : Kind::eight;
     const int foregrounds = kind_ == Kind::sixteen ? 16 : 8;
     for (int colour = 0; colour < foregrounds; ++colour)
-        foregrounds_[colour] = description.withParameters("setaf", colour);
+        foregrounds_[colour] = description.withParameters(TextCapability::foreground, colour);
     for (int colour = 0; colour < 8; ++colour)
-        backgrounds_[colour] = description.withParameters("setab", colour);
+        backgrounds_[colour] = description.withParameters(TextCapability::background, colour);
 }
 
 TerminalStyle Palette::styleOf(std::uint8_t attribute) const {

@@ -1,9 +1,8 @@
 // One counter's session: what the commands of one shop counter share while the program runs.
 // The record buffers every record read lands in and every record written comes from, the code a
-// command looks up, the member a movie is being rented to, the rating text shown last, the menu
-// state, the console and mouse they work through, and the way their file steps wait for another
-// counter. The main loop owns it and hands it to every command; a command leaves in it what the
-// next one finds.
+// command looks up, the member a movie is being rented to, the rating text shown last, the
+// console and mouse they work through, and the way their file steps wait for another counter. The
+// main loop owns it and hands it to every command; a command leaves in it what the next one finds.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +14,6 @@
 #include "store/short_string.h"
 
 namespace merlanto {
-
-// What the main loop, the pull-down step, the menu drawing and the mouse tests share.
-struct MenuState {
-    std::uint8_t currentMenu = 0;  // 0 Nuevo, 1 Socio, 2 Listar, 3 Cambios, 4 Ayuda
-    std::uint8_t currentItem = 0;  // highlighted position 0..4 of the open pull-down
-    std::uint16_t mouseHit = 0;    // what the last poll cycle hit (shell/menu_state.h)
-    std::uint8_t lastKey = 0;      // last key byte read while a pull-down is open
-};
 
 struct CounterSession {
     CounterSession(Console& counterConsole, Mouse& counterMouse)
@@ -44,7 +35,6 @@ struct CounterSession {
     std::int32_t chosenRenterCode = 0;
     // The rating text shown last; a rating outside 1..4 shows it again.
     ShortString<30> ratingText;
-    MenuState menu;
 };
 
 }  // namespace merlanto

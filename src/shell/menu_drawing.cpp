@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::uint8_t kEmptyCell = 0;
 
-const MenuLayout& openMenu(const CounterSession& counter) {
-    return kMenus[counter.menu.currentMenu];
+const MenuLayout& openMenu(const MenuState& menu) {
+    return kMenus[menu.currentMenu];
 }
 
 void writeAt(Console& console, int column, int row, std::string_view text) {
@@ -35,10 +35,9 @@ void drawMenuBar(Console& console) {
     }
 }
 
-void highlightMenuTitle(CounterSession& counter) {
-    Console& console = counter.console;
+void highlightMenuTitle(Console& console, const MenuState& menu) {
     // One blank before the title, over the second of the two the menu bar shows before it.
-    const MenuTitle& title = kMenuTitles[counter.menu.currentMenu];
+    const MenuTitle& title = kMenuTitles[menu.currentMenu];
     console.setTextColor(GREEN);
     console.setBackground(RED);
     console.moveCursor(title.column + 1, kMenuBarRow);
@@ -47,10 +46,9 @@ void highlightMenuTitle(CounterSession& counter) {
     console.writeText(title.rest);
 }
 
-void drawMenuBox(CounterSession& counter, int x1, int y1, int x2, int y2) {
-    Console& console = counter.console;
+void drawMenuBox(Console& console, const MenuState& menu, int x1, int y1, int x2, int y2) {
     drawMenuBar(console);
-    highlightMenuTitle(counter);
+    highlightMenuTitle(console, menu);
     console.writeChar(kEmptyCell);
 
     console.setTextColor(LIGHT_GREEN);
@@ -82,33 +80,32 @@ void drawMenuBox(CounterSession& counter, int x1, int y1, int x2, int y2) {
     console.setBackground(RED);
 }
 
-void drawPullDown(CounterSession& counter) {
-    drawBackdrop(counter.console);
-    drawMenuBox(counter, openMenu(counter).boxLeft, kBoxTop, openMenu(counter).boxRight,
-                kBoxBottom);
-    counter.console.setTextColor(CYAN);
-    drawMenuItems(counter);
+void drawPullDown(Console& console, const MenuState& menu) {
+    drawBackdrop(console);
+    const MenuLayout& layout = openMenu(menu);
+    drawMenuBox(console, menu, layout.boxLeft, kBoxTop, layout.boxRight, kBoxBottom);
+    console.setTextColor(CYAN);
+    drawMenuItems(console, menu);
 }
 
-void drawMenuItems(CounterSession& counter) {
-    const MenuLayout& menu = openMenu(counter);
+void drawMenuItems(Console& console, const MenuState& menu) {
+    const MenuLayout& layout = openMenu(menu);
     for (int position = 0; position < kItemCount; ++position) {
-        const std::string_view text = menu.items[position].text;
-        if (!text.empty()) writeAt(counter.console, menu.itemColumn, itemRow(position), text);
+        const std::string_view text = layout.items[position].text;
+        if (!text.empty()) writeAt(console, layout.itemColumn, itemRow(position), text);
     }
 }
 
-void drawItemHighlight(CounterSession& counter) {
-    Console& console = counter.console;
-    const MenuLayout& menu = openMenu(counter);
+void drawItemHighlight(Console& console, const MenuState& menu) {
+    const MenuLayout& layout = openMenu(menu);
     console.setTextColor(CYAN);
     console.setBackground(RED);
-    drawMenuItems(counter);
+    drawMenuItems(console, menu);
     console.setTextColor(WHITE);
     console.setBackground(MAGENTA);
-    const int position = counter.menu.currentItem;
-    const std::string_view text = menu.items[position].text;
-    if (!text.empty()) writeAt(console, menu.itemColumn, itemRow(position), text);
+    const int position = menu.currentItem;
+    const std::string_view text = layout.items[position].text;
+    if (!text.empty()) writeAt(console, layout.itemColumn, itemRow(position), text);
     console.setTextColor(GREEN);
     console.setBackground(BLACK);
 }

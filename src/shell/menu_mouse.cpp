@@ -1,7 +1,6 @@
 #include "shell/menu_mouse.h"
 
 #include "screens/menu_layout.h"
-#include "shell/menu_state.h"
 #include "shell/menu_table.h"
 
 namespace merlanto {
@@ -24,26 +23,26 @@ bool pressedOn(Mouse& mouse, const ColumnRange& area, int pointerRow) {
 
 }  // namespace
 
-void startMenuPollCycle(CounterSession& counter) {
-    counter.menu.mouseHit = hit::nothing;
-    counter.mouse.startPollCycle();
+void startMenuPollCycle(Mouse& mouse, MenuState& menu) {
+    menu.mouseHit = MenuHit::nothing;
+    mouse.startPollCycle();
 }
 
-void hitTestMenuTitles(CounterSession& counter) {
+void hitTestMenuTitles(Mouse& mouse, MenuState& menu) {
     for (int index = 0; index < kMenuCount; ++index) {
-        if (pressedOn(counter.mouse, titleArea(kMenuTitles[index]), kMenuBarPointerRow)) {
-            selectMenu(counter.menu, index);
-            counter.menu.mouseHit = hit::title;
+        if (pressedOn(mouse, titleArea(kMenuTitles[index]), kMenuBarPointerRow)) {
+            selectMenu(menu, index);
+            menu.mouseHit = MenuHit::title;
         }
     }
 }
 
-void hitTestMenuItems(CounterSession& counter) {
-    const auto& items = kMenus[counter.menu.currentMenu].items;
+void hitTestMenuItems(Mouse& mouse, MenuState& menu) {
+    const auto& items = kMenus[menu.currentMenu].items;
     for (int position = 0; position < kItemCount; ++position) {
-        if (pressedOn(counter.mouse, items[position].area, itemRow(position) - 1)) {
-            counter.menu.currentItem = static_cast<std::uint8_t>(position);
-            counter.menu.mouseHit = hit::item;
+        if (pressedOn(mouse, items[position].area, itemRow(position) - 1)) {
+            menu.currentItem = static_cast<std::uint8_t>(position);
+            menu.mouseHit = MenuHit::item;
             return;
         }
     }

@@ -1,20 +1,25 @@
-// The menu state's words as the main loop, the pull-down step and the mouse tests use them: what
-// a poll cycle hit, and the opening of a menu. The state itself is the counter's
-// (screens/counter_session.h).
+// The menu state the main loop, the pull-down step, the menu drawing and the mouse tests share:
+// which menu is open, its highlighted position, what the last poll cycle's press hit, and the
+// last key read in an open pull-down. Only the shell reads it; the commands never see it.
 #pragma once
 
 #include <cstdint>
 
-#include "screens/counter_session.h"
-
 namespace merlanto {
 
-// What the mouse tests of a poll cycle hit, as mouseHit keeps it.
-namespace hit {
-inline constexpr std::uint16_t nothing = 0;
-inline constexpr std::uint16_t title = 1;  // a title on the menu bar
-inline constexpr std::uint16_t item = 2;   // an item position of the open pull-down
-}  // namespace hit
+// What the mouse tests of a poll cycle hit.
+enum class MenuHit : std::uint8_t {
+    nothing,
+    title,  // a title on the menu bar
+    item,   // an item position of the open pull-down
+};
+
+struct MenuState {
+    std::uint8_t currentMenu = 0;  // 0 Nuevo, 1 Socio, 2 Listar, 3 Cambios, 4 Ayuda
+    std::uint8_t currentItem = 0;  // highlighted position 0..4 of the open pull-down
+    MenuHit mouseHit = MenuHit::nothing;
+    std::uint8_t lastKey = 0;  // last key byte read while a pull-down is open
+};
 
 // Opening menu k always highlights its position k.
 inline void selectMenu(MenuState& menu, int index) {

@@ -1,6 +1,7 @@
 #include "shell/menu_table.h"
 
 #include "base/cp437.h"
+#include "console/pc_keys.h"
 #include "games/game_commands.h"
 #include "members/member_commands.h"
 #include "movies/movie_commands.h"
@@ -72,8 +73,16 @@ const std::array<MenuLayout, kMenuCount> kMenus = {{
      }}},
 }};
 
-void runChosenEntry(CounterSession& counter) {
-    const MenuItem& item = kMenus[counter.menu.currentMenu].items[counter.menu.currentItem];
+std::optional<int> menuOpenedBy(std::uint8_t key) {
+    for (int index = 0; index < kMenuCount; ++index) {
+        if (key == scan::altOf(static_cast<char32_t>(kMenuTitles[index].hotLetter.front())))
+            return index;
+    }
+    return std::nullopt;
+}
+
+void runChosenEntry(CounterSession& counter, const MenuState& menu) {
+    const MenuItem& item = kMenus[menu.currentMenu].items[menu.currentItem];
     switch (item.before) {
         case Before::leave:
             leaveProgram(counter);

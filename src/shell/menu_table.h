@@ -5,10 +5,13 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "screens/counter_session.h"
 #include "screens/menu_layout.h"
+#include "shell/menu_state.h"
 
 namespace merlanto {
 
@@ -50,7 +53,12 @@ inline constexpr int kBoxBottom = 15;
 // In the order of the menu bar's titles.
 extern const std::array<MenuLayout, kMenuCount> kMenus;
 
+// The menu a key byte read on the menu bar opens: Alt with the hot letter of its title, which is
+// also the ordinary key whose byte is that scan code (Alt+N or 1, Alt+S, Alt+L or &, Alt+C or
+// the full stop, Alt+A). Nothing for any other byte.
+std::optional<int> menuOpenedBy(std::uint8_t key);
+
 // Runs the item of (currentMenu, currentItem): what its row prepares, then its command.
-void runChosenEntry(CounterSession& counter);
+void runChosenEntry(CounterSession& counter, const MenuState& menu);
 
 }  // namespace merlanto

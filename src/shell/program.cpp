@@ -8,7 +8,6 @@
 #include "screens/screen_frame.h"
 #include "shell/menu_drawing.h"
 #include "shell/menu_mouse.h"
-#include "shell/menu_state.h"
 #include "shell/menu_table.h"
 #include "shell/pull_down.h"
 #include "store/file_steps.h"
@@ -18,9 +17,9 @@ namespace merlanto {
 
 namespace {
 
-// The menu bar's keys arrive as Alt with a letter; each also arrives from the ordinary key with
-// the same byte (Ctrl+R is Alt+E, the digit 1 Alt+N, the ampersand Alt+L, the full stop Alt+C),
-// and in an open pull-down capital K and M are Left and Right.
+// The menu bar's keys arrive as Alt with a letter: the titles' hot letters (menuOpenedBy) and
+// Alt+E, which leaves. Each also arrives from the ordinary key with the same byte (Ctrl+R is
+// Alt+E), and in an open pull-down capital K and M are Left and Right.
 
 void drawFirstScreen(Console& console) {
     drawScreenFrame(console);
@@ -31,47 +30,32 @@ void drawFirstScreen(Console& console) {
 
 // Polls the title test and the keyboard until a menu is to be opened; the menu state then
 // names it.
-void waitOnMenuBar(CounterSession& counter) {
+void waitOnMenuBar(CounterSession& counter, MenuState& menu) {
     for (;;) {
-        startMenuPollCycle(counter);
-        hitTestMenuTitles(counter);
-        if (counter.menu.mouseHit == hit::title) return;
+        startMenuPollCycle(counter.mouse, menu);
+        hitTestMenuTitles(counter.mouse, menu);
+        if (menu.mouseHit == MenuHit::title) return;
         if (!counter.console.keyWaiting()) continue;
-        switch (counter.console.waitKey()) {
-            case scan::altE:
-                leaveProgram(counter);
-            case scan::altN:
-                selectMenu(counter.menu, 0);
-                return;
-            case scan::altS:
-                selectMenu(counter.menu, 1);
-                return;
-            case scan::altL:
-                selectMenu(counter.menu, 2);
-                return;
-            case scan::altC:
-                selectMenu(counter.menu, 3);
-                return;
-            case scan::altA:
-                selectMenu(counter.menu, 4);
-                return;
-            default:
-                break;
+        const std::uint8_t key = counter.console.waitKey();
+        if (key == scan::altE) leaveProgram(counter);
+        if (const std::optional<int> opened = menuOpenedBy(key)) {
+            selectMenu(menu, *opened);
+            return;
         }
     }
 }
 
-void openPullDown(CounterSession& counter) {
+void openPullDown(CounterSession& counter, MenuState& menu) {
     counter.mouse.hide();
     drawBackdrop(counter.console);
-    highlightMenuTitle(counter);
-    drawPullDown(counter);
+    highlightMenuTitle(counter.console, menu);
+    drawPullDown(counter.console, menu);
     counter.mouse.show();
-    counter.menu.lastKey = 0;
+    menu.lastKey = 0;
 }
 
-void closePullDown(CounterSession& counter) {
-    if (counter.menu.lastKey == scan::altE) leaveProgram(counter);
+void closePullDown(CounterSession& counter, const MenuState& menu) {
+    if (menu.lastKey == scan::altE) leaveProgram(counter);
     counter.mouse.hide();
     drawBackdrop(counter.console);
     drawMenuBar(counter.console);
@@ -84,23 +68,22 @@ void switchMenu(MenuState& menu, int step) {
 }
 
 // From opening a pull-down to closing it, by Esc or after the chosen command.
-void runPullDown(CounterSession& counter) {
-    MenuState& menu = counter.menu;
-    openPullDown(counter);
+void runPullDown(CounterSession& counter, MenuState& menu) {
+    openPullDown(counter, menu);
     for (;;) {
-        pollPullDown(counter);
-        if (menu.mouseHit == hit::title) {
-            openPullDown(counter);
-        } else if (menu.mouseHit == hit::item || menu.lastKey == keys::enter) {
-            runChosenEntry(counter);
-            closePullDown(counter);
+        pollPullDown(counter, menu);
+        if (menu.mouseHit == MenuHit::title) {
+            openPullDown(counter, menu);
+        } else if (menu.mouseHit == MenuHit::item || menu.lastKey == keys::enter) {
+            runChosenEntry(counter, menu);
+            closePullDown(counter, menu);
             return;
         } else if (menu.lastKey == keys::escape) {
-            closePullDown(counter);
+            closePullDown(counter, menu);
             return;
         } else if (menu.lastKey == scan::left || menu.lastKey == scan::right) {
             switchMenu(menu, menu.lastKey == scan::left ? -1 : 1);
-            openPullDown(counter);
+            openPullDown(counter, menu);
         }
     }
 }
@@ -115,7 +98,7 @@ void leaveProgram(CounterSession& counter) {
     throw ProgramExit{0};
 }
 
-void runProgram(CounterSession& counter) {
+void runProgram(CounterSession& counter, MenuState& menu) {
     Console& console = counter.console;
     ensureRecordFiles();
     drawFirstScreen(console);
@@ -130,8 +113,8 @@ void runProgram(CounterSession& counter) {
     counter.mouse.reset();
     counter.mouse.show();
     for (;;) {
-        waitOnMenuBar(counter);
-        runPullDown(counter);
+        waitOnMenuBar(counter, menu);
+        runPullDown(counter, menu);
     }
 }
 
@@ -139,7 +122,8 @@ void runProgram(Terminal& terminal) {
     Console console(terminal);
     Mouse mouse(terminal);
     CounterSession counter(console, mouse);
-    runProgram(counter);
+    MenuState menu;
+    runProgram(counter, menu);
 }
 
 }  // namespace merlanto

@@ -4,18 +4,16 @@
 #include "screens/menu_layout.h"
 #include "shell/menu_drawing.h"
 #include "shell/menu_mouse.h"
-#include "shell/menu_state.h"
 
 namespace merlanto {
 
-void pollPullDown(CounterSession& counter) {
-    MenuState& menu = counter.menu;
-    drawItemHighlight(counter);
+void pollPullDown(CounterSession& counter, MenuState& menu) {
+    drawItemHighlight(counter.console, menu);
     for (;;) {
-        startMenuPollCycle(counter);
-        hitTestMenuTitles(counter);
-        hitTestMenuItems(counter);
-        if (menu.mouseHit == hit::title || menu.mouseHit == hit::item) return;
+        startMenuPollCycle(counter.mouse, menu);
+        hitTestMenuTitles(counter.mouse, menu);
+        hitTestMenuItems(counter.mouse, menu);
+        if (menu.mouseHit != MenuHit::nothing) return;
         if (counter.console.keyWaiting()) break;
     }
     menu.lastKey = counter.console.waitKey();
@@ -24,7 +22,7 @@ void pollPullDown(CounterSession& counter) {
     } else if (menu.lastKey == scan::down) {
         menu.currentItem = menu.currentItem == kItemCount - 1 ? 0 : menu.currentItem + 1;
     }
-    drawItemHighlight(counter);
+    drawItemHighlight(counter.console, menu);
 }
 
 }  // namespace merlanto

@@ -4,11 +4,12 @@
 #pragma once
 
 #include "screens/counter_session.h"
+#include "shell/menu_state.h"
 
 namespace merlanto {
 
-// Returns after a press (mouseHit hit::title or hit::item, lastKey unchanged) or after reading
-// exactly one key byte into lastKey (mouseHit hit::nothing).
-void pollPullDown(CounterSession& counter);
+// Returns after a press (mouseHit MenuHit::title or MenuHit::item, lastKey unchanged) or after
+// reading exactly one key byte into lastKey (mouseHit MenuHit::nothing).
+void pollPullDown(CounterSession& counter, MenuState& menu);
 
 }  // namespace merlanto

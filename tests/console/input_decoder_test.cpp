@@ -157,7 +157,7 @@ const Case kKeys[] = {
     {"AltWithLettersAndDigits",
      {{0, "\033n\033N\033e\0331\0330"}},
      200,
-     {ext(scan::altN), ext(scan::altN), ext(scan::altE), ext(120), ext(129)}},
+     {ext(scan::altOf('n')), ext(scan::altOf('n')), ext(scan::altE), ext(120), ext(129)}},
     {"AltWithCapitalOAloneIsAltO", {{0, "\033O"}}, 200, {ext(scan::altOf('o'))}},
     {"EscBeforeEscIsEsc", {{0, "\033\033"}}, 200, {byte(27), byte(27)}},
     {"EscBeforeAnotherKey", {{0, "\033\r\033\x7f"}}, 200, {byte(27), byte(13), byte(27), byte(8)}},
@@ -167,10 +167,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, Decoding, ::testing::ValuesIn(kKeys),
 
 const Case kTiming[] = {
     {"LoneEscAfterItsWait", {{0, "\033"}}, 25, {byte(27)}},
-    {"LetterJustBeforeTheEscWaitEndsIsAlt", {{0, "\033"}, {24, "n"}}, 200, {ext(scan::altN)}},
+    {"LetterJustBeforeTheEscWaitEndsIsAlt", {{0, "\033"}, {24, "n"}}, 200, {ext(scan::altOf('n'))}},
     {"LetterWhenTheEscWaitEndedIsALetter", {{0, "\033"}, {25, "n"}}, 200, {byte(27), key('n')}},
     // The program was busy elsewhere and saw no silence: what came is read as one.
-    {"LetterReadLateAfterEscIsAlt", {{0, "\033"}, {300, "n", false}}, 400, {ext(scan::altN)}},
+    {"LetterReadLateAfterEscIsAlt", {{0, "\033"}, {300, "n", false}}, 400, {ext(scan::altOf('n'))}},
     {"CursorKeySplitAfterItsIntroducer", {{0, "\033["}, {30, "A"}}, 200, {ext(scan::up)}},
     {"SequenceCompletedJustBeforeItsDeadline",
      {{0, "\033[1"}, {99, "5~"}},

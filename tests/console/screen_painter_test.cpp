@@ -20,7 +20,7 @@ struct PainterFor {
     explicit PainterFor(const char* term, GlyphTable::Charset charset = GlyphTable::Charset::utf8)
         : description(term),
           palette(description),
-          glyphs(charset, description.text("acsc")),
+          glyphs(charset, description.text(TextCapability::lineDrawingPairs)),
           painter(description, palette, glyphs) {}
 
     TerminalDescription description;
@@ -132,16 +132,16 @@ TEST(ScreenPainter, WithoutUnicodeLineDrawingGoesInTheTerminalsAlternateSet) {
 // margins off, so the screen stays where it is.
 TEST(ScreenPainter, TheBottomRightCellNeverScrollsTheTerminal) {
     PainterFor qansi("qansi");
-    ASSERT_TRUE(qansi.description.flag("am"));
-    ASSERT_FALSE(qansi.description.flag("xenl"));
+    ASSERT_TRUE(qansi.description.flag(FlagCapability::autoMargins));
+    ASSERT_FALSE(qansi.description.flag(FlagCapability::wrapWaits));
     Screen screen;
     qansi.painter.update(screen);
     screen.setWindow(80, 25, 80, 25);
     screen.setBackground(4);
     screen.clearWindow();
     const std::string bytes = qansi.painter.update(screen);
-    const std::string off = qansi.description.text("rmam");
-    const std::string on = qansi.description.text("smam");
+    const std::string off = qansi.description.text(TextCapability::marginsOff);
+    const std::string on = qansi.description.text(TextCapability::marginsOn);
     const std::size_t cell = bytes.find(off + " " + on);
     EXPECT_NE(cell, std::string::npos) << bytes;
 }

@@ -136,7 +136,7 @@ class ExpectedLook {
         : description_(term),
           palette_(description_),
           glyphs_(utf8 ? GlyphTable::Charset::utf8 : GlyphTable::Charset::ascii,
-                  description_.text("acsc")),
+                  description_.text(TextCapability::lineDrawingPairs)),
           utf8_(utf8) {}
 
     // Whether `shown` (nothing: left out by tmux at the end of its row) shows `cell`.

@@ -120,9 +120,9 @@ TEST_F(MemberSearch, AnExtendedKeyLeavesItsScanCodeForTheMenuBar) {
     // Alt+N at the card then opens "Nuevo".
     program.choose("Socio", " Buscar socio").line("7").alt('n');
     test::FreshCounter shop(program);
-    EXPECT_EQ(test::runWholeProgram(shop.counter).ending, Ending::scriptEnded);
+    EXPECT_EQ(test::runWholeProgram(shop).ending, Ending::scriptEnded);
     EXPECT_NE(test::findScreenWith(program, " Nombre     : Ana", 6), nullptr);
-    EXPECT_EQ(shop.counter.menu.currentMenu, 0);
+    EXPECT_EQ(shop.menu.currentMenu, 0);
     EXPECT_EQ(rowText(program.presented(), 5, 3, 29), " Nueva pelicula de alquiler");
 }
 

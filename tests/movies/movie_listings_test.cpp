@@ -101,12 +101,12 @@ TEST_F(MovieListings, AnEmptyFileShowsTheNoticeUnderTheHeading) {
 TEST_F(MovieListings, AllMoviesFromTheMenuUnderTheValePanelTakesExtendedKeysWhole) {
     writeMovies({titanic});
     terminal.choose("Listar", " Listar peliculas").alt('c');
-    runWholeProgram(counter);
+    runWholeProgram(freshCounter);
     const Screen& page = firstScreenWith(terminal, "Listado de las peliculas");
     EXPECT_EQ(rowText(page, 3, 26, 29), "Vale");
     EXPECT_TRUE(mouse.pointerVisible());
     // Alt+C on the page turned it; its scan code did not open "Cambios" afterwards.
-    EXPECT_EQ(counter.menu.currentMenu, 2);
+    EXPECT_EQ(freshCounter.menu.currentMenu, 2);
     EXPECT_FALSE(anyScreenWith(terminal, " Alquilar pelicula"));
 }
 
@@ -155,9 +155,9 @@ TEST_F(MovieListings, TheYearListingComparesAnyYearAndNamesAYearWithoutMovies) {
 
 TEST_F(MovieListings, TheYearListingsKeyLeavesAnExtendedKeysCodeForTheMenus) {
     terminal.choose("Listar", " Listar por año").line("1997").alt('c');
-    runWholeProgram(counter);
+    runWholeProgram(freshCounter);
     EXPECT_TRUE(anyScreenWith(terminal, " Fecha vuelta: 0"));
-    EXPECT_EQ(counter.menu.currentMenu, 3);
+    EXPECT_EQ(freshCounter.menu.currentMenu, 3);
     EXPECT_NE(screenText(screen()).find(" Alquilar pelicula"), std::string::npos);
 }
 

@@ -243,9 +243,9 @@ TEST_F(MovieRental, AnExtendedKeyAtTheQuestionIsANoAndLeavesNothingBehind) {
 
     writeMovies({titanic});
     terminal.choose("Cambios", " Alquilar pelicula").line("7").alt('l');
-    runWholeProgram(counter);
+    runWholeProgram(freshCounter);
     EXPECT_TRUE(anyScreenWith(terminal, " ¿Alquilar? (S/N)"));
-    EXPECT_EQ(counter.menu.currentMenu, 3);  // Alt+L's scan code did not open "Listar"
+    EXPECT_EQ(freshCounter.menu.currentMenu, 3);  // Alt+L's scan code did not open "Listar"
     EXPECT_EQ(rowText(terminal.presented(), 5, 1, 10), "░░░░░░░░░░");
     EXPECT_EQ(moviesFileBytes(), bytesOf({titanic}));
 }

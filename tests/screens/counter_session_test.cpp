@@ -1,5 +1,5 @@
-// The counter as a command finds it: every buffer zero-filled and the menus closed at start, and
-// nothing one counter's commands leave reaches another counter.
+// The counter as a command finds it: every buffer zero-filled at start, and nothing one
+// counter's commands leave reaches another counter.
 #include "screens/counter_session.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +22,7 @@ bool allZero(const Record& record) {
 bool asAtStart(const CounterSession& counter) {
     return allZero(counter.currentMovie) && allZero(counter.currentGame) &&
            allZero(counter.currentMember) && counter.ratingText.empty() &&
-           counter.lookupCode == 0 && counter.chosenRenterCode == 0 &&
-           counter.menu.currentMenu == 0 && counter.menu.currentItem == 0 &&
-           counter.menu.mouseHit == 0 && counter.menu.lastKey == 0;
+           counter.lookupCode == 0 && counter.chosenRenterCode == 0;
 }
 
 TEST(CounterSession, StartsZeroFilled) {
@@ -51,7 +49,6 @@ TEST(CounterSession, WhatOneCounterHoldsIsNotSeenByAnother) {
     used.ratingText.assign(" Todos los publicos");
     used.lookupCode = 7;
     used.chosenRenterCode = 9;
-    used.menu = {3, 2, 1, 13};
 
     const CounterSession fresh(console, mouse);
     EXPECT_TRUE(asAtStart(fresh));

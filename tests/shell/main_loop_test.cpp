@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "console/console.h"
 #include "console/screen.h"
 #include "shell/menu_state.h"
+#include "shell/menu_table.h"
 #include "support/isolated_run.h"
 #include "support/program_run.h"
 #include "support/screen_text.h"
@@ -34,13 +37,13 @@ constexpr std::uint8_t kHighlightedTitle = attributeOf(2, 4);
 // The menu state a whole run of the program on the terminal leaves behind.
 MenuState menuAfterRun(ScriptedTerminal& terminal) {
     test::FreshCounter fresh(terminal);
-    test::runWholeProgram(fresh.counter);
-    return fresh.counter.menu;
+    test::runWholeProgram(fresh);
+    return fresh.menu;
 }
 
 class MainLoop : public ::testing::Test {
   protected:
-    test::RunOutcome run() { return test::runWholeProgram(shop.counter); }
+    test::RunOutcome run() { return test::runWholeProgram(shop); }
     const Screen& screen() { return terminal.presented(); }
     // The menu whose title shows highlighted on the menu bar, or -1.
     int highlightedTitle() {
@@ -54,7 +57,7 @@ class MainLoop : public ::testing::Test {
     TestFolder folder;
     ScriptedTerminal terminal;
     test::FreshCounter shop{terminal};
-    const MenuState& menu = shop.counter.menu;
+    const MenuState& menu = shop.menu;
 };
 
 TEST_F(MainLoop, StartUpCreatesTheThreeFilesAndDrawsTheFirstScreen) {
@@ -144,6 +147,20 @@ TEST_F(MainLoop, MenuBarBytesOpenTheirMenusOnTheirOwnPosition) {
         const int column = kShopMenus[c.menuIndex].highlightColumn;
         EXPECT_EQ(fresh.presented().cell(column + 1, 2).attribute, kHighlightedTitle)
             << "menu " << c.menuIndex;
+    }
+}
+
+// The menu table alone says which byte opens which menu: only the five above open one.
+TEST(MenuKeys, OnlyTheTitlesHotLettersOpenAMenu) {
+    const std::map<int, int> opening = {{49, 0}, {31, 1}, {38, 2}, {46, 3}, {30, 4}};
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::optional<int> opened = menuOpenedBy(static_cast<std::uint8_t>(byte));
+        const auto expected = opening.find(byte);
+        if (expected == opening.end()) {
+            EXPECT_FALSE(opened.has_value()) << byte;
+        } else {
+            EXPECT_EQ(opened, expected->second) << byte;
+        }
     }
 }
 

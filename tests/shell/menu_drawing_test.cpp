@@ -134,12 +134,12 @@ TEST(PullDowns, DrawItemHighlightLeavesGreenOnBlack) {
     ScriptedTerminal terminal;
     test::FreshCounter session(terminal);
     const Screen& screen = session.console.screen();
-    selectMenu(session.counter.menu, 3);
-    drawPullDown(session.counter);
+    selectMenu(session.menu, 3);
+    drawPullDown(session.console, session.menu);
     EXPECT_EQ(screen.attribute(), attributeOf(3, 4));
-    drawItemHighlight(session.counter);
+    drawItemHighlight(session.console, session.menu);
     EXPECT_EQ(screen.attribute(), attributeOf(2, 0));
-    highlightMenuTitle(session.counter);
+    highlightMenuTitle(session.console, session.menu);
     EXPECT_EQ(screen.attribute(), attributeOf(2, 4));
     drawMenuBar(session.console);
     EXPECT_EQ(screen.attribute(), attributeOf(12, 1));

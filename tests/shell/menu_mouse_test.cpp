@@ -47,12 +47,12 @@ TEST(MenuMouse, TitleAreasAreTheLettersOfEachTitle) {
                            areas[index].last + 1}) {
             ScriptedTerminal terminal;
             test::FreshCounter session(terminal);
-            MenuState& menu = session.counter.menu;
+            MenuState& menu = session.menu;
             pointerAt(terminal, session.counter, column, 1, true);
-            menu.mouseHit = hit::nothing;
-            hitTestMenuTitles(session.counter);
+            menu.mouseHit = MenuHit::nothing;
+            hitTestMenuTitles(session.mouse, session.menu);
             const bool inside = column >= areas[index].first && column <= areas[index].last;
-            EXPECT_EQ(menu.mouseHit, inside ? hit::title : hit::nothing)
+            EXPECT_EQ(menu.mouseHit, inside ? MenuHit::title : MenuHit::nothing)
                 << index << " at " << column;
             if (inside) {
                 EXPECT_EQ(menu.currentMenu, index);
@@ -65,12 +65,12 @@ TEST(MenuMouse, TitleAreasAreTheLettersOfEachTitle) {
 TEST(MenuMouse, TitlesNeedTheMenuBarRowAndTheLeftButton) {
     ScriptedTerminal terminal;
     test::FreshCounter session(terminal);
-    MenuState& menu = session.counter.menu;
+    MenuState& menu = session.menu;
     for (auto [row, down] : {std::pair{0, true}, {2, true}, {1, false}}) {
         pointerAt(terminal, session.counter, 6, row, down);
-        menu.mouseHit = hit::nothing;
-        hitTestMenuTitles(session.counter);
-        EXPECT_EQ(menu.mouseHit, hit::nothing) << row << down;
+        menu.mouseHit = MenuHit::nothing;
+        hitTestMenuTitles(session.mouse, session.menu);
+        EXPECT_EQ(menu.mouseHit, MenuHit::nothing) << row << down;
     }
 }
 
@@ -92,14 +92,14 @@ TEST(MenuMouse, ItemAreasFollowTheShopsTableNotTheTexts) {
             for (int column : {area.first - 1, area.first, area.last, area.last + 1}) {
                 ScriptedTerminal terminal;
                 test::FreshCounter session(terminal);
-                MenuState& menu = session.counter.menu;
+                MenuState& menu = session.menu;
                 selectMenu(menu, index);
                 menu.currentItem = static_cast<std::uint8_t>((position + 1) % kItemCount);
                 pointerAt(terminal, session.counter, column, row, true);
-                menu.mouseHit = hit::nothing;
-                hitTestMenuItems(session.counter);
+                menu.mouseHit = MenuHit::nothing;
+                hitTestMenuItems(session.mouse, session.menu);
                 const bool inside = column >= area.first && column <= area.last;
-                EXPECT_EQ(menu.mouseHit, inside ? hit::item : hit::nothing)
+                EXPECT_EQ(menu.mouseHit, inside ? MenuHit::item : MenuHit::nothing)
                     << "menu " << index << " position " << position << " column " << column;
                 EXPECT_EQ(menu.currentItem, inside ? position : (position + 1) % kItemCount);
                 EXPECT_EQ(menu.currentMenu, index);
@@ -111,24 +111,24 @@ TEST(MenuMouse, ItemAreasFollowTheShopsTableNotTheTexts) {
 TEST(MenuMouse, ItemsBetweenRowsAreNotPressed) {
     ScriptedTerminal terminal;
     test::FreshCounter session(terminal);
-    MenuState& menu = session.counter.menu;
+    MenuState& menu = session.menu;
     selectMenu(menu, 0);
     for (int row : {3, 5, 7, 9, 11, 13}) {
         pointerAt(terminal, session.counter, 10, row, true);
-        menu.mouseHit = hit::nothing;
-        hitTestMenuItems(session.counter);
-        EXPECT_EQ(menu.mouseHit, hit::nothing) << row;
+        menu.mouseHit = MenuHit::nothing;
+        hitTestMenuItems(session.mouse, session.menu);
+        EXPECT_EQ(menu.mouseHit, MenuHit::nothing) << row;
     }
 }
 
 class MenuMouseLoop : public ::testing::Test {
   protected:
-    test::RunOutcome run() { return test::runWholeProgram(shop.counter); }
+    test::RunOutcome run() { return test::runWholeProgram(shop); }
 
     test::TestFolder folder;
     ScriptedTerminal terminal;
     test::FreshCounter shop{terminal};
-    const MenuState& menu = shop.counter.menu;
+    const MenuState& menu = shop.menu;
 };
 
 TEST_F(MenuMouseLoop, PressingATitleOpensItsMenu) {
@@ -195,7 +195,7 @@ TEST_F(MenuMouseLoop, APressThatHitsNothingIsForgotten) {
         {"row 5 then Alt+S", [](ScriptedTerminal& t) { t.click(19, 4).alt('s'); }, 1},
         // The click arrives between the two bytes of Alt+N.
         {"backdrop inside Alt+N",
-         [](ScriptedTerminal& t) { t.byte(0).click(4, 12).byte(scan::altN); }, 0},
+         [](ScriptedTerminal& t) { t.byte(0).click(4, 12).byte(scan::altOf('n')); }, 0},
         // Outside the Nuevo box, where " Alquilar pelicula" stands once Cambios is open.
         {"outside the open box then Right three times",
          [](ScriptedTerminal& t) {
@@ -208,11 +208,11 @@ TEST_F(MenuMouseLoop, APressThatHitsNothingIsForgotten) {
         ScriptedTerminal fresh;
         c.script(fresh);
         test::FreshCounter freshShop(fresh);
-        const auto outcome = test::runWholeProgram(freshShop.counter);
+        const auto outcome = test::runWholeProgram(freshShop);
         EXPECT_EQ(outcome.ending, Ending::scriptEnded) << c.name;
         EXPECT_TRUE(fresh.scriptDone()) << c.name;
-        EXPECT_EQ(freshShop.counter.menu.currentMenu, c.openMenu) << c.name;
-        EXPECT_EQ(freshShop.counter.menu.currentItem, c.openMenu) << c.name;
+        EXPECT_EQ(freshShop.menu.currentMenu, c.openMenu) << c.name;
+        EXPECT_EQ(freshShop.menu.currentItem, c.openMenu) << c.name;
         // The pull-down's frame, not a command's panel with its dotted corner.
         const int boxLeft = test::kShopMenus[c.openMenu].boxLeft;
         EXPECT_EQ(fresh.presented().cell(boxLeft, 3).character, 201) << c.name;

@@ -27,13 +27,13 @@ RunOutcome run(Body&& body) {
 
 }  // namespace
 
-RunOutcome runWholeProgram(CounterSession& counter) {
-    return run([&counter] { runProgram(counter); });
+RunOutcome runWholeProgram(FreshCounter& fresh) {
+    return run([&fresh] { runProgram(fresh.counter, fresh.menu); });
 }
 
 RunOutcome runWholeProgram(ScriptedTerminal& terminal) {
     FreshCounter fresh(terminal);
-    return runWholeProgram(fresh.counter);
+    return runWholeProgram(fresh);
 }
 
 RunOutcome runCommand(CounterSession& counter, void (*command)(CounterSession&)) {

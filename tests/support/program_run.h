@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/mouse.h"
 #include "screens/counter_session.h"
+#include "shell/menu_state.h"
 #include "support/scripted_terminal.h"
 
 namespace merlanto::test {
@@ -19,7 +20,8 @@ struct RunOutcome {
     std::string message;  // what main would print
 };
 
-// A counter as at program start, with a console and a mouse of its own, bound to the terminal.
+// A counter as at program start, with a console, a mouse and a menu state of its own, bound to
+// the terminal.
 struct FreshCounter {
     explicit FreshCounter(ScriptedTerminal& terminal)
         : console(terminal), mouse(terminal), counter(console, mouse) {}
@@ -27,10 +29,12 @@ struct FreshCounter {
     Console console;
     Mouse mouse;
     CounterSession counter;
+    MenuState menu;
 };
 
-// The whole program from start-up on the counter, until it ends or the script runs out.
-RunOutcome runWholeProgram(CounterSession& counter);
+// The whole program from start-up on the counter and its menu state, until it ends or the
+// script runs out.
+RunOutcome runWholeProgram(FreshCounter& fresh);
 // The same on a fresh counter, for a test that looks only at the terminal and the files.
 RunOutcome runWholeProgram(ScriptedTerminal& terminal);
 

@@ -273,15 +273,15 @@ TEST(CalculatorFromTheMenu, RunsInItsPanelAndReturnsToTheMenuBar) {
     terminal.line("6").line("x").line("7").byte(' ');
     terminal.line("0").line("+").line("0").byte(' ');
     test::FreshCounter shop(terminal);
-    EXPECT_EQ(test::runWholeProgram(shop.counter).ending, Ending::scriptEnded);
+    EXPECT_EQ(test::runWholeProgram(shop).ending, Ending::scriptEnded);
     bool sawResult = false;
     for (const Screen& screen : terminal.snapshots()) {
         if (windowRow(screen, 10) == "Resultado: 42") sawResult = true;
     }
     EXPECT_TRUE(sawResult);
     // Back on the menu bar: the pull-down closed, the backdrop repainted.
-    EXPECT_EQ(shop.counter.menu.currentMenu, 0);
-    EXPECT_EQ(shop.counter.menu.currentItem, 2);
+    EXPECT_EQ(shop.menu.currentMenu, 0);
+    EXPECT_EQ(shop.menu.currentItem, 2);
     EXPECT_EQ(rowText(terminal.presented(), 10, 1, 10), "░░░░░░░░░░");
     EXPECT_EQ(rowText(terminal.presented(), 14, 24, 41), "* MERLANTO  v1.0 *");
 }

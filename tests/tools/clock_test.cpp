@@ -59,12 +59,12 @@ TEST(Clock, AnExtendedKeyLeavesItsScanCodeForTheMenuBar) {
     // Alt+N at the clock.
     program.choose("Socio", " Hora ").alt('n');
     test::FreshCounter shop(program);
-    EXPECT_EQ(test::runWholeProgram(shop.counter).ending, Ending::scriptEnded);
+    EXPECT_EQ(test::runWholeProgram(shop).ending, Ending::scriptEnded);
     bool clockShown = false;
     for (const Screen& screen : program.snapshots())
         clockShown = clockShown || rowText(screen, 6, 3, 19) == "LA HORA ES--> 9:5";
     EXPECT_TRUE(clockShown);
-    EXPECT_EQ(shop.counter.menu.currentMenu, 0);
+    EXPECT_EQ(shop.menu.currentMenu, 0);
     EXPECT_EQ(rowText(program.presented(), 5, 3, 29), " Nueva pelicula de alquiler");
 }
 

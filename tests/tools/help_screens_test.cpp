@@ -276,9 +276,9 @@ TEST(HelpFromTheMenu, AltNLeavingTheProblemsPageOrTheAboutScreenOpensNuevo) {
         ScriptedTerminal terminal;
         terminal.choose("Ayuda", page).alt('n');
         test::FreshCounter shop(terminal);
-        EXPECT_EQ(test::runWholeProgram(shop.counter).ending, Ending::scriptEnded);
-        EXPECT_EQ(shop.counter.menu.currentMenu, 0) << page;
-        EXPECT_EQ(shop.counter.menu.currentItem, 0) << page;
+        EXPECT_EQ(test::runWholeProgram(shop).ending, Ending::scriptEnded);
+        EXPECT_EQ(shop.menu.currentMenu, 0) << page;
+        EXPECT_EQ(shop.menu.currentItem, 0) << page;
         EXPECT_EQ(rowText(terminal.presented(), 5, 3, 29), " Nueva pelicula de alquiler") << page;
     }
 }
@@ -288,7 +288,7 @@ TEST(HelpFromTheMenu, AClickLeavesTheAboutScreenForTheMenuBar) {
     ScriptedTerminal terminal;
     terminal.choose("Ayuda", " Sobre...").click(70, 20);
     test::FreshCounter shop(terminal);
-    EXPECT_EQ(test::runWholeProgram(shop.counter).ending, Ending::scriptEnded);
+    EXPECT_EQ(test::runWholeProgram(shop).ending, Ending::scriptEnded);
     bool aboutShown = false;
     for (const Screen& screen : terminal.snapshots()) {
         if (pageShown(screen) == Page::about) aboutShown = true;
@@ -348,7 +348,7 @@ TEST(HelpFromTheMenu, IndexLeadsToEachPageAndBackToTheMenuBar) {
         ScriptedTerminal terminal;
         terminal.choose("Ayuda", " Indice").line(typed).byte('x');
         test::FreshCounter shop(terminal);
-        EXPECT_EQ(test::runWholeProgram(shop.counter).ending, Ending::scriptEnded);
+        EXPECT_EQ(test::runWholeProgram(shop).ending, Ending::scriptEnded);
         bool shown = false;
         for (const Screen& screen : terminal.snapshots()) {
             if (pageShown(screen) == page) shown = true;
