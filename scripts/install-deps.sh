@@ -24,6 +24,7 @@ test_packages=(
     dpkg-dev file             # the package test (dpkg-shlibdeps, and file for CPack)
     lintian                   # the package as Debian's checker reads it
     chromium chromium-driver  # the catalogue in a real headless browser
+    libcpp-httplib-dev        # the HTTP clients of the catalogue's tests
     locales                   # the Spanish and English locales the tests speak (locale-gen)
 )
 # make fuzz, make fuzz-smoke: the fuzz targets, built with clang and its sanitizer runtime
