@@ -15,6 +15,8 @@ run_packages=(
     nlohmann-json3-dev        # JSON for the export and the history
     libcpp-httplib-dev        # HTTP for the catalogue server
     gettext                   # the catalogues of the command line's messages (msgfmt)
+    libpq-dev                 # the chain's PostgreSQL database (libpq)
+    libxxhash-dev             # the digests that tell a published record from a changed one
 )
 # The tests (make test, make test-sanitized; the sanitizers' runtime comes with g++).
 test_packages=(
@@ -26,6 +28,7 @@ test_packages=(
     chromium chromium-driver  # the catalogue in a real headless browser
     libcpp-httplib-dev        # the HTTP clients of the catalogue's tests
     locales                   # the Spanish and English locales the tests speak (locale-gen)
+    postgresql                # the chain's tests start PostgreSQL servers of their own
 )
 # make fuzz, make fuzz-smoke: the fuzz targets, built with clang and its sanitizer runtime
 fuzz_packages=(
@@ -46,6 +49,7 @@ bench_packages=(
     tmux python3 time         # the whole-program figures: a real terminal, timings
     sqlite3                   # the command line's peer in the benchmarks
     wrk nginx curl            # the catalogue server under load, next to a static server
+    postgresql                # the chain's figures: a server of their own, and psql beside publish
 )
 # make deb
 deb_packages=(
