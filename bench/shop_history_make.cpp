@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
         movie.duration.assign("118 min");
         movie.quantity.assign("2 copias");
         movie.genre.assign("Comedia dramática"_cp);
-        movie.title.assign(std::string("El año de la película número "_cp) + std::to_string(firstNumber + i));
+        movie.title.assign(std::string("El año de la película número "_cp) +
+                           std::to_string(firstNumber + i));
         movie.status.assign(MOVIE_AVAILABLE);
     }
     std::ofstream history(folder + "/merlanto.log", std::ios::binary | std::ios::trunc);

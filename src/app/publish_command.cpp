@@ -31,20 +31,18 @@ namespace {
 // "3 movies, 1 game and 2 members".
 std::string recordsChanged(const PublishReport& report) {
     std::vector<std::string> parts;
-    auto add = [&](const FilePublication& file, const char* one, const char* many) {
-        if (file.written > 0) parts.push_back(filled(trPlural(one, many, file.written),
-                                                     {std::to_string(file.written)}));
+    auto add = [&](std::int64_t count, const char* pattern) {
+        if (count > 0) parts.push_back(filled(pattern, {std::to_string(count)}));
     };
-    add(report.movies, "{1} movie", "{1} movies");
-    add(report.games, "{1} game", "{1} games");
-    add(report.members, "{1} member", "{1} members");
-    auto removed = [&](const FilePublication& file, const char* one, const char* many) {
-        if (file.removed > 0) parts.push_back(filled(trPlural(one, many, file.removed),
-                                                     {std::to_string(file.removed)}));
-    };
-    removed(report.movies, "{1} movie removed", "{1} movies removed");
-    removed(report.games, "{1} game removed", "{1} games removed");
-    removed(report.members, "{1} member removed", "{1} members removed");
+    add(report.movies.written, trPlural("{1} movie", "{1} movies", report.movies.written));
+    add(report.games.written, trPlural("{1} game", "{1} games", report.games.written));
+    add(report.members.written, trPlural("{1} member", "{1} members", report.members.written));
+    add(report.movies.removed,
+        trPlural("{1} movie removed", "{1} movies removed", report.movies.removed));
+    add(report.games.removed,
+        trPlural("{1} game removed", "{1} games removed", report.games.removed));
+    add(report.members.removed,
+        trPlural("{1} member removed", "{1} members removed", report.members.removed));
     std::string text;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) text += i + 1 == parts.size() ? tr(" and ") : ", ";
@@ -61,8 +59,7 @@ std::string publicationText(const PublishReport& report) {
     }
     const HistoryPublication& history = report.history;
     if (history.lines == 1) {
-        parts.push_back(
-            filled(tr("history line {1}"), {std::to_string(history.firstLine)}));
+        parts.push_back(filled(tr("history line {1}"), {std::to_string(history.firstLine)}));
     } else if (history.lines > 1) {
         parts.push_back(filled(tr("history lines {1} to {2}"),
                                {std::to_string(history.firstLine),
@@ -78,13 +75,13 @@ int publishOnce(const PublishSettings& settings, CommandOutput& out) {
     for (const std::string& notice : report.notices)
         out.problem("merlanto: " + notice);
     if (report.upToDate) {
-        out.line(filled(tr("The shop {1} is up to date in {2}."),
-                        {report.shop, publisher.where()}));
+        out.line(
+            filled(tr("The shop {1} is up to date in {2}."), {report.shop, publisher.where()}));
     } else {
         std::string what = filled(tr("Published the shop {1} to {2}: {3}."),
                                   {report.shop, publisher.where(), publicationText(report)});
-        if (report.registered) what += std::string(" ") + tr("It is new to the chain.");
-        if (report.tookOver) what += std::string(" ") + tr("This folder has taken it over.");
+        if (report.registered) what.append(" ").append(tr("It is new to the chain."));
+        if (report.tookOver) what.append(" ").append(tr("This folder has taken it over."));
         out.line(what);
     }
     return report.incomplete ? 1 : 0;
@@ -117,18 +114,18 @@ int publishWatching(const PublishSettings& settings) {
             }
         }
     });
-    const WatchLog log{
-        [](const PublishReport& report) {
-            for (const std::string& notice : report.notices)
-                watchLine(notice);
-            if (!report.upToDate) {
-                watchLine(filled(tr("published the shop {1}: {2}"),
-                                 {report.shop, publicationText(report)}));
-            }
-        },
-        watchLine, [](const RuntimeError& error) { return failureText(error); }};
+    const WatchLog log{[](const PublishReport& report) {
+                           for (const std::string& notice : report.notices)
+                               watchLine(notice);
+                           if (!report.upToDate) {
+                               watchLine(filled(tr("published the shop {1}: {2}"),
+                                                {report.shop, publicationText(report)}));
+                           }
+                       },
+                       watchLine, [](const RuntimeError& error) { return failureText(error); }};
     const int status = watchAndPublish(settings, stopping.get_token(), log);
-    if (endedBy != 0) watchLine(endedBy == SIGINT ? tr("stopped on SIGINT") : tr("stopped on SIGTERM"));
+    if (endedBy != 0)
+        watchLine(endedBy == SIGINT ? tr("stopped on SIGINT") : tr("stopped on SIGTERM"));
     return status;
 }
 

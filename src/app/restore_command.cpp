@@ -47,7 +47,8 @@ SubcommandRun defineRestore(CommandOptions& options) {
     return [=](CommandOutput& out) {
         const std::optional<std::string> name = shop.get();
         if (!name) {
-            throw UsageError{"restore needs the shop: merlanto restore --shop NAME -C EMPTY_FOLDER"};
+            throw UsageError{
+                "restore needs the shop: merlanto restore --shop NAME -C EMPTY_FOLDER"};
         }
         if (const std::string problem = shopNameProblem(*name); !problem.empty()) {
             throw UsageError{problem};

@@ -123,9 +123,10 @@ int runServe(const ServeRequest& request, CommandOutput& out) {
     if (request.database) {
         try {
             auto chain = std::make_unique<ChainCatalogue>(*request.database);
-            servedWhat = filled(trPlural("started on the chain's {1} shop", "started on the chain's {1} shops",
-                                         static_cast<long long>(chain->shops())),
-                                {std::to_string(chain->shops())});
+            servedWhat = filled(
+                trPlural("started on the chain's {1} shop", "started on the chain's {1} shops",
+                         static_cast<long long>(chain->shops())),
+                {std::to_string(chain->shops())});
             catalogue = std::move(chain);
         } catch (const DatabaseFailure& failure) {
             out.problem(std::string("merlanto: ") + failure.what());

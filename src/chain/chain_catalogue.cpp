@@ -215,8 +215,7 @@ void ChainCatalogue::rebuild() {
         std::vector<CatalogueItem> items;
         std::unordered_map<std::string, std::size_t> itemOf;
         for (const Shop& shop : shops_) {
-            for (const ChainRecord& record :
-                 kind == ItemKind::movie ? shop.movies : shop.games) {
+            for (const ChainRecord& record : kind == ItemKind::movie ? shop.movies : shop.games) {
                 if (!record.present) continue;
                 std::vector<std::string> values = unpacked(record.values, fields);
                 const auto [at, isNew] = itemOf.try_emplace(titleKey(kind, values), items.size());

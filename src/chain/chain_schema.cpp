@@ -83,8 +83,7 @@ const std::vector<std::vector<std::string_view>>& migrations() {
 
 // The version of the tables there, or 0 when there are none.
 std::int64_t versionThere(Database& database) {
-    const SqlRows found =
-        database.run("SELECT to_regclass('merlanto.schema_version') IS NOT NULL");
+    const SqlRows found = database.run("SELECT to_regclass('merlanto.schema_version') IS NOT NULL");
     if (!found.truth(0, 0)) return 0;
     const SqlRows version = database.run("SELECT max(version) FROM merlanto.schema_version");
     return version.integer(0, 0);
@@ -136,10 +135,10 @@ bool chainTablesThere(Database& database) {
     if (version < chainSchemaVersion) {
         throw DatabaseFailure(
             DatabaseFailure::Kind::schema,
-            filled(tr("{1} holds Merlanto's tables at version {2}, older than this program's "
-                      "{3}: a merlanto publish of this version brings them forward"),
-                   {database.where(), std::to_string(version),
-                    std::to_string(chainSchemaVersion)}));
+            filled(
+                tr("{1} holds Merlanto's tables at version {2}, older than this program's "
+                   "{3}: a merlanto publish of this version brings them forward"),
+                {database.where(), std::to_string(version), std::to_string(chainSchemaVersion)}));
     }
     return true;
 }

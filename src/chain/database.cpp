@@ -46,9 +46,8 @@ DatabaseFailure connectionFailure(PGconn* connection, const std::string& where) 
                        {where, reason})};
     }
     if (contains(message, "database \"") && contains(message, "does not exist")) {
-        return {Kind::noDatabase,
-                filled(tr("{1} is not there: {2} (create it: createdb {3})"),
-                       {where, reason, database})};
+        return {Kind::noDatabase, filled(tr("{1} is not there: {2} (create it: createdb {3})"),
+                                         {where, reason, database})};
     }
     if (contains(message, "role \"") && contains(message, "does not exist")) {
         return {Kind::login, filled(tr("the database server has no user {1}: {2} (create it: sudo "
@@ -77,10 +76,13 @@ std::string describeWhere(PGconn* connection) {
     const char* database = PQdb(connection);
     const char* host = PQhost(connection);
     const char* user = PQuser(connection);
-    std::string where = filled(tr("the database {1}"), {database != nullptr ? database : ""});
-    if (host != nullptr && host[0] != '\0') where += filled(tr(" on {1}"), {host});
-    if (user != nullptr && user[0] != '\0') where += filled(tr(" as {1}"), {user});
-    return where;
+    const std::string_view name = database != nullptr ? database : "";
+    const bool hasHost = host != nullptr && host[0] != '\0';
+    const bool hasUser = user != nullptr && user[0] != '\0';
+    if (hasHost && hasUser) return filled(tr("the database {1} on {2} as {3}"), {name, host, user});
+    if (hasHost) return filled(tr("the database {1} on {2}"), {name, host});
+    if (hasUser) return filled(tr("the database {1} as {2}"), {name, user});
+    return filled(tr("the database {1}"), {name});
 }
 
 std::int64_t bigEndian(const char* bytes, int length) {
@@ -148,10 +150,10 @@ Database::Database(const std::string& address, std::string_view purpose) {
     // Settings before the address are the program's defaults, which the address may change;
     // those after it hold whatever it says.
     const std::array<const char*, 6> keywords = {"connect_timeout", "application_name", "options",
-                                                 "dbname", "client_encoding", nullptr};
-    const std::array<const char*, 6> values = {"10", application.c_str(),
-                                               "-c client_min_messages=warning", address.c_str(),
-                                               "UTF8", nullptr};
+                                                 "dbname",          "client_encoding",  nullptr};
+    const std::array<const char*, 6> values = {
+        "10",   application.c_str(), "-c client_min_messages=warning", address.c_str(), "UTF8",
+        nullptr};
     connection_ = PQconnectdbParams(keywords.data(), values.data(), 1);
     if (connection_ == nullptr) {
         throw DatabaseFailure(DatabaseFailure::Kind::other, tr("out of memory"));
@@ -164,7 +166,8 @@ Database::Database(const std::string& address, std::string_view purpose) {
     }
     // The server's notices (a warning as it shuts down, say) would reach standard error beside
     // the program's own one-line messages; what matters comes as an error of a statement.
-    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection_, [](void*, const char*) {}, nullptr);
     const char* encoding = PQparameterStatus(connection_, "server_encoding");
     if (!encodingTakesUtf8(encoding)) {
         DatabaseFailure failure(
@@ -208,9 +211,8 @@ void Database::fail(PGresult* result, std::string_view sql) const {
     if (primary.empty()) primary = connectionReason(PQerrorMessage(connection_));
     // Insufficient privilege: the user may not read or write Merlanto's tables.
     if (state == "42501") {
-        throw DatabaseFailure(Kind::rights, filled(tr("{1} may not do this: {2}"),
-                                                   {where(), primary}),
-                              primary);
+        throw DatabaseFailure(Kind::rights,
+                              filled(tr("{1} may not do this: {2}"), {where(), primary}), primary);
     }
     // The statement's first words tell a developer which one it was.
     const std::string_view lead = sql.substr(0, sql.find_first_of("(\n"));
@@ -230,9 +232,8 @@ SqlRows Database::run(std::string_view sql, const SqlValues& values) {
         types.push_back(value.isBytes() ? byteaType : 0);
     }
     const std::string statement(sql);
-    PGresult* result =
-        PQexecParams(connection_, statement.c_str(), static_cast<int>(values.size()), types.data(),
-                     data.data(), lengths.data(), formats.data(), 1);
+    PGresult* result = PQexecParams(connection_, statement.c_str(), static_cast<int>(values.size()),
+                                    types.data(), data.data(), lengths.data(), formats.data(), 1);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result, sql);
     return SqlRows(result);
@@ -269,8 +270,7 @@ void Database::forEachRow(std::string_view sql, const SqlValues& values,
             } catch (...) {
                 actionFailure = std::current_exception();
             }
-        } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK &&
-                   failed == nullptr) {
+        } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && failed == nullptr) {
             failed = result;
         } else {
             PQclear(result);

@@ -12,8 +12,9 @@ namespace merlanto {
 namespace {
 
 std::string passwordProblem() {
-    return tr("the --database address holds a password: take it out and put it in ~/.pgpass (or "
-              "the file PGPASSFILE names), where no one else can read it");
+    return tr(
+        "the --database address holds a password: take it out and put it in ~/.pgpass (or "
+        "the file PGPASSFILE names), where no one else can read it");
 }
 
 // The message's first line, without its end.
@@ -35,7 +36,8 @@ bool holdsPassword(std::string_view address) {
         const std::string_view rest = std::string_view(lower).substr(scheme.size());
         const std::string_view authority = rest.substr(0, rest.find_first_of("/?"));
         const std::size_t at = authority.rfind('@');
-        if (at != std::string_view::npos && authority.substr(0, at).find(':') != std::string_view::npos) {
+        if (at != std::string_view::npos &&
+            authority.substr(0, at).find(':') != std::string_view::npos) {
             return true;
         }
     }

@@ -44,8 +44,8 @@ std::vector<std::uint8_t> bytesAt(const HistoryBlocks& blocks, std::int64_t offs
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     std::size_t got = 0;
     while (got < bytes.size()) {
-        const std::size_t count = blocks.readAt(offset + static_cast<std::int64_t>(got),
-                                                std::span(bytes).subspan(got));
+        const std::size_t count =
+            blocks.readAt(offset + static_cast<std::int64_t>(got), std::span(bytes).subspan(got));
         if (count == 0) break;
         got += count;
     }

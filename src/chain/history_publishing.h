@@ -41,9 +41,7 @@ struct HistoryPublication {
     bool otherChange = false;         // its tail, or whether the file is there
     // The number of a line too long to publish; nothing from it on was published.
     std::optional<std::int64_t> tooLongLine;
-    bool changed() const {
-        return lines > 0 || restart != HistoryRestart::none || otherChange;
-    }
+    bool changed() const { return lines > 0 || restart != HistoryRestart::none || otherChange; }
 };
 
 PublishedHistory publishedHistory(Database& database, std::int64_t shopId, int history);

@@ -99,7 +99,8 @@ int watchAndPublish(const PublishSettings& settings, const std::stop_token& stop
             publisher.reset();
         } catch (const RuntimeError& error) {
             if (!failing) {
-                log.note(filled(tr("{1}; trying again until it can be read"), {log.describe(error)}));
+                log.note(
+                    filled(tr("{1}; trying again until it can be read"), {log.describe(error)}));
             }
         }
         failing = true;

@@ -93,7 +93,8 @@ FileComparison compareBlocks(RecordFile& file, const BlockDigests& published) {
         ++comparison.records;
         if (comparison.records % recordsPerBlock == 0) {
             const std::int64_t block = comparison.records / recordsPerBlock - 1;
-            if (!published.matches(block, digester.take())) comparison.changedBlocks.push_back(block);
+            if (!published.matches(block, digester.take()))
+                comparison.changedBlocks.push_back(block);
         }
     }
     if (comparison.records % recordsPerBlock != 0) {
@@ -107,10 +108,10 @@ FileComparison compareBlocks(RecordFile& file, const BlockDigests& published) {
 std::vector<std::vector<std::uint8_t>> publishedRecords(Database& database, std::string_view table,
                                                         std::int64_t shopId, std::int64_t first,
                                                         std::int64_t end) {
-    const SqlRows rows = database.run(
-        "SELECT record, bytes FROM " + std::string(table) +
-            " WHERE shop_id = $1 AND record >= $2 AND record < $3 ORDER BY record",
-        {shopId, first, end});
+    const SqlRows rows =
+        database.run("SELECT record, bytes FROM " + std::string(table) +
+                         " WHERE shop_id = $1 AND record >= $2 AND record < $3 ORDER BY record",
+                     {shopId, first, end});
     std::vector<std::vector<std::uint8_t>> records(static_cast<std::size_t>(end - first));
     for (int row = 0; row < rows.size(); ++row) {
         const std::int64_t number = rows.integer(row, 0);
@@ -149,8 +150,8 @@ PublishedFile publishedFile(Database& database, std::int64_t shopId, std::string
 }
 
 template <class Record>
-FilePublication publishRecordFile(Database& database, std::int64_t shopId,
-                                  std::int64_t publication, const PublishedFile& before) {
+FilePublication publishRecordFile(Database& database, std::int64_t shopId, std::int64_t publication,
+                                  const PublishedFile& before) {
     using Table = RecordTable<Record>;
     const std::string table(Table::table);
     FilePublication outcome;
@@ -194,8 +195,8 @@ FilePublication publishRecordFile(Database& database, std::int64_t shopId,
         if (block >= comparedBlocks) break;
         const std::int64_t first = block * recordsPerBlock;
         const std::int64_t end = std::min(first + recordsPerBlock, comparison.records);
-        const std::vector<std::vector<std::uint8_t>> published =
-            publishedRecords(database, table, shopId, first, std::min(first + recordsPerBlock, kept));
+        const std::vector<std::vector<std::uint8_t>> published = publishedRecords(
+            database, table, shopId, first, std::min(first + recordsPerBlock, kept));
         file.seekRecord(first);
         Digester digester;
         for (std::int64_t number = first; number < end; ++number) {
@@ -232,7 +233,8 @@ FilePublication publishRecordFile(Database& database, std::int64_t shopId,
             putRecordRow<Record>(*rows, shopId, records, publication, record);
             digester.add(record);
             ++records;
-            if (records % recordsPerBlock == 0) digests.set(records / recordsPerBlock - 1, digester.take());
+            if (records % recordsPerBlock == 0)
+                digests.set(records / recordsPerBlock - 1, digester.take());
         }
         if (records % recordsPerBlock != 0) digests.set(records / recordsPerBlock, digester.take());
         if (rows) {

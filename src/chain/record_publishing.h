@@ -44,7 +44,7 @@ PublishedFile publishedFile(Database& database, std::int64_t shopId, std::string
 
 // Brings the file's records up to date; `publication` marks the rows written.
 template <class Record>
-FilePublication publishRecordFile(Database& database, std::int64_t shopId,
-                                  std::int64_t publication, const PublishedFile& before);
+FilePublication publishRecordFile(Database& database, std::int64_t shopId, std::int64_t publication,
+                                  const PublishedFile& before);
 
 }  // namespace merlanto

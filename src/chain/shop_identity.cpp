@@ -60,8 +60,8 @@ std::optional<ShopIdentity> readShopIdentity() {
         if (count == 0) break;
         text.append(block.data(), count);
         if (text.size() > longestIdentityFile) {
-            throw ShopIdentityProblem(filled(tr("{1} is too long to be this folder's shop file"),
-                                             {SHOP_IDENTITY_FILE}));
+            throw ShopIdentityProblem(
+                filled(tr("{1} is too long to be this folder's shop file"), {SHOP_IDENTITY_FILE}));
         }
     }
     ShopIdentity identity;

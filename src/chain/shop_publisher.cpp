@@ -220,18 +220,17 @@ PublishReport ShopPublisher::publishOnce(const ShopIdentity& identity) {
                                                    publishedFile(database, shopId, MOVIES_FILE));
     report.games = publishRecordFile<GameRecord>(database, shopId, publication,
                                                  publishedFile(database, shopId, GAMES_FILE));
-    report.members = publishRecordFile<MemberRecord>(
-        database, shopId, publication, publishedFile(database, shopId, MEMBERS_FILE));
-    report.history =
-        publishHistory(database, shopId, publishedHistory(database, shopId, history));
+    report.members = publishRecordFile<MemberRecord>(database, shopId, publication,
+                                                     publishedFile(database, shopId, MEMBERS_FILE));
+    report.history = publishHistory(database, shopId, publishedHistory(database, shopId, history));
     tellUnpublishedBytes(report, MOVIES_FILE, report.movies);
     tellUnpublishedBytes(report, GAMES_FILE, report.games);
     tellUnpublishedBytes(report, MEMBERS_FILE, report.members);
     tellHistory(report);
 
-    const bool changed = report.registered || report.tookOver || moved ||
-                         report.movies.changed() || report.games.changed() ||
-                         report.members.changed() || report.history.changed();
+    const bool changed = report.registered || report.tookOver || moved || report.movies.changed() ||
+                         report.games.changed() || report.members.changed() ||
+                         report.history.changed();
     if (!changed) {
         report.upToDate = true;
         return report;

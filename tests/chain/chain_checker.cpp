@@ -48,26 +48,24 @@ void compareRecordFile(SqlSession& database, const std::string& shopId, const fs
     const bool inFolder = fs::exists(folder / kind.file);
     const bool inDatabase = !published.empty() && published[0][0] == "t";
     if (inFolder != inDatabase) {
-        differences.push_back(std::string(kind.file) + (inFolder ? " is in the folder only"
-                                                                  : " is in the database only"));
+        differences.push_back(std::string(kind.file) +
+                              (inFolder ? " is in the folder only" : " is in the database only"));
         return;
     }
     if (!inFolder) return;
     const std::string bytes = fileBytes(folder / kind.file);
     const std::size_t whole = bytes.size() / kind.size;
     if (published[0][1] != std::to_string(whole)) {
-        differences.push_back(std::string(kind.file) + ": the folder has " +
-                              std::to_string(whole) + " records, the database says " +
-                              published[0][1].value_or("?"));
+        differences.push_back(std::string(kind.file) + ": the folder has " + std::to_string(whole) +
+                              " records, the database says " + published[0][1].value_or("?"));
     }
-    const std::vector<SqlRow> rows = database.query(
-        std::string("SELECT record, code, encode(bytes, 'hex') FROM ") + kind.table +
-            " WHERE shop_id = $1 ORDER BY record",
-        {shopId});
+    const std::vector<SqlRow> rows =
+        database.query(std::string("SELECT record, code, encode(bytes, 'hex') FROM ") + kind.table +
+                           " WHERE shop_id = $1 ORDER BY record",
+                       {shopId});
     if (rows.size() != whole) {
-        differences.push_back(std::string(kind.file) + ": the folder has " +
-                              std::to_string(whole) + " records, the database holds " +
-                              std::to_string(rows.size()));
+        differences.push_back(std::string(kind.file) + ": the folder has " + std::to_string(whole) +
+                              " records, the database holds " + std::to_string(rows.size()));
     }
     for (std::size_t i = 0; i < std::min(whole, rows.size()); ++i) {
         const std::string_view record = std::string_view(bytes).substr(i * kind.size, kind.size);
@@ -111,8 +109,8 @@ void compareHistory(SqlSession& database, const std::string& shopId, const std::
     std::string published;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i][0] != std::to_string(i + 1)) {
-            differences.push_back("merlanto.log: line " + std::to_string(i + 1) +
-                                  " is numbered " + lines[i][0].value_or("?"));
+            differences.push_back("merlanto.log: line " + std::to_string(i + 1) + " is numbered " +
+                                  lines[i][0].value_or("?"));
             return;
         }
         published += lines[i][1] ? *lines[i][1] : fromHex(*lines[i][2]);

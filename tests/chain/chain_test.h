@@ -32,7 +32,8 @@ class ChainTest : public testing::Test {
     // A new, empty folder for a shop.
     std::filesystem::path folder(const std::string& name);
     // merlanto publish --database ADDRESS ARGUMENTS... in the folder.
-    CliRun publish(const std::filesystem::path& shop, const std::vector<std::string>& arguments = {});
+    CliRun publish(const std::filesystem::path& shop,
+                   const std::vector<std::string>& arguments = {});
     CliRun merlanto(const std::filesystem::path& shop, const std::vector<std::string>& arguments,
                     const std::vector<std::string>& environment = {});
     // The differences between the folder and the database's copy of the shop, one a line.
@@ -46,8 +47,7 @@ class ChainTest : public testing::Test {
 
 // A shop of `movies` movies, `games` games and `members` members, every record different, and a
 // history of `lines` lines, written as the files hold them.
-void writeShop(const std::filesystem::path& folder, int movies, int games, int members,
-               int lines);
+void writeShop(const std::filesystem::path& folder, int movies, int games, int members, int lines);
 
 // The file's bytes, and the file written with these bytes.
 std::string bytesIn(const std::filesystem::path& file);

@@ -37,8 +37,8 @@ class PublishFaults : public ChainTest {
     void expectRefusal(const std::string& where, const std::string& expected,
                        const std::vector<std::string>& environment = {}) {
         const Folder before = asItIs();
-        const CliRun run = merlanto(shop_, {"publish", "--shop", "Centro", "--database", where},
-                                    environment);
+        const CliRun run =
+            merlanto(shop_, {"publish", "--shop", "Centro", "--database", where}, environment);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_THAT(run.err, HasSubstr(expected));
@@ -84,14 +84,16 @@ TEST_F(PublishFaults, ALoginRefusedIsToldAndItsPasswordNeverShown) {
 
     // With its right password the same user gets in, and only then meets what it may not do.
     putBytes(passwords, std::string("*:*:*:pw_clerk:") + kPasswordClerkPassword + "\n");
-    expectRefusal(address("pw_clerk"), "the database user pw_clerk may not create Merlanto's tables",
+    expectRefusal(address("pw_clerk"),
+                  "the database user pw_clerk may not create Merlanto's tables",
                   {"PGPASSFILE=" + passwords.string()});
 
     // A password on the command line is refused before anything is tried, and not repeated.
     const std::string withPassword = "postgresql://pw_clerk:s3cr3t-on-the-line@/" + database() +
                                      "?host=" + server().folder().string();
-    expectRefusal(withPassword, "the --database address holds a password: take it out and put it "
-                                "in ~/.pgpass");
+    expectRefusal(withPassword,
+                  "the --database address holds a password: take it out and put it "
+                  "in ~/.pgpass");
     EXPECT_THAT(lastErrors_, Not(HasSubstr("s3cr3t")));
     for (const std::string& other : {"dbname=" + database() + " password=s3cr3t-too",
                                      std::string("postgresql://pw_clerk:s3cr3t@[::1")}) {
@@ -103,7 +105,8 @@ TEST_F(PublishFaults, ALoginRefusedIsToldAndItsPasswordNeverShown) {
 TEST_F(PublishFaults, AUserWhoMayNotMakeTablesIsToldWhoMayAllowIt) {
     expectRefusal(address("plain_clerk"),
                   "the database user plain_clerk may not create Merlanto's tables in the "
-                  "database " + database());
+                  "database " +
+                      database());
     EXPECT_THAT(lastErrors_, HasSubstr("permission denied for database " + database()));
     EXPECT_THAT(lastErrors_, HasSubstr("GRANT CREATE ON DATABASE"));
     EXPECT_EQ(sql().value("SELECT count(*) FROM pg_namespace WHERE nspname = 'merlanto'"), "0");
@@ -113,8 +116,9 @@ TEST_F(PublishFaults, TablesNewerThanTheProgramAreLeftAlone) {
     sql().query("CREATE SCHEMA merlanto");
     sql().query("CREATE TABLE merlanto.schema_version (version integer NOT NULL)");
     sql().query("INSERT INTO merlanto.schema_version VALUES (99)");
-    expectRefusal(address(), "holds Merlanto's tables at version 99, newer than this program's 1: "
-                             "use a newer merlanto with it");
+    expectRefusal(address(),
+                  "holds Merlanto's tables at version 99, newer than this program's 1: "
+                  "use a newer merlanto with it");
     EXPECT_EQ(sql().value("SELECT count(*) FROM pg_tables WHERE schemaname = 'merlanto'"), "1");
     const fs::path empty = folder("vacia");
     const CliRun restore =
@@ -130,7 +134,8 @@ TEST_F(PublishFaults, ADatabaseThatCannotHoldEveryCharacterIsRefused) {
                    " ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
     expectRefusal(server().address(latin),
                   "keeps its texts in LATIN1, which cannot hold every character of a shop; use "
-                  "a database made with: createdb -E UTF8 -T template0 " + latin);
+                  "a database made with: createdb -E UTF8 -T template0 " +
+                      latin);
     server().dropDatabase(latin);
 }
 

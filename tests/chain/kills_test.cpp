@@ -75,7 +75,8 @@ class CutPublications : public ChainTest {
             return false;
         }
         const std::vector<std::string> before = chainDifferences(database, "Grande", before_);
-        EXPECT_TRUE(before.empty()) << "neither before:\n" << listed(before) << "nor after:\n"
+        EXPECT_TRUE(before.empty()) << "neither before:\n"
+                                    << listed(before) << "nor after:\n"
                                     << listed(after);
         return false;
     }
@@ -84,10 +85,10 @@ class CutPublications : public ChainTest {
     void changeTheShop() {
         std::string movies = bytesIn(shop_ / "nuevas.mto");
         for (int record = 3; record < 3000; record += 61) {
-            const auto rented = movieBytes({.code = 1000 + record, .renterCode = 16,
-                                            .status = "Alquilada"});
-            movies.replace(static_cast<std::size_t>(record) * MovieRecord::size,
-                           MovieRecord::size, std::string(rented.begin(), rented.end()));
+            const auto rented =
+                movieBytes({.code = 1000 + record, .renterCode = 16, .status = "Alquilada"});
+            movies.replace(static_cast<std::size_t>(record) * MovieRecord::size, MovieRecord::size,
+                           std::string(rented.begin(), rented.end()));
         }
         putBytes(shop_ / "nuevas.mto", movies);
         std::string members;
@@ -113,7 +114,8 @@ class CutPublications : public ChainTest {
         int cut = 0;
         for (int attempt = 0; cut < killsPerPublication && attempt < 4 * killsPerPublication;
              ++attempt) {
-            BackgroundRun publisher(shop_, {"publish", "--shop", "Grande", "--database", address()});
+            BackgroundRun publisher(shop_,
+                                    {"publish", "--shop", "Grande", "--database", address()});
             std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
             if (publisher.kill()) ++cut;
             if (expectBeforeOrAfter(sql(), nothingBefore)) renew();
@@ -127,8 +129,8 @@ class CutPublications : public ChainTest {
 
 TEST_F(CutPublications, PublishKilledAnywhereLeavesABatchWholeOrNotAtAll) {
     const Clock::duration firstSpan = publicationTime(server());
-    int cuts = killRepeatedly(firstSpan, true,
-                              [&] { sql().query("DROP SCHEMA merlanto CASCADE"); });
+    int cuts =
+        killRepeatedly(firstSpan, true, [&] { sql().query("DROP SCHEMA merlanto CASCADE"); });
     CliRun finished = publish(shop_);
     ASSERT_EQ(finished.status, 0) << finished.err;
     EXPECT_EQ(differences("Grande", shop_), "");
@@ -190,12 +192,13 @@ TEST_F(CutPublications, AServerThatCrashesInTheMiddleLosesNoPublishedBatch) {
                     << listed(found);
             } else {
                 const std::vector<std::string> after = chainDifferences(crashed, "Grande", shop_);
-                const std::vector<std::string> before = chainDifferences(crashed, "Grande", before_);
+                const std::vector<std::string> before =
+                    chainDifferences(crashed, "Grande", before_);
                 EXPECT_TRUE(after.empty() || before.empty()) << listed(after) << listed(before);
             }
         }
-        const CliRun again =
-            runMerlanto(shop_, {"publish", "--shop", "Grande", "--database", own.address(database)});
+        const CliRun again = runMerlanto(
+            shop_, {"publish", "--shop", "Grande", "--database", own.address(database)});
         ASSERT_EQ(again.status, 0) << again.err;
         SqlSession published(own.address(database));
         EXPECT_EQ(listed(chainDifferences(published, "Grande", shop_)), "");

@@ -31,7 +31,8 @@ TEST_F(Publish, AFirstPublicationIsRestoredByteForByte) {
     const CliRun first = publish(shop, {"--shop", "Centro"});
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_THAT(first.out, HasSubstr("Published the shop Centro to the database " + database()));
-    EXPECT_THAT(first.out, HasSubstr("150 movies, 20 games and 30 members; history lines 1 to 200"));
+    EXPECT_THAT(first.out,
+                HasSubstr("150 movies, 20 games and 30 members; history lines 1 to 200"));
     EXPECT_EQ(differences("Centro", shop), "");
     EXPECT_THAT(bytesIn(shop / "merlanto.shop"), HasSubstr("\nshop=Centro\nkey="));
 
@@ -42,15 +43,16 @@ TEST_F(Publish, AFirstPublicationIsRestoredByteForByte) {
     EXPECT_EQ(sql().value("SELECT serial FROM merlanto.shops"), "1");
 
     const fs::path rebuilt = folder("reconstruida");
-    const CliRun restored = merlanto(rebuilt, {"restore", "--database", address(), "--shop", "Centro"});
+    const CliRun restored =
+        merlanto(rebuilt, {"restore", "--database", address(), "--shop", "Centro"});
     ASSERT_EQ(restored.status, 0) << restored.err;
     EXPECT_THAT(restored.out, HasSubstr("150 movies"));
     EXPECT_THAT(restored.out, HasSubstr("200 history lines"));
     for (const std::string& file : shopFiles) {
         EXPECT_EQ(bytesIn(rebuilt / file), bytesIn(shop / file)) << file;
     }
-    EXPECT_EQ(filesIn(rebuilt), (std::vector<std::string>{"juegos.mto", "merlanto.log",
-                                                          "nuevas.mto", "socios.mto"}));
+    EXPECT_EQ(filesIn(rebuilt),
+              (std::vector<std::string>{"juegos.mto", "merlanto.log", "nuevas.mto", "socios.mto"}));
 }
 
 TEST_F(Publish, ALaterPublicationSendsOnlyWhatChanged) {
@@ -78,8 +80,8 @@ TEST_F(Publish, ALaterPublicationSendsOnlyWhatChanged) {
 
     // Records added, the members deleted, and a game removed from the end.
     const auto added = movieBytes({.code = 9000, .title = "Nueva"});
-    appendBytes(shop / "nuevas.mto", std::string(added.begin(), added.end()) +
-                                          std::string(added.begin(), added.end()));
+    appendBytes(shop / "nuevas.mto",
+                std::string(added.begin(), added.end()) + std::string(added.begin(), added.end()));
     putBytes(shop / "socios.mto", "");
     const std::string games = bytesIn(shop / "juegos.mto");
     putBytes(shop / "juegos.mto", games.substr(0, 4 * GameRecord::size));
@@ -183,7 +185,8 @@ TEST_F(Publish, AShopNameBelongsToTheFolderThatPublishedItUntilAnotherTakesItOve
     // A folder is one shop, and a new folder must be named.
     const CliRun renamed = publish(other, {"--shop", "Norte"});
     EXPECT_EQ(renamed.status, 1);
-    EXPECT_THAT(renamed.err, HasSubstr("this folder is the shop Centro (merlanto.shop), not Norte"));
+    EXPECT_THAT(renamed.err,
+                HasSubstr("this folder is the shop Centro (merlanto.shop), not Norte"));
     const fs::path unnamed = folder("sin-nombre");
     writeShop(unnamed, 1, 0, 0, 0);
     const CliRun nameless = publish(unnamed);
@@ -193,8 +196,8 @@ TEST_F(Publish, AShopNameBelongsToTheFolderThatPublishedItUntilAnotherTakesItOve
         const CliRun badName = publish(unnamed, {"--shop", bad});
         EXPECT_NE(badName.status, 0) << bad;
     }
-    EXPECT_EQ(filesIn(unnamed), (std::vector<std::string>{"juegos.mto", "merlanto.log",
-                                                         "nuevas.mto", "socios.mto"}));
+    EXPECT_EQ(filesIn(unnamed),
+              (std::vector<std::string>{"juegos.mto", "merlanto.log", "nuevas.mto", "socios.mto"}));
 }
 
 TEST_F(Publish, ANameOrATitleIsStoredAsTextAndNeverRunAsSql) {
@@ -213,7 +216,8 @@ TEST_F(Publish, ANameOrATitleIsStoredAsTextAndNeverRunAsSql) {
     EXPECT_EQ(differences(hostile, shop), "");
 
     const fs::path rebuilt = folder("reconstruida");
-    const CliRun restored = merlanto(rebuilt, {"restore", "--database", address(), "--shop", hostile});
+    const CliRun restored =
+        merlanto(rebuilt, {"restore", "--database", address(), "--shop", hostile});
     ASSERT_EQ(restored.status, 0) << restored.err;
     EXPECT_EQ(bytesIn(rebuilt / "nuevas.mto"), bytesIn(shop / "nuevas.mto"));
 }
@@ -226,7 +230,8 @@ TEST_F(Publish, ARestoreTakesOnlyAFolderWithoutShopFilesAndLeavesNothingWhenRefu
     const fs::path occupied = folder("ocupada");
     putBytes(occupied / "socios.mto", "");
     putBytes(occupied / "notas.txt", "mias");
-    const CliRun refused = merlanto(occupied, {"restore", "--database", address(), "--shop", "Centro"});
+    const CliRun refused =
+        merlanto(occupied, {"restore", "--database", address(), "--shop", "Centro"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_THAT(refused.err, HasSubstr("the folder already holds shop files (socios.mto): restore "
                                        "into an empty folder"));

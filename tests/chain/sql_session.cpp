@@ -14,7 +14,8 @@ SqlSession::SqlSession(const std::string& address) : connection_(PQconnectdb(add
         throw std::runtime_error("cannot connect to " + address + ": " + message);
     }
     // The server's notices ("drop cascades to ...") are nothing a test reads.
-    PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection_, [](void*, const char*) {}, nullptr);
 }
 
 SqlSession::~SqlSession() {
@@ -41,9 +42,9 @@ std::vector<SqlRow> SqlSession::query(const std::string& sql,
             if (PQgetisnull(result, row, column) != 0) {
                 cells.emplace_back();
             } else {
-                cells.emplace_back(std::string(PQgetvalue(result, row, column),
-                                               static_cast<std::size_t>(
-                                                   PQgetlength(result, row, column))));
+                cells.emplace_back(
+                    std::string(PQgetvalue(result, row, column),
+                                static_cast<std::size_t>(PQgetlength(result, row, column))));
             }
         }
     }

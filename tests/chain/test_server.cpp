@@ -52,14 +52,14 @@ fs::path scratchFolder() {
 }
 
 void startCluster(const fs::path& folder, const fs::path& data) {
-    mustRun(asServerUser({serverPrograms + "pg_ctl", "-D", data.string(), "-w", "-l",
-                          (folder / "server.log").string(), "-o", "-k " + folder.string(),
-                          "start"}));
+    mustRun(
+        asServerUser({serverPrograms + "pg_ctl", "-D", data.string(), "-w", "-l",
+                      (folder / "server.log").string(), "-o", "-k " + folder.string(), "start"}));
 }
 
 void stopCluster(const fs::path& data, const std::string& mode) {
-    mustRun(asServerUser({serverPrograms + "pg_ctl", "-D", data.string(), "-m", mode, "-w",
-                          "stop"}));
+    mustRun(
+        asServerUser({serverPrograms + "pg_ctl", "-D", data.string(), "-m", mode, "-w", "stop"}));
 }
 
 void writeText(const fs::path& file, const std::string& text, bool append) {
@@ -186,8 +186,8 @@ void TestServer::start() {
 }
 
 bool TestServer::running() const {
-    return runProgramFor(asServerUser({serverPrograms + "pg_ctl", "-D",
-                                       (folder_ / "data").string(), "status"}))
+    return runProgramFor(asServerUser({serverPrograms + "pg_ctl", "-D", (folder_ / "data").string(),
+                                       "status"}))
                .status == 0;
 }
 

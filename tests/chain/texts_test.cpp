@@ -34,7 +34,9 @@ std::string anyBytes(std::size_t size, int count, unsigned seed) {
 TEST_F(PublishedTexts, RecordsAndLinesOfEveryByteValueComeBackAsTheyWere) {
     const fs::path shop = folder("bytes");
     putBytes(shop / "nuevas.mto", anyBytes(MovieRecord::size, 40, 1));
-    const auto glyphs = movieBytes({.title = std::string_view("\x01\x02" "A\x7f\xa4\x00z", 7)});
+    const auto glyphs = movieBytes({.title = std::string_view("\x01\x02"
+                                                              "A\x7f\xa4\x00z",
+                                                              7)});
     appendBytes(shop / "nuevas.mto", std::string(glyphs.begin(), glyphs.end()));
     putBytes(shop / "juegos.mto", anyBytes(GameRecord::size, 30, 2));
     putBytes(shop / "socios.mto", anyBytes(MemberRecord::size, 30, 3));
@@ -50,7 +52,8 @@ TEST_F(PublishedTexts, RecordsAndLinesOfEveryByteValueComeBackAsTheyWere) {
     EXPECT_EQ(differences("Bytes", shop), "");
     // A control byte shows as the glyph the counter's screen shows, never as itself.
     EXPECT_EQ(sql().value("SELECT title FROM merlanto.movies WHERE record = 40"),
-              "\u263a\u263b" "A\u2302\u00f1 z");
+              "\u263a\u263b"
+              "A\u2302\u00f1 z");
     // A line that is UTF-8 text is stored as text; the others keep their bytes.
     EXPECT_EQ(sql().value("SELECT string_agg(line || ':' || (text IS NOT NULL)::text, ' ' ORDER BY "
                           "line) FROM merlanto.history_lines"),
@@ -67,20 +70,20 @@ TEST_F(PublishedTexts, FieldsFilledToTheirLastCharacterAreKeptWhole) {
     const fs::path shop = folder("llenos");
     const std::string thirty(30, 'X');
     const std::string longest(200, '\xdb');
-    writeRecords(shop / "nuevas.mto",
-                 std::vector<MovieRecord>{movie({.cast = longest,
-                                                 .director = thirty,
-                                                 .duration = thirty,
-                                                 .quantity = thirty,
-                                                 .title = longest,
-                                                 .genre = thirty,
-                                                 .status = thirty})});
-    writeRecords(shop / "juegos.mto",
-                 std::vector<GameRecord>{game({.name = std::string(100, 'J'),
-                                               .console = thirty,
-                                               .status = "Alquilado123"})});
-    writeRecords(shop / "socios.mto", std::vector<MemberRecord>{member(
-                                          {.name = thirty, .address = std::string(100, 'd')})});
+    writeRecords(shop / "nuevas.mto", std::vector<MovieRecord>{movie({.cast = longest,
+                                                                      .director = thirty,
+                                                                      .duration = thirty,
+                                                                      .quantity = thirty,
+                                                                      .title = longest,
+                                                                      .genre = thirty,
+                                                                      .status = thirty})});
+    writeRecords(
+        shop / "juegos.mto",
+        std::vector<GameRecord>{
+            game({.name = std::string(100, 'J'), .console = thirty, .status = "Alquilado123"})});
+    writeRecords(
+        shop / "socios.mto",
+        std::vector<MemberRecord>{member({.name = thirty, .address = std::string(100, 'd')})});
     ASSERT_EQ(publish(shop, {"--shop", "Llenos"}).status, 0);
     EXPECT_EQ(differences("Llenos", shop), "");
     EXPECT_EQ(sql().value("SELECT char_length(title) || ' ' || director FROM merlanto.movies"),
@@ -120,7 +123,8 @@ TEST_F(PublishedTexts, RecordFilesEndingInATornWriteArePublishedWithoutTheTornBy
     EXPECT_THAT(published.err, HasSubstr("merlanto: nuevas.mto ends in 100 bytes of a write cut "
                                          "short, which are not published (merlanto check --repair "
                                          "removes them)\n"));
-    EXPECT_THAT(published.err, HasSubstr("merlanto: juegos.mto ends in 1 byte of a write cut short"));
+    EXPECT_THAT(published.err,
+                HasSubstr("merlanto: juegos.mto ends in 1 byte of a write cut short"));
     EXPECT_EQ(differences("Rota", shop), "");
     EXPECT_EQ(sql().value("SELECT count(*) FROM merlanto.movies"), "5");
 

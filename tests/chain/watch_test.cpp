@@ -47,8 +47,8 @@ TEST_F(PublishWatch, ItFollowsTheFolderAndEndsOnASignal) {
         sql().query("DROP SCHEMA IF EXISTS merlanto CASCADE");
         const fs::path shop = folder(signal == SIGTERM ? "term" : "int");
         writeShop(shop, 80, 3, 5, 10);
-        BackgroundRun watcher(shop, {"publish", "--watch", "--shop", "Centro", "--database",
-                                     address()});
+        BackgroundRun watcher(shop,
+                              {"publish", "--watch", "--shop", "Centro", "--database", address()});
         ASSERT_TRUE(catchesUp(shop, sql())) << watcher.errors();
 
         rewriteRecord(shop / "nuevas.mto", 40,
@@ -61,8 +61,8 @@ TEST_F(PublishWatch, ItFollowsTheFolderAndEndsOnASignal) {
         // The rental's record and its line, in one publication or in two.
         EXPECT_THAT(watcher.errors(), HasSubstr("published the shop Centro: 1 movie"));
         EXPECT_THAT(watcher.errors(), HasSubstr("history line 11\n"));
-        EXPECT_THAT(watcher.errors(), HasSubstr(signal == SIGTERM ? "stopped on SIGTERM"
-                                                                  : "stopped on SIGINT"));
+        EXPECT_THAT(watcher.errors(),
+                    HasSubstr(signal == SIGTERM ? "stopped on SIGTERM" : "stopped on SIGINT"));
     }
 }
 
@@ -71,8 +71,8 @@ TEST_F(PublishWatch, ADatabaseThatGoesAwayIsWaitedForAndToldOnce) {
     const std::string database = own.createDatabase();
     const fs::path shop = folder("centro");
     writeShop(shop, 30, 2, 4, 5);
-    BackgroundRun watcher(shop, {"publish", "--watch", "--shop", "Centro", "--database",
-                                 own.address(database)});
+    BackgroundRun watcher(
+        shop, {"publish", "--watch", "--shop", "Centro", "--database", own.address(database)});
     {
         SqlSession before(own.address(database));
         ASSERT_TRUE(catchesUp(shop, before)) << watcher.errors();
@@ -152,8 +152,8 @@ TEST_F(PublishWatch, TwoCountersRentingAndReturningArePublishedWhole) {
     writeRecords(shop / "socios.mto",
                  std::vector<MemberRecord>{member({.name = "Ana Lopez", .code = 15}),
                                            member({.name = "Luis Gil", .code = 16})});
-    BackgroundRun watcher(shop, {"publish", "--watch", "--shop", "Centro", "--database",
-                                 address()});
+    BackgroundRun watcher(shop,
+                          {"publish", "--watch", "--shop", "Centro", "--database", address()});
     TmuxSession first(shop);
     TmuxSession second(shop);
     ASSERT_TRUE(first.waitForMenuBar());
