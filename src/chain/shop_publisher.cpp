@@ -171,7 +171,7 @@ ShopIdentity ShopPublisher::folderIdentity() {
         throw publishedElsewhere(shop_, taken.text(0, 0), taken.text(0, 1));
     }
     const SqlRows key = database_->run("SELECT gen_random_uuid()::text");
-    const ShopIdentity fresh{shop_, std::string(key.text(0, 0))};
+    ShopIdentity fresh{shop_, std::string(key.text(0, 0))};
     writeShopIdentity(fresh);
     return fresh;
 }

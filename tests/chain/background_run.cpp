@@ -33,6 +33,7 @@ BackgroundRun::BackgroundRun(const std::filesystem::path& folder,
     std::vector<std::string> argv{MERLANTO_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
     for (std::string& word : argv)
         pointers.push_back(word.data());
     pointers.push_back(nullptr);

@@ -28,7 +28,7 @@ SqlSession& ChainTest::sql() {
 }
 
 fs::path ChainTest::folder(const std::string& name) {
-    const fs::path made = scratch_.path() / name;
+    fs::path made = scratch_.path() / name;
     fs::create_directories(made);
     return made;
 }

@@ -2,6 +2,7 @@
 // refused, a database it may not make its tables in, tables newer than the program, a database
 // that cannot hold every character. Each is one line saying what, where and what to do, status 1,
 // and the folder as it was. A password is never taken on the command line, nor ever printed.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

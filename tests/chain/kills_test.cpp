@@ -2,8 +2,10 @@
 // publication and of a later one, and the server crashed (pg_ctl stop -m immediate) in the middle
 // of both. After each cut the database holds the folder as it was published before or as it is now,
 // never something between; and the next run completes and leaves the database equal to the folder.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>

@@ -2,6 +2,7 @@
 // a first publication and a restore that gives the same bytes back, later ones that send only
 // what changed, a history cut or replaced, the shop's name held by one folder, and SQL that a
 // name or a title cannot change.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -25,6 +25,7 @@ SqlSession::~SqlSession() {
 std::vector<SqlRow> SqlSession::query(const std::string& sql,
                                       const std::vector<std::string>& values) {
     std::vector<const char*> pointers;
+    pointers.reserve(values.size());
     for (const std::string& value : values)
         pointers.push_back(value.c_str());
     PGresult* result = PQexecParams(connection_, sql.c_str(), static_cast<int>(values.size()),

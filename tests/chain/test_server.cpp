@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -79,6 +80,7 @@ CommandResult runProgramFor(const std::vector<std::string>& argv) {
     if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
     std::vector<std::string> copy = argv;
     std::vector<char*> pointers;
+    pointers.reserve(copy.size() + 1);
     for (std::string& word : copy)
         pointers.push_back(word.data());
     pointers.push_back(nullptr);
@@ -135,7 +137,7 @@ void TestServer::makeTemplate(const fs::path& folder) {
 }
 
 fs::path TestServer::startShared() {
-    const fs::path folder = scratchFolder();
+    fs::path folder = scratchFolder();
     makeTemplate(folder);
     mustRun({"cp", "-a", (folder / "template-data").string(), (folder / "data").string()});
     startCluster(folder, folder / "data");
@@ -161,9 +163,13 @@ TestServer::TestServer(const fs::path& folder) : folder_(folder) {}
 
 TestServer::~TestServer() {
     if (!owned_) return;
-    if (running()) {
-        runProgramFor(asServerUser({serverPrograms + "pg_ctl", "-D", (folder_ / "data").string(),
-                                    "-m", "immediate", "-w", "stop"}));
+    try {
+        if (running()) stopImmediately();
+    } catch (const std::exception& failure) {
+        // A server that would not stop outlives the test; the run says so.
+        std::cerr << "the test server in " << folder_ << " was not stopped: " << failure.what()
+                  << "\n";
+        return;
     }
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
@@ -193,7 +199,7 @@ bool TestServer::running() const {
 
 std::string TestServer::createDatabase(const std::string& owner) {
     static std::atomic<int> made{0};
-    const std::string name = "chain_" + std::to_string(::getpid()) + "_" + std::to_string(++made);
+    std::string name = "chain_" + std::to_string(::getpid()) + "_" + std::to_string(++made);
     mustRun({"psql", "-X", "-q", "-h", folder_.string(), "-U", "postgres", "-d", "postgres", "-c",
              "CREATE DATABASE " + name + " OWNER " + owner});
     return name;

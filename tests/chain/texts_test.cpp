@@ -2,6 +2,7 @@
 // gives them back: records of every byte value (length bytes beyond a field's room among them),
 // history lines that are no UTF-8 text or hold a NUL, a history line of 10 MB, and record files
 // that end in a write cut short, whose torn bytes are told and left out.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,7 +96,8 @@ TEST_F(PublishedTexts, FieldsFilledToTheirLastCharacterAreKeptWhole) {
 TEST_F(PublishedTexts, AHistoryLineOfTenMegabytesIsPublishedWhole) {
     const fs::path shop = folder("larga");
     writeShop(shop, 2, 0, 0, 2);
-    const std::string huge = "{\"note\":\"" + std::string(10 * 1024 * 1024, 'n') + "\"}";
+    const std::string huge =
+        "{\"note\":\"" + std::string(std::size_t{10} * 1024 * 1024, 'n') + "\"}";
     appendBytes(shop / "merlanto.log", huge + "\n{\"after\":1}\n");
     const CliRun published = publish(shop, {"--shop", "Larga"});
     ASSERT_EQ(published.status, 0) << published.err;

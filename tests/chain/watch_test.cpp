@@ -2,6 +2,7 @@
 // and publishes all it missed once it is back, telling the outage once; one watcher per shop; it
 // ends on SIGTERM or SIGINT with status 0. And two real counters renting and returning in tmux
 // while it runs: once they stop, the database holds the folder.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
