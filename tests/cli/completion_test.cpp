@@ -55,8 +55,9 @@ TEST_P(Completion, OffersWhatTheCommandLineTakesThere) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Completion,
     testing::Values(
-        CompletionCase{"subcommands", "merlanto ''",
-                       "check\nexport\nhistory\nimport\noverdue\npublish\nreport\nrestore\nserve\n"},
+        CompletionCase{
+            "subcommands", "merlanto ''",
+            "check\nexport\nhistory\nimport\noverdue\npublish\nreport\nrestore\nserve\n"},
         CompletionCase{"a_subcommand_begun", "merlanto hi", "history\n"},
         CompletionCase{"after_the_folder", "merlanto -C tienda ex", "export\n"},
         CompletionCase{"folders_after_C", "merlanto -C ti", "tienda\n"},
