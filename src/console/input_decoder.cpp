@@ -243,12 +243,27 @@ void InputDecoder::inUtf8(std::uint8_t byte, InputTime at) {
     emitCharacter(codePoint);
 }
 
-// Everything up to the end marker is pasted text, Esc and control bytes included.
+// Everything up to the end marker is pasted text, Esc and control bytes included, until the
+// paste's time is up.
 void InputDecoder::inPaste(std::uint8_t byte, InputTime at) {
-    deadline_ = at + kPasteWait;
+    if (at >= deadline_) {
+        endPasteWithoutItsEnd(at);
+        take(byte, at);
+        return;
+    }
     if (!paste_.take(byte)) return;
     events_.push_back(Paste{paste_.finish()});
     state_ = State::idle;
+}
+
+// The paste is what came; the part of an end marker it was in the middle of is read afresh, so
+// the marker's rest, when it comes, makes a sequence of its own (dropped whole), not typing.
+void InputDecoder::endPasteWithoutItsEnd(InputTime at) {
+    const std::string begunEnd(paste_.begunEndMarker());
+    events_.push_back(Paste{paste_.finish()});
+    state_ = State::idle;
+    for (const char byte : begunEnd)
+        take(static_cast<std::uint8_t>(byte), at);
 }
 
 void InputDecoder::hold(std::uint8_t byte, State state, InputTime deadline) {

@@ -5,7 +5,8 @@
 // A key or mouse sequence that has begun is held until it is whole or its time is up, and an
 // unknown or broken one is dropped whole, never typed. A held sequence is only settled after the
 // terminal was seen silent up to its deadline, so a program busy elsewhere does not tear a
-// sequence that was split in transit.
+// sequence that was split in transit. A paste is the exception: it has one second from its start
+// marker, and what is read after that is typing, whether its end marker came or not.
 #pragma once
 
 #include <chrono>
@@ -35,7 +36,8 @@ inline constexpr std::chrono::milliseconds kEscapeWait{25};
 inline constexpr std::chrono::milliseconds kSequenceWait{100};
 // The longest sequence held; a longer one is broken and dropped whole.
 inline constexpr std::size_t kLongestSequence = 32;
-// How long a begun paste waits for its next bytes before what came is taken as the whole paste.
+// How long a paste may take from its start marker: without its end marker by then, what came is
+// the whole paste, and what comes after it is typed, however closely the typing follows.
 inline constexpr std::chrono::milliseconds kPasteWait{1000};
 
 // A mouse report as the terminal sent it: the xterm button code (low bits the button, 32 for
@@ -123,6 +125,7 @@ class InputDecoder {
     void inLinuxFunction(std::uint8_t byte, InputTime at);
     void inUtf8(std::uint8_t byte, InputTime at);
     void inPaste(std::uint8_t byte, InputTime at);
+    void endPasteWithoutItsEnd(InputTime at);
     void hold(std::uint8_t byte, State state, InputTime deadline);
     // A byte inside a begun sequence, held unless the sequence is already too long to be one.
     void holdInside(std::uint8_t byte, State state, InputTime at);
