@@ -307,18 +307,22 @@ const Case kPastes[] = {
      {pasted("abcd")}},
     // A terminal that never sent the end: what came is the paste, and keys go on after it.
     {"EndThatNeverCame", {{0, "\033[200~ab"}, {1000, "c"}}, 1200, {pasted("ab"), key('c')}},
-    // However closely the typing follows, what comes from the second on is typed, Enter included.
+    // However the typing goes on, what is typed from the second on is typed, Enter included.
     {"TypingGoesOnPastTheSecond",
-     {{0, "\033[200~ab"}, {400, "c"}, {800, "d"}, {1000, "e"}, {1200, "\r"}},
+     {{0, "\033[200~ab"}, {400, "c"}, {800, "d"}, {1000, "e"}, {1120, "f"}, {1240, "\r"}},
      1300,
-     {pasted("abcd"), key('e'), byte(13)}},
-    {"TypingReadLateAfterTheSecond",
-     {{0, "\033[200~ab"}, {600, "c"}, {1500, "x\r", false}},
-     1600,
-     {pasted("abc"), key('x'), byte(13)}},
-    {"AnEndMarkerBegunBeforeTheSecondIsNoTyping",
-     {{0, "\033[200~ab\033[20"}, {1100, "1~x", false}},
-     1200,
+     {pasted("abcd"), key('e'), key('f'), byte(13)}},
+    // A paste still coming over a slow line goes on past its second, up to its first pause.
+    {"APasteStillComingGoesOnPastItsSecond",
+     {{0, "\033[200~ab"}, {600, "c"}, {990, "d"}, {1080, "e"}, {1170, "f"}, {1300, "\r"}},
+     1400,
+     {pasted("abcdef"), byte(13)}},
+    // Bytes read late by a program busy elsewhere may have come in time: they are the paste's.
+    {"ReadLateIsStillThePaste", {{0, "\033[200~ab"}, {1500, "c", false}}, 1700, {pasted("abc")}},
+    // The rest of an end marker begun before the pause is a sequence dropped whole, not typing.
+    {"AnEndMarkerCutByThePauseIsNoTyping",
+     {{0, "\033[200~ab\033[20"}, {1150, "1~x"}},
+     1300,
      {pasted("ab"), key('x')}},
     {"EndMarkerAloneIsDropped", {{0, "\033[201~x"}}, 200, {key('x')}},
     {"KeysAndReportsAroundAPaste",
