@@ -85,6 +85,10 @@ void CursesTerminal::present(const Screen& screen) {
 // whatever has changed, in one write.
 void CursesTerminal::paint() {
     if (!active_ || !haveLatest_) return;
+    if (sizeRestsAt_) {
+        if (InputClock::now() < *sizeRestsAt_) return;
+        sizeRestsAt_.reset();
+    }
     repaintDue_ = false;
     std::string bytes = std::move(bells_);
     bells_.clear();
@@ -97,6 +101,11 @@ void CursesTerminal::paint() {
         bytes += painter_.update(latest_);
     }
     if (!bytes.empty()) writeToTerminal(STDOUT_FILENO, bytes);
+}
+
+void CursesTerminal::paintWithoutWaiting() {
+    sizeRestsAt_.reset();
+    paint();
 }
 
 // The terminal's contents are not known any more: all of it is painted again, once, at the next
@@ -128,12 +137,17 @@ void CursesTerminal::waitForInput(std::chrono::milliseconds maxWait) {
         }
         if (limited && InputClock::now() >= until) return;
         if (repaintDue_) paint();
-        std::optional<InputTime> wakeAt;
-        if (limited) wakeAt = until;
-        const auto deadline = input_.deadline();
-        if (deadline && (!wakeAt || *deadline < *wakeAt)) wakeAt = deadline;
-        inputReadable = input_.sleepUntilReadable(wakeAt);
+        inputReadable =
+            input_.sleepUntilReadable(wakeTime(limited ? std::optional(until) : std::nullopt));
     }
+}
+
+std::optional<InputTime> CursesTerminal::wakeTime(std::optional<InputTime> until) const {
+    std::optional<InputTime> wakeAt = until;
+    for (const std::optional<InputTime> due : {input_.deadline(), sizeRestsAt_}) {
+        if (due && (!wakeAt || *due < *wakeAt)) wakeAt = due;
+    }
+    return wakeAt;
 }
 
 // Reads what has arrived and acts on what the terminal and the signals said meanwhile: an answer,
@@ -145,6 +159,7 @@ void CursesTerminal::lookAtInput(bool readable) {
     if (const auto size = input_.takeNewSize()) {
         modes_.noteRows(size->rows);
         forgetShown();
+        sizeRestsAt_ = InputClock::now() + kResizeRest;
     }
     if (signals::takeStopRequest()) stopForTheShell();
     if (signals::takeContinued()) afterContinuing();
