@@ -1,5 +1,6 @@
 #include "console/curses_terminal.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -138,7 +139,30 @@ void CursesTerminal::waitForInput(std::chrono::milliseconds maxWait) {
         if (limited && InputClock::now() >= until) return;
         if (repaintDue_) paint();
         inputReadable =
-            input_.sleepUntilReadable(wakeTime(limited ? std::optional(until) : std::nullopt));
+            input_.sleepUntilReadable(wakeTime(limited ? std::optional(until) : std::nullopt))
+                .input;
+    }
+}
+
+// As the wait for input, but only the descriptor, an interrupt or the time end it: what comes
+// from the terminal meanwhile is read and kept, and a resize painted, and the sleep goes on.
+bool CursesTerminal::waitForReadable(int descriptor, std::chrono::milliseconds maxWait) {
+    const bool limited = maxWait != untilInput;
+    if (!active_) {  // given back already: only the descriptor is left to wait for
+        pollfd watched{descriptor, POLLIN, 0};
+        return poll(&watched, 1, limited ? static_cast<int>(maxWait.count()) : -1) > 0;
+    }
+    const InputTime until = limited ? InputClock::now() + maxWait : InputTime::max();
+    bool inputReadable = false;
+    for (;;) {
+        lookAtInput(inputReadable);
+        if (signals::endRequest() != 0 || input_.hungUp()) return false;
+        if (limited && InputClock::now() >= until) return false;
+        if (repaintDue_) paint();
+        const InputPump::Woken woken = input_.sleepUntilReadable(
+            wakeTime(limited ? std::optional(until) : std::nullopt), descriptor);
+        if (woken.other) return true;
+        inputReadable = woken.input;
     }
 }
 

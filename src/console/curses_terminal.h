@@ -40,6 +40,7 @@ class CursesTerminal : public Terminal {
     void present(const Screen& screen) override;
     std::optional<KeyInput> pollInput(std::chrono::milliseconds maxWait) override;
     void takePendingInput() override;
+    bool waitForReadable(int descriptor, std::chrono::milliseconds maxWait) override;
     MouseReport mouse() override { return input_.mouse(); }
     int mouseButtons() override { return mouseButtons_; }
     Interrupt pendingInterrupt() override;
