@@ -1,5 +1,7 @@
 #include "app/failure_text.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -35,11 +37,29 @@ const char* causeOf(int number) {
     }
 }
 
+// The file of a stop's place, "<operation> <file>".
+std::string fileOf(const std::string& place) {
+    const std::size_t blank = place.find(' ');
+    return blank == std::string::npos ? std::string() : place.substr(blank + 1);
+}
+
+// Access denied says more when the file shows why: a folder where a file was wanted, or a file
+// that has another name as well (a hard link), which the program does not write through.
+const char* deniedCause(const std::string& file) {
+    struct stat status {};
+    if (file.empty() || ::stat(file.c_str(), &status) != 0) return tr("access denied");
+    if (S_ISDIR(status.st_mode)) return tr("is a folder");
+    if (S_ISREG(status.st_mode) && status.st_nlink > 1) {
+        return tr("it has another name as well (a hard link), so it is not written");
+    }
+    return tr("access denied");
+}
+
 // The place of a stop is "<operation> <file>", the operation one of the file steps' own words.
 std::string placeText(const std::string& place) {
     const std::size_t blank = place.find(' ');
     const std::string_view operation = std::string_view(place).substr(0, blank);
-    const std::string file = blank == std::string::npos ? std::string() : place.substr(blank + 1);
+    const std::string file = fileOf(place);
     const std::array<std::pair<std::string_view, const char*>, 11> operations = {{
         {"open", tr("open {1}")},
         {"create", tr("create {1}")},
@@ -62,8 +82,11 @@ std::string placeText(const std::string& place) {
 }  // namespace
 
 std::string failureText(const RuntimeError& error) {
+    const char* cause = error.number == error_number::accessDenied
+                            ? deniedCause(fileOf(error.place))
+                            : causeOf(error.number);
     return filled(tr("cannot {1}: {2} (error {3})"),
-                  {placeText(error.place), causeOf(error.number), std::to_string(error.number)});
+                  {placeText(error.place), cause, std::to_string(error.number)});
 }
 
 }  // namespace merlanto

@@ -9,6 +9,8 @@
 
 #include "app/failure_text.h"
 #include "app/subcommand.h"
+#include "base/translation.h"
+#include "reading/history_events.h"
 #include "store/code_runs.h"
 #include "store/cp437_text.h"
 #include "store/csv_reader.h"
@@ -165,6 +167,38 @@ std::string recordsText(std::int64_t first, std::int64_t count) {
     return "records " + std::to_string(first) + " to " + std::to_string(first + count - 1);
 }
 
+// Whether the history has the import line of records first .. first + count - 1 of the file.
+bool historyNamesImport(std::string_view fileName, std::int64_t first, std::int64_t count) {
+    bool named = false;
+    readHistoryEvents(
+        [&](const HistoryEvent& event) {
+            named = named || (event.action == HistoryAction::import && event.file == fileName &&
+                              event.record == first && event.records == count);
+        },
+        [](std::int64_t, const std::string&) {});
+    return named;
+}
+
+// What a file's rows give when they are already the records at the file's end: the same import
+// run again after its history line could not be written (it writes that line now, and appends
+// nothing), or run again by mistake (refused).
+int alreadyAppended(CommandOutput& out, HistoryLog& history, std::string_view fileName,
+                    std::int64_t first, std::int64_t count, const std::string& source,
+                    const std::vector<CodeRun>& codes) {
+    const std::string records = recordsText(first, count);
+    if (historyNamesImport(fileName, first, count)) {
+        out.problem(filled(tr("merlanto: {1}: its last records ({2}) are the rows of {3} "
+                              "already, imported before; nothing was appended"),
+                           {fileName, records, source}));
+        return 1;
+    }
+    logImport(history, fileName, first, count, source, codes);
+    out.line(filled(tr("{1}: {2} were appended from {3} before, without their history line; "
+                       "nothing was appended, and the history line is written now"),
+                    {fileName, records, source}));
+    return 0;
+}
+
 template <class Record>
 int importKind(const std::string& csvFile, CommandOutput& out) {
     InputFile input = InputFile::openToReadAgain(csvFile);
@@ -172,7 +206,11 @@ int importKind(const std::string& csvFile, CommandOutput& out) {
     ImportReport report(shownName, out);
     const Record newRecord = newEntry<Record>();
 
-    // First every row is checked; nothing is written while one problem remains.
+    // First every row is checked; nothing is written while one problem remains. What the rows
+    // give is kept in short: their count, codes and digest.
+    std::int64_t rows = 0;
+    CodeRuns checkedCodes;
+    RecordsDigest digest;
     {
         CsvReader reader = readerOf(input);
         if (const std::optional<Header> header = readHeader<Record>(reader, report)) {
@@ -180,21 +218,33 @@ int importKind(const std::string& csvFile, CommandOutput& out) {
             Record record{};
             CsvRow row;
             while (reader.next(row)) {
-                rowToRecord(row, *header, guarded, newRecord, report, record);
+                if (!rowToRecord(row, *header, guarded, newRecord, report, record)) continue;
+                ++rows;
+                checkedCodes.add(record.code);
+                digest.add(record.encode());
             }
         }
     }
     if (!report.sound()) return 1;
 
-    // The history is to follow the batch; a history this user may not write stops it here.
-    checkHistoryOpens();
+    // The record file first (a file this user may not write stops the import with nothing
+    // made), then the history, opened now (made now when missing, unless there is nothing to
+    // append) and written through this same descriptor after the batch: a history this user may
+    // not write stops the import here, with no record written.
+    const std::string_view fileName = RecordKind<Record>::fileName;
+    openOrCreate(fileName, Record::size);
+    HistoryLog history(rows > 0 ? HistoryLog::WhenMissing::madeNow
+                                : HistoryLog::WhenMissing::madeWithFirstLine);
+    if (const std::optional<std::int64_t> first =
+            recordsAtEnd(fileName, Record::size, rows, digest.value())) {
+        return alreadyAppended(out, history, fileName, *first, rows, shownName,
+                               checkedCodes.runs());
+    }
     input.rewind();
     CsvReader reader = readerOf(input);
     const std::optional<Header> header = readHeader<Record>(reader, report);
     if (!header) return 1;
     const bool guarded = reader.separator() == spreadsheetCsv.separator;
-    const std::string_view fileName = RecordKind<Record>::fileName;
-    openOrCreate(fileName, Record::size);
     CodeRuns codes;
     CsvRow row;
     const AppendedBatch batch = appendBatch<Record>(fileName, [&](Record& record) {
@@ -213,12 +263,12 @@ int importKind(const std::string& csvFile, CommandOutput& out) {
     out.line(appended);
     if (batch.records == 0) return 0;
     try {
-        logImport(fileName, batch.firstRecord, batch.records, shownName, codes.runs());
+        logImport(history, fileName, batch.firstRecord, batch.records, shownName, codes.runs());
     } catch (const RuntimeError& error) {
-        out.problem("merlanto: " + std::string(fileName) + ": " +
-                    recordsText(batch.firstRecord, batch.records) +
-                    (batch.records == 1 ? " was" : " were") +
-                    " appended, and only their history line is missing: " + failureText(error));
+        out.problem(
+            filled(tr("merlanto: {1}: {2} appended, and only their history line is "
+                      "missing: {3}; run the same import again to write it"),
+                   {fileName, recordsText(batch.firstRecord, batch.records), failureText(error)}));
         return 1;
     }
     return 0;

@@ -78,7 +78,7 @@ void printCsvRow(CommandOutput& out, const std::vector<std::string>& fields) {
     std::string row = csvRow(fields);
     while (!row.empty() && (row.back() == '\n' || row.back() == '\r'))
         row.pop_back();
-    out.safeText(printableUtf8(row) + "\r\n");
+    out.safeText(printableUtf8(row, FormatCharacters::kept) + "\r\n");
 }
 
 void printCsv(CommandOutput& out, const std::vector<OutRental>& rentals) {

@@ -10,12 +10,14 @@
 #include "app/user_language.h"
 #include "base/program_end.h"
 #include "console/curses_terminal.h"
+#include "console/signals.h"
 #include "shell/program.h"
 
 namespace merlanto {
 
 int merlantoMain(int argc, char** argv) {
     useUserLanguage();
+    signals::ignoreFileSizeLimit();
     if (const std::optional<int> status = runCommandLine(argc, argv)) return *status;
 
     std::optional<CursesTerminal> terminal;

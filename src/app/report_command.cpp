@@ -9,6 +9,7 @@
 #include "app/text_columns.h"
 #include "reading/shop_report.h"
 #include "store/history_log.h"
+#include "store/shop_files.h"
 #include "store/text_files.h"
 
 namespace merlanto {
@@ -66,6 +67,12 @@ int runReport(const ReportRequest& request, CommandOutput& out) {
         out.problem(std::string(HISTORY_FILE) + ":" + std::to_string(line) + ": " + why);
         ++problems;
     });
+    // The page asked for on standard output ("-", /dev/stdout, or the file it is redirected to)
+    // is all that goes there.
+    if (request.htmlFile && (*request.htmlFile == "-" || namesStandardOutput(*request.htmlFile))) {
+        out.safeText(reportPage(report, period));
+        return problems == 0 ? 0 : 1;
+    }
 
     out.line("Shop report, " + periodText(report, period));
     out.line("");

@@ -17,6 +17,7 @@
 #include "app/failure_text.h"
 #include "app/subcommand.h"
 #include "base/program_end.h"
+#include "reading/catalogue_shop.h"
 #include "web/catalogue_server.h"
 
 namespace merlanto {
@@ -25,7 +26,35 @@ namespace {
 
 struct ServeRequest {
     std::string listen = "127.0.0.1:8080";
+    PageSettings pages;
 };
+
+// The longest shop name and price unit taken, in characters.
+constexpr std::size_t longestShopName = 60;
+constexpr std::size_t longestCurrency = 10;
+
+// Why a text for the pages cannot be taken (empty when it can): it must be UTF-8 of printable
+// characters, within its bound.
+std::string pageTextProblem(const std::string& option, const std::string& text,
+                            std::size_t longest) {
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        bool whole = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4 && at + length <= text.size());
+        for (std::size_t i = 1; whole && i < length; ++i)
+            whole = (static_cast<unsigned char>(text[at + i]) & 0xC0) == 0x80;
+        if (!whole || lead < 0x20 || lead == 0x7F) {
+            return option + " takes printable UTF-8 text";
+        }
+        at += length;
+        ++characters;
+    }
+    if (characters > longest) {
+        return option + " takes at most " + std::to_string(longest) + " characters";
+    }
+    return {};
+}
 
 struct HostAndPort {
     std::string host;
@@ -71,6 +100,7 @@ int runServe(const ServeRequest& request, CommandOutput& out) {
     ServeSettings settings;
     settings.host = where.host;
     settings.port = where.port;
+    settings.pages = request.pages;
 
     // Blocked here, before the server's threads exist, so none of them is interrupted by these
     // signals: the waiting thread below takes them.
@@ -80,9 +110,11 @@ int runServe(const ServeRequest& request, CommandOutput& out) {
     sigaddset(&endSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
+    // A file that cannot be read is the I/O-error stop, before anything listens.
+    ShopCatalogue catalogue;
     std::optional<CatalogueServer> server;
     try {
-        server.emplace(settings, logLine, [](int number, const std::string& place) {
+        server.emplace(settings, catalogue, logLine, [](int number, const std::string& place) {
             return failureText(RuntimeError{number, place});
         });
     } catch (const ServeError& error) {
@@ -116,8 +148,26 @@ SubcommandRun defineServe(CommandOptions& options) {
     const OptionValue listen =
         options.value("--listen", "HOST:PORT",
                       "the address to listen on (default: 127.0.0.1:8080, this machine only)");
+    const OptionValue name =
+        options.value("--name", "NAME", "the shop's name on the pages (default: Videoclub)");
+    const OptionValue currency =
+        options.value("--currency", "UNIT", "written after each price (default: €)");
     return [=](CommandOutput& out) {
         ServeRequest request;
+        if (const std::optional<std::string> given = name.get()) {
+            if (const std::string problem = pageTextProblem("--name", *given, longestShopName);
+                !problem.empty()) {
+                throw UsageError{problem};
+            }
+            request.pages.shopName = *given;
+        }
+        if (const std::optional<std::string> given = currency.get()) {
+            if (const std::string problem = pageTextProblem("--currency", *given, longestCurrency);
+                !problem.empty()) {
+                throw UsageError{problem};
+            }
+            request.pages.currency = *given;
+        }
         if (const std::optional<std::string> address = listen.get()) {
             if (const std::string problem = listenProblem(*address); !problem.empty()) {
                 throw UsageError{problem};
@@ -135,7 +185,8 @@ constexpr Subcommand serveSubcommand{
     "serve", "serve the catalogue to the customers' browsers, read-only, until stopped",
     "  merlanto serve --listen 0.0.0.0:8080   the catalogue for the customers' phones",
     "  merlanto serve                       on this machine only, port 8080\n"
-    "  merlanto serve --listen 0.0.0.0:8080 open to the shop's network",
+    "  merlanto serve --listen 0.0.0.0:8080 open to the shop's network\n"
+    "  merlanto serve --name \"Videoclub Centro\" --currency pts",
     defineServe};
 
 }  // namespace merlanto

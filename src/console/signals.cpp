@@ -173,6 +173,10 @@ void install() {
     handle(SIGCONT, onContinueSignal, SA_RESTART, nothing);
     for (const int crash : kCrashes)
         handle(crash, onCrashSignal, SA_RESETHAND | SA_ONSTACK, nothing);
+    ignoreFileSizeLimit();
+}
+
+void ignoreFileSizeLimit() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);

@@ -24,6 +24,10 @@ namespace merlanto::signals {
 // Installs the handlers, once for the process.
 void install();
 
+// For the command line, which installs none of the handlers: a write beyond the file-size limit
+// fails as a write (EFBIG, reported as a failed write) instead of killing the program.
+void ignoreFileSizeLimit();
+
 // What asked the program to end first: nothing (0), the break key (breakKey), or a signal.
 inline constexpr int breakKey = -1;
 int endRequest();

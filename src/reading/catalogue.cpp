@@ -4,7 +4,6 @@
 #include <bit>
 #include <numeric>
 #include <string_view>
-#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -15,22 +14,21 @@ namespace merlanto {
 
 namespace {
 
-constexpr std::size_t mostGenresOffered = 100;
+constexpr std::size_t mostChoicesOffered = 100;
 
 using ItemsOf = std::unordered_map<std::string, std::vector<std::uint32_t>>;
 
-std::string searchTextOf(const CatalogueMovie& movie) {
-    return movie.title + ' ' + movie.director + ' ' + movie.cast;
-}
-std::string searchTextOf(const CatalogueGame& game) {
-    return game.name + ' ' + game.console;
-}
+// The filters' keys share one index, each kind under a prefix of its own.
+constexpr std::string_view genreKey = "g:";
+constexpr std::string_view yearKey = "y:";
+constexpr std::string_view consoleKey = "c:";
+constexpr std::string_view shopKey = "s:";
+constexpr std::string_view inAtShopKey = "a:";
 
-const std::string& titleOf(const CatalogueMovie& movie) {
-    return movie.title;
-}
-const std::string& titleOf(const CatalogueGame& game) {
-    return game.name;
+std::string keyed(std::string_view kind, std::string_view folded) {
+    std::string key(kind);
+    key += folded;
+    return key;
 }
 
 // Items are added in order, so an item that holds a key twice is seen at the list's end.
@@ -39,52 +37,81 @@ void addHolder(ItemsOf& itemsOf, std::string key, std::uint32_t item) {
     if (holders.empty() || holders.back() != item) holders.push_back(item);
 }
 
-// The genres most items have, each in the form its first item gives it, in folded order.
-std::vector<std::string> offeredGenres(const std::vector<CatalogueMovie>& movies,
-                                       const ItemsOf& itemsOfGenre) {
-    std::vector<std::pair<std::string, std::size_t>> genres;
-    for (const auto& [key, holders] : itemsOfGenre) {
-        if (!key.empty()) genres.emplace_back(key, holders.size());
+// The values most items hold under a kind of key, each as the first of its items writes it, in
+// folded order.
+std::vector<std::string> offered(const ItemsOf& itemsOf, std::string_view kind,
+                                 const std::vector<std::string>& shownOf, std::size_t most) {
+    std::vector<std::pair<std::string, std::size_t>> found;
+    for (const auto& [key, holders] : itemsOf) {
+        if (key.starts_with(kind) && key.size() > kind.size()) {
+            found.emplace_back(key, holders.size());
+        }
     }
-    std::sort(genres.begin(), genres.end(), [](const auto& a, const auto& b) {
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         if (a.second != b.second) return a.second > b.second;
         return a.first < b.first;
     });
-    if (genres.size() > mostGenresOffered) genres.resize(mostGenresOffered);
-    std::sort(genres.begin(), genres.end());
+    if (found.size() > most) found.resize(most);
+    std::sort(found.begin(), found.end());
     std::vector<std::string> shown;
-    shown.reserve(genres.size());
-    for (const auto& [key, count] : genres)
-        shown.push_back(movies[itemsOfGenre.at(key).front()].genre);
+    shown.reserve(found.size());
+    for (const auto& [key, count] : found)
+        shown.push_back(shownOf[itemsOf.at(key).front()]);
     return shown;
+}
+
+std::int32_t yearOf(const CatalogueItem& item) {
+    if (item.kind != ItemKind::movie) return 0;
+    const std::string& text = item.value(MovieField::year);
+    std::int32_t year = 0;
+    bool negative = false;
+    for (const char c : text) {
+        if (c == '-') {
+            negative = true;
+        } else if (c >= '0' && c <= '9') {
+            year = year * 10 + (c - '0');
+        }
+    }
+    return negative ? -year : year;
 }
 
 }  // namespace
 
-template <class Item>
-struct Shelf<Item>::Body {
-    std::vector<Item> items;                // in the shelf's order
-    std::vector<std::uint32_t> recordOf;    // each item's record number
-    std::vector<std::uint64_t> recordKeys;  // in the file's order
-    ItemIndex words;                        // the folded words of the texts searched
-    ItemIndex genres;                       // the folded genre (movies)
-    ItemIndex years;                        // the year in decimal (movies)
-    std::vector<std::string> offeredGenres;
+struct CatalogueShelf::Body {
+    ItemKind kind = ItemKind::movie;
+    std::vector<CatalogueItem> items;       // in the shelf's order
+    std::vector<std::uint32_t> recordOf;    // each item's place in the recorded order
+    std::vector<std::uint64_t> recordKeys;  // in the recorded order
+    std::vector<std::int32_t> years;        // each item's year (movies)
+    ItemIndex words;                        // the folded words of the searched fields
+    ItemIndex filters;                      // genre, year, console and shops, as keyed()
+    std::vector<std::string> genres;
+    std::vector<std::string> consoles;
+    std::vector<std::string> shops;
 };
 
-template <class Item>
-Shelf<Item>::Shelf(std::shared_ptr<const Body> body, std::vector<std::uint64_t> available)
+CatalogueShelf::CatalogueShelf(std::shared_ptr<const Body> body,
+                               std::vector<std::uint64_t> available)
     : body_(std::move(body)), available_(std::move(available)) {}
 
-template <class Item>
-Shelf<Item>::Shelf(std::vector<OnShelf<Item>> items, std::vector<std::uint64_t> recordKeys) {
+CatalogueShelf::CatalogueShelf(ItemKind kind, std::vector<CatalogueItem> items)
+    : CatalogueShelf(kind, std::move(items), {}) {}
+
+CatalogueShelf::CatalogueShelf(ItemKind kind, std::vector<CatalogueItem> items,
+                               std::vector<std::uint64_t> recordKeys) {
     auto body = std::make_shared<Body>();
-    body->recordKeys.swap(recordKeys);
-    // The catalogue's order: by folded title, equal titles as the file has them.
+    body->kind = kind;
+    body->recordKeys = std::move(recordKeys);
+    const std::size_t fieldCount = fieldsOf(kind).size();
+    for (CatalogueItem& item : items) {
+        item.kind = kind;
+        item.values.resize(fieldCount);
+    }
+    // The catalogue's order: by folded title, equal titles as they were recorded.
     std::vector<std::string> sortKeys;
     sortKeys.reserve(items.size());
-    for (const OnShelf<Item>& entry : items)
-        sortKeys.push_back(foldedText(titleOf(entry.item)));
+    for (const CatalogueItem& item : items)
+        sortKeys.push_back(foldedText(item.values.front()));
     body->recordOf.resize(items.size());
     std::iota(body->recordOf.begin(), body->recordOf.end(), 0);
     std::stable_sort(body->recordOf.begin(), body->recordOf.end(),
@@ -93,107 +120,137 @@ Shelf<Item>::Shelf(std::vector<OnShelf<Item>> items, std::vector<std::uint64_t> 
     available_ = noItems(items.size());
     for (const std::uint32_t record : body->recordOf) {
         if (items[record].available) setItem(available_, body->items.size());
-        body->items.push_back(std::move(items[record].item));
+        body->items.push_back(std::move(items[record]));
     }
 
     const std::size_t count = body->items.size();
+    const std::span<const CatalogueField> fields = fieldsOf(kind);
     ItemsOf itemsOfWord;
-    ItemsOf itemsOfGenre;
-    ItemsOf itemsOfYear;
+    ItemsOf itemsOfFilter;
+    std::vector<std::string> genreOf(count);
+    std::vector<std::string> consoleOf(count);
+    std::vector<std::string> shopOf(count);
+    std::unordered_map<std::string, std::string> shopShown;
+    body->years.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        const Item& item = body->items[i];
-        for (std::string& word : searchWords(searchTextOf(item)))
-            addHolder(itemsOfWord, std::move(word), i);
-        if constexpr (std::is_same_v<Item, CatalogueMovie>) {
-            addHolder(itemsOfGenre, foldedText(item.genre), i);
-            addHolder(itemsOfYear, std::to_string(item.year), i);
+        const CatalogueItem& item = body->items[i];
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            if (!fields[f].searched) continue;
+            for (std::string& word : searchWords(item.values[f]))
+                addHolder(itemsOfWord, std::move(word), i);
+        }
+        body->years[i] = yearOf(item);
+        if (kind == ItemKind::movie) {
+            genreOf[i] = item.value(MovieField::genre);
+            addHolder(itemsOfFilter, keyed(genreKey, foldedText(genreOf[i])), i);
+            addHolder(itemsOfFilter, keyed(yearKey, std::to_string(body->years[i])), i);
+        } else {
+            consoleOf[i] = item.value(GameField::console);
+            addHolder(itemsOfFilter, keyed(consoleKey, foldedText(consoleOf[i])), i);
+        }
+        for (const ShopCopy& copy : item.shops) {
+            const std::string shop = foldedText(copy.shop);
+            shopShown.emplace(shop, copy.shop);
+            addHolder(itemsOfFilter, keyed(shopKey, shop), i);
+            if (copy.available) addHolder(itemsOfFilter, keyed(inAtShopKey, shop), i);
         }
     }
     body->words = ItemIndex(itemsOfWord, count);
-    body->genres = ItemIndex(itemsOfGenre, count);
-    body->years = ItemIndex(itemsOfYear, count);
-    if constexpr (std::is_same_v<Item, CatalogueMovie>) {
-        body->offeredGenres = offeredGenres(body->items, itemsOfGenre);
+    body->filters = ItemIndex(itemsOfFilter, count);
+    if (kind == ItemKind::movie) {
+        body->genres = offered(itemsOfFilter, genreKey, genreOf, mostChoicesOffered);
+    } else {
+        body->consoles = offered(itemsOfFilter, consoleKey, consoleOf, mostChoicesOffered);
     }
+    for (auto& [folded, shown] : shopShown)
+        body->shops.push_back(shown);
+    std::sort(
+        body->shops.begin(), body->shops.end(),
+        [](const std::string& a, const std::string& b) { return foldedText(a) < foldedText(b); });
     body_ = std::move(body);
 }
 
-template <class Item>
-const std::vector<std::string>& Shelf<Item>::genres() const {
-    return body_->offeredGenres;
+ItemKind CatalogueShelf::kind() const {
+    return body_->kind;
 }
 
-template <class Item>
-std::size_t Shelf<Item>::size() const {
+std::size_t CatalogueShelf::size() const {
     return body_->items.size();
 }
 
-template <class Item>
-bool Shelf<Item>::showsRecords(const std::vector<std::uint64_t>& recordKeys) const {
+const std::vector<std::string>& CatalogueShelf::choices(CatalogueChoice which) const {
+    switch (which) {
+        case CatalogueChoice::genres:
+            return body_->genres;
+        case CatalogueChoice::consoles:
+            return body_->consoles;
+        case CatalogueChoice::shops:
+            break;
+    }
+    return body_->shops;
+}
+
+bool CatalogueShelf::showsRecords(const std::vector<std::uint64_t>& recordKeys) const {
     return !body_->recordKeys.empty() && recordKeys == body_->recordKeys;
 }
 
-template <class Item>
-Shelf<Item> Shelf<Item>::withAvailability(const std::vector<bool>& availableByRecord) const {
+CatalogueShelf CatalogueShelf::withAvailability(const std::vector<bool>& availableByRecord) const {
     ItemBits available = noItems(body_->items.size());
     for (std::size_t i = 0; i < body_->items.size(); ++i) {
         const std::uint32_t record = body_->recordOf[i];
         if (record < availableByRecord.size() && availableByRecord[record]) setItem(available, i);
     }
-    return Shelf(body_, std::move(available));
+    return CatalogueShelf(body_, std::move(available));
 }
 
-template <class Item>
-CataloguePage<Item> Shelf<Item>::find(const CatalogueQuery& query) const {
+CataloguePage CatalogueShelf::find(const CatalogueQuery& query) const {
     const Body& body = *body_;
     ItemBits candidates = allItems(body.items.size());
-    bool everything = true;
-    auto narrow = [&](const ItemBits& to) {
-        keepCommon(candidates, to);
-        everything = false;
-    };
+    auto narrow = [&](const ItemBits& to) { keepCommon(candidates, to); };
     for (const std::string& wanted : searchWords(query.words))
         narrow(body.words.itemsWith(wanted, true));
-    if (query.availableOnly) narrow(available_);
-    if constexpr (std::is_same_v<Item, CatalogueMovie>) {
+    if (body.kind == ItemKind::movie) {
         if (const std::string genre = foldedText(query.genre); !genre.empty()) {
-            narrow(body.genres.itemsWith(genre, false));
+            narrow(body.filters.itemsWith(keyed(genreKey, genre), false));
         }
-        if (query.year) narrow(body.years.itemsWith(std::to_string(*query.year), false));
+        if (query.year) {
+            narrow(body.filters.itemsWith(keyed(yearKey, std::to_string(*query.year)), false));
+        }
+    } else if (const std::string console = foldedText(query.console); !console.empty()) {
+        narrow(body.filters.itemsWith(keyed(consoleKey, console), false));
+    }
+    const std::string shop = foldedText(query.shop);
+    const ItemBits inAtShop =
+        shop.empty() ? available_ : body.filters.itemsWith(keyed(inAtShopKey, shop), false);
+    if (!shop.empty()) narrow(body.filters.itemsWith(keyed(shopKey, shop), false));
+    if (query.availableOnly) narrow(inAtShop);
+
+    std::vector<std::uint32_t> order;
+    for (std::size_t b = 0; b < candidates.size(); ++b) {
+        for (std::uint64_t bits = candidates[b]; bits != 0; bits &= bits - 1)
+            order.push_back(static_cast<std::uint32_t>(b * 64 + std::countr_zero(bits)));
+    }
+    if (query.order == CatalogueOrder::newest) {
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return body.years[a] > body.years[b];
+        });
+    } else if (query.order == CatalogueOrder::availableFirst) {
+        std::stable_partition(order.begin(), order.end(),
+                              [&](std::uint32_t i) { return holdsItem(inAtShop, i); });
     }
 
-    CataloguePage<Item> page;
-    if (everything) {
-        page.total = static_cast<std::int64_t>(body.items.size());
-    } else {
-        for (const std::uint64_t bits : candidates)
-            page.total += std::popcount(bits);
-    }
+    CataloguePage page;
+    page.total = static_cast<std::int64_t>(order.size());
     page.pages =
         std::max<std::int64_t>(1, (page.total + CATALOGUE_PAGE_SIZE - 1) / CATALOGUE_PAGE_SIZE);
-    // Past any page a shelf can fill, and far from where the arithmetic below would overflow.
-    page.page = std::clamp<std::int64_t>(query.page, 1, std::int64_t{1} << 40);
-    std::int64_t skip = (page.page - 1) * CATALOGUE_PAGE_SIZE;
-    for (std::size_t b = 0; b < candidates.size() && page.items.size() < CATALOGUE_PAGE_SIZE; ++b) {
-        std::uint64_t bits = candidates[b];
-        const int held = std::popcount(bits);
-        if (skip >= held) {
-            skip -= held;
-            continue;
-        }
-        for (; bits != 0 && page.items.size() < CATALOGUE_PAGE_SIZE; bits &= bits - 1) {
-            if (skip > 0) {
-                --skip;
-                continue;
-            }
-            const std::size_t i = b * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-            page.items.push_back({&body.items[i], holdsItem(available_, i)});
-        }
+    page.page = std::clamp<std::int64_t>(query.page, 1, page.pages);
+    const auto first = static_cast<std::size_t>((page.page - 1) * CATALOGUE_PAGE_SIZE);
+    for (std::size_t at = first; at < order.size() && page.items.size() < CATALOGUE_PAGE_SIZE;
+         ++at) {
+        CatalogueItem& item = page.items.emplace_back(body.items[order[at]]);
+        item.available = holdsItem(inAtShop, order[at]);
     }
     return page;
 }
-
-template class Shelf<CatalogueMovie>;
-template class Shelf<CatalogueGame>;
 
 }  // namespace merlanto

@@ -4,15 +4,14 @@
 #include <charconv>
 #include <limits>
 
-#include <nlohmann/json.hpp>
-
+#include "base/translation.h"
+#include "reading/history_line_scan.h"
+#include "store/file_steps.h"
 #include "store/history_reading.h"
 
 namespace merlanto {
 
 namespace {
-
-using Json = nlohmann::json;
 
 // Whether entries of the action count for the figures: new records, rentals, returns, imports.
 bool counts(HistoryAction action) {
@@ -48,115 +47,97 @@ int digitsAt(std::string_view text, std::size_t from, std::size_t count) {
     return value;
 }
 
-// "2026-03-02T10:15:00+01:00": the date part, when it is a real date.
-std::string dayOf(std::string_view time) {
-    if (!historyMoment(time)) return {};
-    return std::string(time.substr(0, 10));
-}
+// The most records one import line may name: more than any shop's file holds, and few enough that
+// a sum over every line of a history stays far within 64 bits.
+constexpr std::int64_t largestImport = std::numeric_limits<std::int32_t>::max();
 
-// The fields that count, taken while the line is parsed, without building it as a whole: the
-// entry's own time, action, file and record numbers, and from the record as it was after the
-// change its code, price, renter and title or name. Anything else is parsed and left.
-class EventFields : public nlohmann::json_sax<Json> {
-  public:
-    bool key(string_t& name) override {
-        if (depth_ == 1) topKey_ = name;
-        if (depth_ == 2 && inAfter_) afterKey_ = name;
-        return true;
-    }
-    bool start_object(std::size_t) override {
-        if (depth_ == 0 && seenObject_) return false;  // a second value on the line
-        if (depth_ == 0) seenObject_ = true;
-        inAfter_ = depth_ == 1 && topKey_ == "after";
-        ++depth_;
-        return true;
-    }
-    bool end_object() override {
-        --depth_;
-        if (depth_ == 1) inAfter_ = false;
-        return true;
-    }
-    bool start_array(std::size_t) override {
-        if (depth_ == 0) return false;  // no history entry
-        ++depth_;
-        return true;
-    }
-    bool end_array() override {
-        --depth_;
-        return true;
-    }
-    bool string(string_t& value) override {
-        if (depth_ == 1) {
-            if (topKey_ == "time") {
-                event.time = std::move(value);
-            } else if (topKey_ == "action") {
-                action = std::move(value);
-            } else if (topKey_ == "file") {
-                event.file = std::move(value);
-            }
-        } else if (depth_ == 2 && inAfter_ && (afterKey_ == "title" || afterKey_ == "name")) {
-            event.title = std::move(value);
-        }
-        return true;
-    }
-    bool number_integer(number_integer_t value) override {
-        number(value);
-        return true;
-    }
-    bool number_unsigned(number_unsigned_t value) override {
-        if (value <= static_cast<number_unsigned_t>(std::numeric_limits<std::int64_t>::max())) {
-            number(static_cast<std::int64_t>(value));
-        }
-        return true;
-    }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool boolean(bool) override { return true; }
-    bool null() override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        return false;
-    }
-
-    HistoryEvent event;
-    std::string action;
-    bool seenObject_ = false;
-
-  private:
-    void number(std::int64_t value) {
-        if (depth_ == 1) {
-            if (topKey_ == "record") event.record = value;
-            if (topKey_ == "records") event.records = value;
-        } else if (depth_ == 2 && inAfter_) {
-            if (afterKey_ == "code") event.code = value;
-            if (afterKey_ == "price") event.price = value;
-            if (afterKey_ == "renterCode") event.renterCode = value;
-        }
-    }
-
-    int depth_ = 0;
-    bool inAfter_ = false;
-    std::string topKey_;
-    std::string afterKey_;
+// The range a number of the record can hold in that file (a movie's and a member's numbers are
+// 32 bits, a game's 16), or none for a file the figures do not know.
+struct FieldRange {
+    std::int64_t least = 0;
+    std::int64_t most = 0;
 };
 
-void takeLine(std::string_view line, std::int64_t number,
-              const std::function<void(const HistoryEvent&)>& event,
-              const std::function<void(std::int64_t, const std::string&)>& problem) {
-    if (plainlyNotCounted(line)) return;
-    EventFields fields;
-    if (!Json::sax_parse(line, &fields) || !fields.seenObject_) {
-        problem(number, "not a history entry (a JSON object)");
-        return;
+std::optional<FieldRange> rangeOfRecordNumbers(std::string_view file) {
+    if (file == MOVIES_FILE || file == MEMBERS_FILE) {
+        return FieldRange{std::numeric_limits<std::int32_t>::min(),
+                          std::numeric_limits<std::int32_t>::max()};
     }
-    const std::optional<HistoryAction> action = historyActionNamed(fields.action);
-    if (!action || !counts(*action)) return;
-    HistoryEvent& read = fields.event;
-    read.line = number;
-    read.action = *action;
-    read.moment = historyMoment(read.time);
-    read.day = dayOf(read.time);
-    event(read);
+    if (file == GAMES_FILE) {
+        return FieldRange{std::numeric_limits<std::int16_t>::min(),
+                          std::numeric_limits<std::int16_t>::max()};
+    }
+    return std::nullopt;
 }
+
+// Why the entry's numbers cannot be those of the program's records, or empty: a code, price or
+// renter the record could not hold, a record number before the first, a count no file holds.
+std::string rangeProblem(const ScannedEntry& entry) {
+    const auto outside = [](const char* name, std::int64_t value) {
+        return filled(tr("not a history entry: its {1} {2} is out of range"),
+                      {name, std::to_string(value)});
+    };
+    if (entry.numberOutOfRange) return tr("not a history entry: a number in it is out of range");
+    if (entry.record && *entry.record < 0) return outside("record", *entry.record);
+    if (entry.records && (*entry.records < 0 || *entry.records > largestImport)) {
+        return outside("records", *entry.records);
+    }
+    const std::optional<FieldRange> range = rangeOfRecordNumbers(entry.file);
+    if (!range) return {};
+    for (const auto& [name, value] :
+         {std::pair{"code", entry.code}, std::pair{"price", entry.price},
+          std::pair{"renterCode", entry.renterCode}}) {
+        if (value && (*value < range->least || *value > range->most)) return outside(name, *value);
+    }
+    return {};
+}
+
+// The lines of one reading turned into events; the room of the texts is kept from line to line.
+class EventReader {
+  public:
+    EventReader(const std::function<void(const HistoryEvent&)>& event,
+                const std::function<void(std::int64_t, const std::string&)>& problem)
+        : event_(event), problem_(problem) {}
+
+    void line(std::int64_t number, std::string_view line, bool tooLong) {
+        if (tooLong) {
+            problem_(number,
+                     filled(tr("longer than {1} bytes"), {std::to_string(longestHistoryLine)}));
+            return;
+        }
+        if (line.empty() || plainlyNotCounted(line)) return;
+        if (!scanHistoryLine(line, scanned_)) {
+            problem_(number, tr("not a history entry (a JSON object)"));
+            return;
+        }
+        const std::optional<HistoryAction> action = historyActionNamed(scanned_.action);
+        if (!action || !counts(*action)) return;
+        if (const std::string why = rangeProblem(scanned_); !why.empty()) {
+            problem_(number, why);
+            return;
+        }
+        read_.line = number;
+        read_.action = *action;
+        read_.file.swap(scanned_.file);
+        read_.time.swap(scanned_.time);
+        read_.title.swap(scanned_.title);
+        read_.moment = historyMoment(read_.time);
+        read_.day.assign(read_.moment ? std::string_view(read_.time).substr(0, 10)
+                                      : std::string_view());
+        read_.record = scanned_.record;
+        read_.records = scanned_.records.value_or(0);
+        read_.code = scanned_.code;
+        read_.price = scanned_.price;
+        read_.renterCode = scanned_.renterCode;
+        event_(read_);
+    }
+
+  private:
+    const std::function<void(const HistoryEvent&)>& event_;
+    const std::function<void(std::int64_t, const std::string&)>& problem_;
+    ScannedEntry scanned_;
+    HistoryEvent read_;
+};
 
 }  // namespace
 
@@ -202,15 +183,22 @@ std::optional<std::chrono::sys_seconds> historyMoment(std::string_view time) {
     return local - offset;
 }
 
+HistoryLines shopHistoryLines() {
+    return [](const HistoryLineAction& line) { forEachHistoryLine(line); };
+}
+
+void readHistoryEvents(const HistoryLines& lines,
+                       const std::function<void(const HistoryEvent&)>& event,
+                       const std::function<void(std::int64_t, const std::string&)>& problem) {
+    EventReader reader(event, problem);
+    lines([&](std::int64_t number, std::string_view line, bool tooLong) {
+        reader.line(number, line, tooLong);
+    });
+}
+
 void readHistoryEvents(const std::function<void(const HistoryEvent&)>& event,
                        const std::function<void(std::int64_t, const std::string&)>& problem) {
-    forEachHistoryLine([&](std::int64_t lineNumber, std::string_view line, bool tooLong) {
-        if (tooLong) {
-            problem(lineNumber, "longer than " + std::to_string(longestHistoryLine) + " bytes");
-        } else if (!line.empty()) {
-            takeLine(line, lineNumber, event, problem);
-        }
-    });
+    readHistoryEvents(shopHistoryLines(), event, problem);
 }
 
 }  // namespace merlanto

@@ -1,7 +1,10 @@
 // The shop's history read for its figures: for each line, when it happened and what it did to
 // which record, with the few fields of the record the overdue list and the report need. Only
 // the changes that count for them (new records, rentals, returns, imports) are taken; a line
-// that is no entry is told to the caller and the reading goes on.
+// that is no entry (not one JSON object, too long to read, or with a code, price or count the
+// records cannot hold) is told to the caller and the reading goes on. The lines may come from
+// the shop's merlanto.log or from elsewhere (history lines kept by a chain of shops): the
+// readings are functions over a source of lines.
 #pragma once
 
 #include <chrono>
@@ -12,6 +15,7 @@
 #include <string_view>
 
 #include "store/history_actions.h"
+#include "store/history_reading.h"
 
 namespace merlanto {
 
@@ -41,8 +45,19 @@ struct HistoryEvent {
 // from UTC ("+01:00", or "Z"). Nothing for any other text.
 std::optional<std::chrono::sys_seconds> historyMoment(std::string_view time);
 
-// Calls event() for each entry of "merlanto.log" that counts, in the file's order, and
-// problem(line, why) for each line that is no history entry. A missing history has no entries.
+// A source of history lines: calls the action for each line in order, with its number (from 1)
+// and its text without the line end, or tooLong for a line too long to read.
+using HistoryLines = std::function<void(const HistoryLineAction& line)>;
+
+// The lines of "merlanto.log" in the current folder (none when it is missing).
+HistoryLines shopHistoryLines();
+
+// Calls event() for each entry of the lines that counts, in their order, and problem(line, why)
+// for each line that is no history entry. The event handed over is valid during the call.
+void readHistoryEvents(const HistoryLines& lines,
+                       const std::function<void(const HistoryEvent&)>& event,
+                       const std::function<void(std::int64_t, const std::string&)>& problem);
+// The same over the shop's own history.
 void readHistoryEvents(const std::function<void(const HistoryEvent&)>& event,
                        const std::function<void(std::int64_t, const std::string&)>& problem);
 

@@ -1,7 +1,6 @@
 #include "reading/overdue_rentals.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
 #include "reading/history_events.h"
@@ -14,34 +13,10 @@ namespace merlanto {
 
 namespace {
 
-struct LastRental {
-    std::string time;
-    std::optional<std::chrono::sys_seconds> moment;
-};
-
-// Per file and record number, the rental not yet followed by a return.
-using OpenRentals = std::map<std::pair<std::string, std::int64_t>, LastRental>;
-
-OpenRentals openRentals(const std::function<void(std::int64_t, const std::string&)>& problem) {
-    OpenRentals open;
-    readHistoryEvents(
-        [&](const HistoryEvent& event) {
-            if (!event.record || (event.file != MOVIES_FILE && event.file != GAMES_FILE)) return;
-            const auto key = std::make_pair(event.file, *event.record);
-            if (event.action == HistoryAction::rental) {
-                open[key] = LastRental{event.time, event.moment};
-            } else if (event.action == HistoryAction::giveBack) {
-                open.erase(key);
-            }
-        },
-        problem);
-    return open;
-}
-
-void addTime(OutRental& out, const OpenRentals& open, std::string_view file,
+void addTime(OutRental& out, const RentalTimes& times, RentalKind kind,
              std::chrono::sys_seconds now) {
-    const auto found = open.find(std::make_pair(std::string(file), out.record));
-    if (found == open.end()) return;
+    const auto found = times.find({kind, out.code});
+    if (found == times.end()) return;
     out.since = printableUtf8(found->second.time);
     out.rentedAt = found->second.moment;
     if (out.rentedAt) {
@@ -52,10 +27,34 @@ void addTime(OutRental& out, const OpenRentals& open, std::string_view file,
 
 }  // namespace
 
-std::vector<OutRental> rentalsOut(
-    std::chrono::sys_seconds now,
-    const std::function<void(std::int64_t, const std::string&)>& problem) {
-    const OpenRentals open = openRentals(problem);
+RentalTimes openRentalTimes(const HistoryLines& lines,
+                            const std::function<void(std::int64_t, const std::string&)>& problem) {
+    RentalTimes open;
+    readHistoryEvents(
+        lines,
+        [&](const HistoryEvent& event) {
+            if (!event.code) return;
+            RentalKind kind = RentalKind::movie;
+            if (event.file == GAMES_FILE) {
+                kind = RentalKind::game;
+            } else if (event.file != MOVIES_FILE) {
+                return;
+            }
+            // Codes fit the records: the reading refuses a line whose code does not.
+            const RentalKey key{kind, static_cast<std::int32_t>(*event.code)};
+            if (event.action == HistoryAction::rental) {
+                RentalTime& time = open[key];
+                time.time.assign(event.time);
+                time.moment = event.moment;
+            } else if (event.action == HistoryAction::giveBack) {
+                open.erase(key);
+            }
+        },
+        problem);
+    return open;
+}
+
+std::vector<OutRental> rentalsOut(std::chrono::sys_seconds now, const RentalTimes& times) {
     const MemberDirectory members = readMemberDirectory();
     std::vector<OutRental> out;
     readShopRecords<MovieRecord>(MOVIES_FILE, [&](const MovieRecord& movie, std::int64_t number) {
@@ -72,7 +71,7 @@ std::vector<OutRental> rentalsOut(
             renter.phone = member->second.phone;
         }
         rental.renter = renter;
-        addTime(rental, open, MOVIES_FILE, now);
+        addTime(rental, times, RentalKind::movie, now);
     });
     readShopRecords<GameRecord>(GAMES_FILE, [&](const GameRecord& game, std::int64_t number) {
         if (!(game.status == GAME_RENTED)) return;
@@ -81,7 +80,7 @@ std::vector<OutRental> rentalsOut(
         rental.record = number;
         rental.code = game.code;
         rental.title = shownText(game.name);
-        addTime(rental, open, GAMES_FILE, now);
+        addTime(rental, times, RentalKind::game, now);
     });
     // Stable: movies before games and file order stay where the moments are equal.
     std::stable_sort(out.begin(), out.end(), [](const OutRental& a, const OutRental& b) {
@@ -90,6 +89,12 @@ std::vector<OutRental> rentalsOut(
         return a.rentedAt && *a.rentedAt < *b.rentedAt;
     });
     return out;
+}
+
+std::vector<OutRental> rentalsOut(
+    std::chrono::sys_seconds now,
+    const std::function<void(std::int64_t, const std::string&)>& problem) {
+    return rentalsOut(now, openRentalTimes(shopHistoryLines(), problem));
 }
 
 }  // namespace merlanto

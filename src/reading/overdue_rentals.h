@@ -1,13 +1,18 @@
 // What is out of the shop now and since when: every movie and game whose record says it is
 // rented, with the time of its rental from the history and, for a movie, the member who has it.
+// A record is joined to its rental by its code (the history's line holds the record as rented),
+// not by its place in the file, which changes when a record is taken out of the file.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "reading/history_events.h"
 
 namespace merlanto {
 
@@ -34,6 +39,26 @@ struct OutRental {
     // Movies only: games record no renter.
     std::optional<RenterContact> renter;
 };
+
+// The rentals the history shows not followed by a return, by the kind and code of the record:
+// the time of the latest one of each.
+struct RentalKey {
+    RentalKind kind = RentalKind::movie;
+    std::int32_t code = 0;
+    auto operator<=>(const RentalKey&) const = default;
+};
+struct RentalTime {
+    std::string time;  // as the history has it
+    std::optional<std::chrono::sys_seconds> moment;
+};
+using RentalTimes = std::map<RentalKey, RentalTime>;
+
+RentalTimes openRentalTimes(const HistoryLines& lines,
+                            const std::function<void(std::int64_t, const std::string&)>& problem);
+
+// Every record the shop's files say is rented, with its time from `times` (unknown when its code
+// has no open rental there). Longest out first, as below.
+std::vector<OutRental> rentalsOut(std::chrono::sys_seconds now, const RentalTimes& times);
 
 // Longest out first: those of unknown time (out since before the history began), then by the
 // time of their rental, movies before games at the same moment, then in file order. Lines of

@@ -102,36 +102,45 @@ bool isReportDate(const std::string& text) {
     return text.size() == 10 && dateOf(text).has_value();
 }
 
-ShopReport shopReport(const ReportPeriod& period,
+ShopReport shopReport(const ReportPeriod& period, const HistoryLines& lines,
+                      const MemberNames& memberName,
                       const std::function<void(std::int64_t, const std::string&)>& problem) {
     std::map<std::string, DayFigures> days;
     std::map<std::int64_t, Tally> movies;
     std::map<std::int64_t, Tally> games;
     std::map<std::int64_t, Tally> members;
+    // Entries come day after day: the day of the one before is looked up only once.
+    DayFigures* lastDay = nullptr;
+    std::string lastDayName;
     readHistoryEvents(
+        lines,
         [&](const HistoryEvent& event) {
             if (event.day.empty()) return;
             if (period.from && event.day < *period.from) return;
             if (period.to && event.day > *period.to) return;
-            DayFigures& day = days[event.day];
-            count(day, event);
-            if (event.action != HistoryAction::rental || !event.record) return;
-            // The latest entry names the record as it was last rented.
-            auto tally = [&](std::map<std::int64_t, Tally>& into, std::int64_t key) {
-                Tally& counted = into[key];
-                counted.code = event.code.value_or(counted.code);
+            if (lastDay == nullptr || event.day != lastDayName) {
+                lastDay = &days[event.day];
+                lastDayName = event.day;
+            }
+            count(*lastDay, event);
+            if (event.action != HistoryAction::rental || !event.code) return;
+            // By the record's code, which stays when a record before it is taken out of the
+            // file; the latest entry names it as it was last rented.
+            auto tally = [&](std::map<std::int64_t, Tally>& into) {
+                Tally& counted = into[*event.code];
+                counted.code = *event.code;
                 if (!event.title.empty()) counted.name = printableUtf8(event.title);
                 ++counted.rentals;
             };
             if (event.file == MOVIES_FILE) {
-                tally(movies, *event.record);
+                tally(movies);
                 if (event.renterCode) {
                     Tally& member = members[*event.renterCode];
                     member.code = *event.renterCode;
                     ++member.rentals;
                 }
             } else if (event.file == GAMES_FILE) {
-                tally(games, *event.record);
+                tally(games);
             }
         },
         problem);
@@ -153,18 +162,25 @@ ShopReport shopReport(const ReportPeriod& period,
     }
     report.topMovies = topTen(movies);
     report.topGames = topTen(games);
-    // Members by the names the members file gives their codes now.
-    const MemberDirectory directory = readMemberDirectory();
-    for (auto& [code, tally] : members) {
-        if (code < std::numeric_limits<std::int32_t>::min() ||
-            code > std::numeric_limits<std::int32_t>::max()) {
-            continue;
-        }
-        const auto found = directory.find(static_cast<std::int32_t>(code));
-        if (found != directory.end()) tally.name = found->second.name;
-    }
+    for (auto& [code, tally] : members)
+        tally.name = memberName(code);
     report.topMembers = topTen(members);
     return report;
+}
+
+ShopReport shopReport(const ReportPeriod& period,
+                      const std::function<void(std::int64_t, const std::string&)>& problem) {
+    // Members by the names the members file gives their codes now.
+    const MemberDirectory directory = readMemberDirectory();
+    const MemberNames memberName = [&](std::int64_t code) -> std::string {
+        if (code < std::numeric_limits<std::int32_t>::min() ||
+            code > std::numeric_limits<std::int32_t>::max()) {
+            return {};
+        }
+        const auto found = directory.find(static_cast<std::int32_t>(code));
+        return found == directory.end() ? std::string() : found->second.name;
+    };
+    return shopReport(period, shopHistoryLines(), memberName, problem);
 }
 
 }  // namespace merlanto

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "reading/history_events.h"
+
 namespace merlanto {
 
 struct DayFigures {
@@ -23,7 +25,7 @@ struct DayFigures {
     std::int64_t newGames = 0;
 };
 
-// A movie, game or member and how many rentals it had in the period.
+// A movie, game or member (by its code) and how many rentals it had in the period.
 struct RentalCount {
     std::int64_t code = 0;
     std::string name;  // "" when it is not known
@@ -52,6 +54,17 @@ struct ReportPeriod {
 // Whether a text is a real date "YYYY-MM-DD".
 bool isReportDate(const std::string& text);
 
+// Who a member's code names now ("" when nobody), for the ranking of members.
+using MemberNames = std::function<std::string(std::int64_t code)>;
+
+// The report of the history's lines, wherever they come from; movies and games are told apart
+// by their codes, as the lines hold them.
+ShopReport shopReport(const ReportPeriod& period, const HistoryLines& lines,
+                      const MemberNames& memberName,
+                      const std::function<void(std::int64_t, const std::string&)>& problem);
+
+// The report of the shop in the current folder: its merlanto.log, and its members file for the
+// members' names.
 ShopReport shopReport(const ReportPeriod& period,
                       const std::function<void(std::int64_t, const std::string&)>& problem);
 

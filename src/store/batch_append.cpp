@@ -2,14 +2,13 @@
 
 #include "base/program_end.h"
 #include "store/error_numbers.h"
-#include "store/history_log.h"
+#include "store/record_batch.h"
 
 namespace merlanto {
 
 BatchAppend::BatchAppend(RecordFile& file)
     : file_(file), lock_(file.fd_.get(), LockKind::exclusive, "write", file.fileName_) {
     file_.bufferLength_ = 0;
-    checkHistoryOpens();
     file_.undoUnfinishedImport(lock_.held());
     // Taken under the lock: another counter may have appended since the open.
     note_ = importNoteFor(file_.fd_.get(), file_.fileName_,
@@ -55,6 +54,25 @@ void BatchAppend::finish() {
     }
     finished_ = true;
     file_.position_ = end_;
+}
+
+std::optional<std::int64_t> recordsAtEnd(std::string_view fileName, std::size_t recordSize,
+                                         std::int64_t count, std::uint64_t digest) {
+    std::optional<RecordFile> file = RecordFile::openForReadingIfPresent(fileName, recordSize);
+    if (!file || count <= 0) return std::nullopt;
+    const std::int64_t records = file->sizeInRecords();
+    if (records < count) return std::nullopt;
+    const std::int64_t first = records - count;
+    file->seekRecord(first);
+    RecordsDigest read;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::span<const std::uint8_t> bytes = file->readNextIfWhole();
+        if (bytes.empty()) return std::nullopt;
+        read.add(bytes);
+    }
+    file->close();
+    if (read.value() != digest) return std::nullopt;
+    return first;
 }
 
 }  // namespace merlanto

@@ -1,7 +1,9 @@
 // The import's way of appending many records as one: the file's exclusive lock held from the
 // first record to the last, so the batch starts at the file's real end and stays in one piece
 // while another counter's append waits, and a note beside the file (import_journal.h) so that
-// a crash half-way leaves none of the batch once the file is next written.
+// a crash half-way leaves none of the batch once the file is next written. The history the
+// batch's line goes to is opened by the importer before the batch (HistoryLog), so that a history
+// that cannot be written stops it with the file untouched.
 #pragma once
 
 #include <cstdint>

@@ -104,7 +104,12 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
-std::string printableUtf8(std::string_view utf8) {
+bool isInvisibleOrDirection(char32_t c) {
+    return c == 0x061C || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           c == 0x2060 || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+std::string printableUtf8(std::string_view utf8, FormatCharacters format) {
     std::string out;
     out.reserve(utf8.size());
     std::size_t at = 0;
@@ -120,6 +125,10 @@ std::string printableUtf8(std::string_view utf8) {
             appendUtf8(out, cp437Glyphs[c]);
         } else if (c >= 0x80 && c < 0xA0) {
             appendUtf8(out, 0xFFFD);
+        } else if (format == FormatCharacters::named && isInvisibleOrDirection(c)) {
+            char name[16];
+            std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(c));
+            out += name;
         } else {
             out.append(utf8.substr(at, decoded.used));
         }

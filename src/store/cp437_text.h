@@ -27,9 +27,16 @@ std::string convertToCp437(std::string_view utf8, std::string& bytes);
 // Whether the text is well-formed UTF-8.
 bool isUtf8(std::string_view text);
 
+// Characters that show nothing or turn the direction of the text that follows: the byte order
+// mark, the zero-width ones, and the direction marks, embeddings, overrides and isolates.
+bool isInvisibleOrDirection(char32_t c);
+
 // A UTF-8 text as it may be printed on a terminal: each control character (below 0x20, and
 // 0x7F) shows as its code page 437 glyph, as on the screen, and C1 controls and broken bytes as
-// U+FFFD, so a stored text can never send the terminal a command.
-std::string printableUtf8(std::string_view utf8);
+// U+FFFD, so a stored text can never send the terminal a command. In a message, a character that
+// shows nothing or turns the line's direction is named instead ("<U+FEFF>"), so what the message
+// is about can be seen; a field of a file for other programs keeps it.
+enum class FormatCharacters { named, kept };
+std::string printableUtf8(std::string_view utf8, FormatCharacters format = FormatCharacters::named);
 
 }  // namespace merlanto

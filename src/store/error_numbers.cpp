@@ -22,6 +22,7 @@ int errorNumberFor(int systemError) {
         case EISDIR:
         case ETXTBSY:
         case EEXIST:
+        case EMLINK:
             return error_number::accessDenied;
         case ENOSPC:
         case EDQUOT:

@@ -4,7 +4,8 @@
 //   2   file not found (ENOENT)
 //   3   path not found (ENOTDIR, ENAMETOOLONG, ELOOP, or a missing folder on the way)
 //   4   too many open files (EMFILE, ENFILE)
-//   5   access denied (EACCES, EPERM, EISDIR, ETXTBSY, EEXIST when a new file is created)
+//   5   access denied (EACCES, EPERM, EISDIR, ETXTBSY, EEXIST when a new file is created, EMLINK
+//       for a shop file to be written that has another name too)
 //   100 a record read beyond the end of the file
 //   101 a record write that failed: disk full (ENOSPC, EDQUOT), file too large (EFBIG), or a
 //       write that wrote nothing

@@ -93,16 +93,19 @@ void logRewritten(HistoryLog& history, HistoryAction action, std::string_view fi
 
 }  // namespace
 
-HistoryLog::HistoryLog() : kept_(historyIsKept()) {
-    if (kept_) file_ = LineFile::openIfPresent(std::string(HISTORY_FILE));
+HistoryLog::HistoryLog(WhenMissing missing) : kept_(historyIsKept()) {
+    if (!kept_) return;
+    if (missing == WhenMissing::madeNow) {
+        file_.emplace(std::string(HISTORY_FILE));
+    } else {
+        file_ = LineFile::openIfPresent(std::string(HISTORY_FILE));
+    }
 }
 
 void HistoryLog::append(std::string_view line) {
     if (!kept_) return;
     if (!file_) file_.emplace(std::string(HISTORY_FILE));
     file_->append(line);
-    file_->close();
-    file_.reset();
 }
 
 void checkHistoryOpens() {
@@ -160,8 +163,8 @@ void logMembersDeleted() {
     appendHistoryEntry(std::move(entry));
 }
 
-void logImport(std::string_view fileName, std::int64_t first, std::int64_t count,
-               std::string_view source, const std::vector<CodeRun>& codes) {
+void logImport(HistoryLog& history, std::string_view fileName, std::int64_t first,
+               std::int64_t count, std::string_view source, const std::vector<CodeRun>& codes) {
     const std::string time = localTimeNow();
     std::string lines;
     std::int64_t record = first;
@@ -192,7 +195,6 @@ void logImport(std::string_view fileName, std::int64_t first, std::int64_t count
         record += records;
         from = to;
     } while (from < codes.size());
-    HistoryLog history;
     history.append(lines);
 }
 

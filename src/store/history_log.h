@@ -25,15 +25,20 @@ inline constexpr std::string_view HISTORY_FILE = "merlanto.log";
 // file failure like any other.
 bool historyIsKept();
 
-// The history opened for the line of one change, before the change is made: a history that
-// cannot be opened (another user's link or a folder in its place) stops the program with the
-// record files untouched. A history not there yet is made with its first line. Where the
-// history is not kept (historyIsKept), nothing is opened and nothing written.
+// The history opened for the lines of one change, before the change is made, and written through
+// that same descriptor afterwards, so that what was checked is what is written: a history that
+// cannot be opened (another user's link, a folder, a file with another name as well in its
+// place) stops the program with the record files untouched. A history not there yet is made with
+// its first line, or at once when asked (an import, which must not find after its batch that the
+// history cannot be made). Where the history is not kept (historyIsKept), nothing is opened and
+// nothing written.
 class HistoryLog {
   public:
-    HistoryLog();
+    enum class WhenMissing { madeWithFirstLine, madeNow };
+    explicit HistoryLog(WhenMissing missing = WhenMissing::madeWithFirstLine);
 
-    // Adds one line (its line end included), flushed; see LineFile::append.
+    // Adds one line (its line end included, or several lines in one go), flushed; see
+    // LineFile::append.
     void append(std::string_view line);
 
   private:
@@ -69,8 +74,8 @@ void logMembersDeleted();
 // import: records first .. first + count - 1 appended from a CSV file, with the codes they
 // hold (runs in file order). A large import with scattered codes takes several lines, each of
 // the records whose codes fit in it, all written in one go.
-void logImport(std::string_view fileName, std::int64_t first, std::int64_t count,
-               std::string_view source, const std::vector<CodeRun>& codes);
+void logImport(HistoryLog& history, std::string_view fileName, std::int64_t first,
+               std::int64_t count, std::string_view source, const std::vector<CodeRun>& codes);
 
 // repair: a torn fragment of `bytes` bytes removed, the file kept before as `backup`.
 void logRepair(std::string_view fileName, std::int64_t bytes, std::string_view backup);

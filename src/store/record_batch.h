@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +15,28 @@
 #include "store/record_file.h"
 
 namespace merlanto {
+
+// A digest of records' bytes in order (64-bit FNV-1a): what tells a batch already appended from
+// one that is not, without keeping the batch.
+class RecordsDigest {
+  public:
+    void add(std::span<const std::uint8_t> bytes) {
+        for (const std::uint8_t byte : bytes) {
+            value_ ^= byte;
+            value_ *= 0x100000001b3ULL;
+        }
+    }
+    std::uint64_t value() const { return value_; }
+
+  private:
+    std::uint64_t value_ = 0xcbf29ce484222325ULL;
+};
+
+// The number of the first of the file's last `count` whole records when their bytes have the
+// digest given (a batch of those records is at the file's end already), or nothing. Read as
+// every reading of the file is: a missing file has no records.
+std::optional<std::int64_t> recordsAtEnd(std::string_view fileName, std::size_t recordSize,
+                                         std::int64_t count, std::uint64_t digest);
 
 struct AppendedBatch {
     std::int64_t firstRecord = 0;  // number of the first new record

@@ -63,31 +63,53 @@ bool followsLinkOf(uid_t owner, std::string_view linkPath) {
     return ::stat(folderOf(linkPath).c_str(), &folder) == 0 && folder.st_uid == owner;
 }
 
+// A link in /proc (/dev/stdin and /dev/fd/N lead there) stands for a descriptor the program
+// already has, a pipe among them: its text names no path ("pipe:[1234]"), and only the system
+// can follow it.
+bool isDescriptorLink(std::string_view linkPath) {
+    std::array<char, PATH_MAX> folder{};
+    if (::realpath(folderOf(linkPath).c_str(), folder.data()) == nullptr) return false;
+    return std::string_view(folder.data()).starts_with("/proc/");
+}
+
+// Where a link leads: the next path to look at, or, for a descriptor's link, nothing but the word
+// to let the system follow it.
+struct LinkStep {
+    std::string next;
+    bool bySystem = false;
+};
+
 // Where the link at `path` leads, when it is one this program follows; the path itself when a
 // file has taken the link's place meanwhile. The link is read through a descriptor of its own,
 // so the link whose owner was checked is the one whose target is taken.
-std::variant<std::string, int> linkTarget(const std::string& path) {
+std::variant<LinkStep, int> linkTarget(const std::string& path) {
     const FileDescriptor link(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!link.isOpen()) return errno;
     struct stat status {};
     if (::fstat(link.get(), &status) != 0) return errno;
-    if (!S_ISLNK(status.st_mode)) return path;
+    if (!S_ISLNK(status.st_mode)) return LinkStep{path};
     if (!followsLinkOf(status.st_uid, path)) return EACCES;
+    if (isDescriptorLink(path)) return LinkStep{path, true};
     std::array<char, PATH_MAX> target{};
     const ssize_t length = ::readlinkat(link.get(), "", target.data(), target.size());
     if (length < 0) return errno;
     if (static_cast<std::size_t>(length) == target.size()) return ENAMETOOLONG;
-    return joined(folderOf(path), std::string(target.data(), static_cast<std::size_t>(length)));
+    return LinkStep{
+        joined(folderOf(path), std::string(target.data(), static_cast<std::size_t>(length)))};
 }
 
 // What was opened must be a plain file (or, for a stream, a pipe or a terminal); it then reads
-// and writes as usual (without O_NONBLOCK).
+// and writes as usual (without O_NONBLOCK). A plain file to be written must have no other name:
+// a hard link another user made to a file of theirs would have this program write it for them
+// (where the system does not forbid such links), and no name of the shop is meant to be one.
 int checkPlainFile(int fd, FileAccess access) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) return errno;
     if (S_ISDIR(status.st_mode)) return EISDIR;
     const bool stream = S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode);
     if (!S_ISREG(status.st_mode) && !(stream && access == FileAccess::readStream)) return EACCES;
+    const bool writes = access != FileAccess::read && access != FileAccess::readStream;
+    if (writes && S_ISREG(status.st_mode) && status.st_nlink > 1) return EMLINK;
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
     return 0;
@@ -147,9 +169,18 @@ OpenedFile opened(std::string_view name, FileAccess access, bool create) {
         // With O_NOFOLLOW, a link in the file's place.
         if (failure != ELOOP) return failure;
         if (++links > longestLinkChain) return ELOOP;
-        std::variant<std::string, int> target = linkTarget(path);
+        std::variant<LinkStep, int> target = linkTarget(path);
         if (const int* refused = std::get_if<int>(&target)) return *refused;
-        path = std::move(std::get<std::string>(target));
+        LinkStep& step = std::get<LinkStep>(target);
+        if (step.bySystem) {
+            FileDescriptor followed(::open(path.c_str(), openFlags(access) & ~O_NOFOLLOW));
+            if (!followed.isOpen()) return errno == ENXIO ? EACCES : errno;
+            if (const int refusal = checkPlainFile(followed.get(), access); refusal != 0) {
+                return refusal;
+            }
+            return followed;
+        }
+        path = std::move(step.next);
     }
     return ELOOP;
 }
@@ -167,7 +198,53 @@ std::string randomSuffix() {
     return text;
 }
 
+// A pipe, a device or a descriptor's link opened to be written through: a FIFO's open waits for
+// its reader, as a shell's redirection does. A plain file reached through a descriptor's link is
+// added to at its end, so that what the shell's redirection holds already stays.
+std::variant<OutputPlace, int> writtenThrough(const std::string& path, bool descriptor) {
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (descriptor ? O_APPEND : O_NOFOLLOW);
+    FileDescriptor fd(::open(path.c_str(), flags));
+    if (!fd.isOpen()) return errno == ENXIO ? EACCES : errno;
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) return errno;
+    if (S_ISDIR(status.st_mode)) return EISDIR;
+    // A plain file put in the place of the pipe meanwhile is replaced as any.
+    if (S_ISREG(status.st_mode) && !descriptor) return OutputPlace{path, {}};
+    return OutputPlace{path, std::move(fd)};
+}
+
 }  // namespace
+
+std::variant<OutputPlace, int> outputPlace(std::string_view name) {
+    std::string path(name);
+    for (int links = 0; links <= longestLinkChain; ++links) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0) {
+            if (errno == ENOENT) return OutputPlace{path, {}};
+            return errno;
+        }
+        if (S_ISREG(status.st_mode)) return OutputPlace{path, {}};
+        if (S_ISDIR(status.st_mode)) return EISDIR;
+        if (!S_ISLNK(status.st_mode)) return writtenThrough(path, false);
+        std::variant<LinkStep, int> target = linkTarget(path);
+        if (const int* refused = std::get_if<int>(&target)) {
+            // Another user's link is not followed: the new file takes its place.
+            if (*refused == EACCES) return OutputPlace{path, {}};
+            return *refused;
+        }
+        LinkStep& step = std::get<LinkStep>(target);
+        if (step.bySystem) return writtenThrough(path, true);
+        path = std::move(step.next);
+    }
+    return ELOOP;
+}
+
+bool namesStandardOutput(std::string_view path) {
+    struct stat named {};
+    struct stat output {};
+    return ::stat(std::string(path).c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 &&
+           named.st_dev == output.st_dev && named.st_ino == output.st_ino;
+}
 
 OpenedFile openShopFile(std::string_view path, FileAccess access) {
     return opened(path, access, false);
@@ -207,8 +284,10 @@ TemporaryFile::TemporaryFile(std::string path) : path_(std::move(path)) {
             fd_ = std::move(*fd);
             return;
         }
-        if (std::get<int>(file) != EEXIST)
-            stopWithSystemError(std::get<int>(file), "create", path_);
+        const int failure = std::get<int>(file);
+        // Only a folder on the way can be missing for a new name.
+        if (failure == ENOENT) stopWithError(error_number::pathNotFound, "create", path_);
+        if (failure != EEXIST) stopWithSystemError(failure, "create", path_);
     }
     stopWithSystemError(EEXIST, "create", path_);
 }

@@ -24,7 +24,9 @@ enum class FileAccess { read, write, readWrite, append, readStream };
 
 // The open file, or the errno value of the failure: ENOENT when nothing has the name, EACCES for
 // a link this program does not follow or for a pipe, a device or a socket (but with
-// `readStream`), EISDIR for a folder.
+// `readStream`), EISDIR for a folder, EMLINK for a plain file opened to be written that has more
+// than one name (hard links). A link in /proc, as /dev/stdin and /dev/fd/N are, names a
+// descriptor the program has: the system follows it.
 using OpenedFile = std::variant<FileDescriptor, int>;
 
 // Opens an existing file; never creates one.
@@ -35,6 +37,22 @@ OpenedFile createShopFile(std::string_view path, FileAccess access);
 
 // Opens the file, or makes it where the name (or a link this program follows) leads to nothing.
 OpenedFile openOrCreateShopFile(std::string_view path, FileAccess access);
+
+// Where a file the user names for output goes (an export, the report's page), as text tools
+// write one: a plain file, or a name where nothing is yet, is replaced whole (`path`, through a
+// TemporaryFile); a link the program follows (see above) is followed to where it leads, and
+// another user's link is replaced, never followed. A pipe, a device, or a descriptor the program
+// has (/dev/stdout, /dev/fd/N) is written through (`through`, open), never replaced. The errno
+// value of a failure otherwise: EISDIR for a folder.
+struct OutputPlace {
+    std::string path;
+    FileDescriptor through;
+};
+std::variant<OutputPlace, int> outputPlace(std::string_view path);
+
+// Whether the path names the file standard output is (/dev/stdout, or the file the shell
+// redirected it to).
+bool namesStandardOutput(std::string_view path);
 
 // The folder a path names a file in: "." for a plain name.
 std::string folderOf(std::string_view path);

@@ -90,7 +90,21 @@ void InputFile::rewind() {
     if (::lseek(fd_.get(), 0, SEEK_SET) != 0) stopWithSystemError(errno, "seek", path_);
 }
 
-OutputFile::OutputFile(std::string path) : file_(std::move(path)) {}
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+    std::variant<OutputPlace, int> place = outputPlace(path_);
+    if (const int* failure = std::get_if<int>(&place))
+        stopWithSystemError(*failure, "create", path_);
+    OutputPlace& where = std::get<OutputPlace>(place);
+    if (where.through.isOpen()) {
+        through_ = std::move(where.through);
+    } else {
+        file_.emplace(where.path);
+    }
+}
+
+int OutputFile::fd() const {
+    return file_ ? file_->fd() : through_.get();
+}
 
 void OutputFile::write(std::string_view bytes) {
     buffer_ += bytes;
@@ -98,13 +112,17 @@ void OutputFile::write(std::string_view bytes) {
 }
 
 void OutputFile::flushBuffer() {
-    checkWrite(writeAll(file_.fd(), buffer_), file_.path());
+    checkWrite(writeAll(fd(), buffer_), path_);
     buffer_.clear();
 }
 
 void OutputFile::commit() {
     flushBuffer();
-    file_.commit();
+    if (file_) {
+        file_->commit();
+    } else if (const int failure = through_.close(); failure != 0) {
+        stopWithSystemError(failure, "close", path_);
+    }
 }
 
 LineFile::LineFile(std::string path)

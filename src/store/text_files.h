@@ -39,22 +39,27 @@ class InputFile {
     std::string path_;
 };
 
-// A file that appears under its name only once all of it is written: the bytes go to a
-// temporary file beside it (shop_files.h), which commit() flushes to the disk and renames over
-// the name. A file given up (never committed) is removed and an older file of that name stays as
-// it was.
+// A file the user names for output (outputPlace in shop_files.h says where it goes): a plain file
+// appears under its name only once all of it is written: the bytes go to a temporary file beside
+// it, which commit() flushes to the disk and renames over the name, and a file given up (never
+// committed) is removed, an older file of that name staying as it was. A pipe, a device or a
+// descriptor such as /dev/stdout is written through instead, as it comes. A folder in its place
+// is the stop "create <path>" with error 5, a folder missing on the way error 3.
 class OutputFile {
   public:
     explicit OutputFile(std::string path);
 
     void write(std::string_view bytes);
     void commit();
-    const std::string& path() const { return file_.path(); }
+    const std::string& path() const { return path_; }
 
   private:
     void flushBuffer();
+    int fd() const;
 
-    TemporaryFile file_;
+    std::string path_;
+    std::optional<TemporaryFile> file_;
+    FileDescriptor through_;
     std::string buffer_;
 };
 

@@ -39,29 +39,24 @@ bool copyIsCurrent(std::string_view ifNoneMatch, std::string_view tag) {
     return false;
 }
 
-enum class ShelfKind { movies, games };
-
 struct Route {
     std::string_view path;
-    ShelfKind shelf;
+    ItemKind kind;
     bool json;
 };
 
 constexpr Route routes[] = {
-    {"/", ShelfKind::movies, false},
-    {"/games", ShelfKind::games, false},
-    {"/api/movies", ShelfKind::movies, true},
-    {"/api/games", ShelfKind::games, true},
+    {"/", ItemKind::movie, false},
+    {"/games", ItemKind::game, false},
+    {"/api/movies", ItemKind::movie, true},
+    {"/api/games", ItemKind::game, true},
 };
 
-std::string body(const CatalogueSnapshot& snapshot, const Route& route,
-                 const CatalogueQuery& query) {
-    if (route.shelf == ShelfKind::movies) {
-        const CataloguePage<CatalogueMovie> page = snapshot.movies->find(query);
-        return route.json ? moviesJson(page) : moviesPage(*snapshot.movies, query, page);
-    }
-    const CataloguePage<CatalogueGame> page = snapshot.games->find(query);
-    return route.json ? gamesJson(page) : gamesPage(query, page);
+std::string body(const CatalogueView& view, const Route& route, const CatalogueQuery& query,
+                 const PageSettings& settings) {
+    const CataloguePage page = view.find(route.kind, query);
+    return route.json ? catalogueJson(route.kind, page)
+                      : cataloguePage(settings, view, route.kind, query, page);
 }
 
 }  // namespace
@@ -83,8 +78,18 @@ std::string refusalText(int status) {
     }
 }
 
-CatalogueAnswer answerCatalogue(const CatalogueSnapshot& snapshot, const CatalogueRequest& request,
-                                std::string_view tagPrefix) {
+FirstPages firstPagesOf(std::shared_ptr<const CatalogueView> view, const PageSettings& settings) {
+    FirstPages pages;
+    pages.movies =
+        cataloguePage(settings, *view, ItemKind::movie, {}, view->find(ItemKind::movie, {}));
+    pages.games =
+        cataloguePage(settings, *view, ItemKind::game, {}, view->find(ItemKind::game, {}));
+    pages.view = std::move(view);
+    return pages;
+}
+
+CatalogueAnswer answerCatalogue(const CatalogueView& view, const CatalogueRequest& request,
+                                const AnswerSettings& settings, const FirstPages* firstPages) {
     if (request.method != "GET" && request.method != "HEAD") {
         CatalogueAnswer answer = refusal(405, refusalText(405));
         answer.headers.emplace_back("Allow", "GET, HEAD");
@@ -104,14 +109,12 @@ CatalogueAnswer answerCatalogue(const CatalogueSnapshot& snapshot, const Catalog
     if (route == nullptr) return refusal(404, refusalText(404));
 
     const std::multimap<std::string, std::string> noParameters;
-    const QueryReading reading =
-        readCatalogueQuery(request.parameters != nullptr ? *request.parameters : noParameters,
-                           route->shelf == ShelfKind::movies);
+    const QueryReading reading = readCatalogueQuery(
+        request.parameters != nullptr ? *request.parameters : noParameters, route->kind);
     if (!reading.problem.empty()) return refusal(400, reading.problem);
 
     // The answer follows from the snapshot and the target alone, so their names tag it.
-    const std::string tag = "\"" + std::string(tagPrefix) + "-" +
-                            std::to_string(snapshot.generation) + "-" +
+    const std::string tag = "\"" + settings.tagPrefix + "-" + std::to_string(view.version()) + "-" +
                             std::to_string(std::hash<std::string_view>{}(request.target)) + "\"";
     CatalogueAnswer answer;
     answer.headers.emplace_back("ETag", tag);
@@ -122,12 +125,11 @@ CatalogueAnswer answerCatalogue(const CatalogueSnapshot& snapshot, const Catalog
         return answer;
     }
     answer.contentType = route->json ? jsonType : htmlType;
-    const std::string& firstPage =
-        route->shelf == ShelfKind::movies ? snapshot.moviesFirstPage : snapshot.gamesFirstPage;
-    if (!route->json && request.target == route->path && !firstPage.empty()) {
-        answer.body = firstPage;
+    if (!route->json && request.target == route->path && firstPages != nullptr &&
+        firstPages->view.get() == &view) {
+        answer.body = route->kind == ItemKind::movie ? firstPages->movies : firstPages->games;
     } else {
-        answer.body = body(snapshot, *route, reading.query);
+        answer.body = body(view, *route, reading.query, settings.pages);
     }
     return answer;
 }

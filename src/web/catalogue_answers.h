@@ -4,12 +4,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "web/catalogue_snapshot.h"
+#include "reading/catalogue_source.h"
+#include "web/catalogue_pages.h"
 
 namespace merlanto {
 
@@ -29,12 +31,30 @@ struct CatalogueAnswer {
 };
 
 // The longest request target (path and query) answered; a longer one is 414.
-inline constexpr std::size_t LONGEST_TARGET = 1024;
+// Room for every parameter at its longest, each character percent-encoded.
+inline constexpr std::size_t LONGEST_TARGET = 8 * 1024;
 
-// `tagPrefix` is this server's own (it differs from run to run), so a tag of an earlier run
-// never matches an answer of this one.
-CatalogueAnswer answerCatalogue(const CatalogueSnapshot& snapshot, const CatalogueRequest& request,
-                                std::string_view tagPrefix);
+// The shelves' first pages without a question ("/" and "/games"), where every customer lands:
+// built once for a view rather than for each visit.
+struct FirstPages {
+    std::shared_ptr<const CatalogueView> view;
+    std::string movies;
+    std::string games;
+};
+FirstPages firstPagesOf(std::shared_ptr<const CatalogueView> view, const PageSettings& settings);
+
+struct AnswerSettings {
+    PageSettings pages;
+    // This server's own (it differs from run to run), so a tag of an earlier run never matches
+    // an answer of this one.
+    std::string tagPrefix;
+};
+
+// `firstPages` may be of another view than this one (or null): they are used only when they are
+// of this one.
+CatalogueAnswer answerCatalogue(const CatalogueView& view, const CatalogueRequest& request,
+                                const AnswerSettings& settings,
+                                const FirstPages* firstPages = nullptr);
 
 // The short text of a refusal, for the answers the library makes itself (a request line that is
 // too long or cannot be read).

@@ -1,5 +1,6 @@
 #include "web/catalogue_pages.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -39,23 +40,29 @@ constexpr std::string_view style =
 
 struct ShelfText {
     std::string_view path;
-    std::string_view heading;  // "Peliculas"
-    std::string_view one;      // "1 pelicula"
-    std::string_view many;     // "peliculas"
-    std::string_view none;     // "Ninguna pelicula"
+    std::string_view heading;  // "Películas"
+    std::string_view one;      // "1 película"
+    std::string_view many;     // "películas"
+    std::string_view none;     // "Ninguna película"
     std::string_view hint;     // the search box's placeholder
-    std::string_view rented;   // the status word of a rented item
+    std::string_view rented;   // the state of a rented item
 };
 
-constexpr ShelfText movieText{"/",         "Peliculas",        "1 pelicula",
-                              "peliculas", "Ninguna pelicula", "Titulo, director o interpretes",
-                              "Alquilada"};
+constexpr ShelfText movieText{
+    "/",         "Películas",        "1 película",
+    "películas", "Ninguna película", "Título, director, intérpretes, género o año",
+    "Alquilada"};
 constexpr ShelfText gameText{"/games",       "Juegos",           "1 juego",  "juegos",
-                             "Ningun juego", "Nombre o consola", "Alquilado"};
+                             "Ningún juego", "Nombre o consola", "Alquilado"};
+
+const ShelfText& textOf(ItemKind kind) {
+    return kind == ItemKind::movie ? movieText : gameText;
+}
 
 class PageWriter {
   public:
-    explicit PageWriter(const ShelfText& shelf) : shelf_(shelf) {
+    PageWriter(const PageSettings& settings, ItemKind kind)
+        : settings_(settings), kind_(kind), shelf_(textOf(kind)) {
         html_.reserve(std::size_t{48} * 1024);
     }
 
@@ -64,10 +71,13 @@ class PageWriter {
             "<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
         html_ += shelf_.heading;
-        html_ += " - Videoclub</title>\n<style>";
+        html_ += " - ";
+        text(settings_.shopName);
+        html_ += "</title>\n<style>";
         html_ += style;
-        html_ += "</style>\n</head>\n<body>\n<header>\n<h1>Videoclub</h1>\n";
-        html_ += "<nav class=\"shelves\">";
+        html_ += "</style>\n</head>\n<body>\n<header>\n<h1>";
+        text(settings_.shopName);
+        html_ += "</h1>\n<nav class=\"shelves\">";
         navigationLink(movieText);
         navigationLink(gameText);
         html_ += "</nav>\n</header>\n<main>\n";
@@ -84,18 +94,27 @@ class PageWriter {
         html_ += "\">\n";
     }
 
-    void genreField(const std::vector<std::string>& genres, const std::string& wanted) {
-        html_ += "<label for=\"genre\">Genero</label><select id=\"genre\" name=\"genre\">";
-        html_ += "<option value=\"\">Todos</option>";
+    // A list to choose from; a value asked for in the link that the list does not offer stays
+    // chosen.
+    void choiceField(std::string_view name, std::string_view label,
+                     const std::vector<std::string>& offered, const std::string& wanted) {
+        html_ += "<label for=\"";
+        html_ += name;
+        html_ += "\">";
+        html_ += label;
+        html_ += "</label><select id=\"";
+        html_ += name;
+        html_ += "\" name=\"";
+        html_ += name;
+        html_ += "\"><option value=\"\">Todos</option>";
         const std::string wantedKey = foldedText(wanted);
-        bool offered = wantedKey.empty();
-        for (const std::string& genre : genres) {
-            const bool chosen = !offered && foldedText(genre) == wantedKey;
-            offered = offered || chosen;
-            option(genre, chosen);
+        bool chosenYet = wantedKey.empty();
+        for (const std::string& value : offered) {
+            const bool chosen = !chosenYet && foldedText(value) == wantedKey;
+            chosenYet = chosenYet || chosen;
+            option(value, chosen);
         }
-        // A genre asked for in the link that the list does not offer stays chosen.
-        if (!offered) option(wanted, true);
+        if (!chosenYet) option(wanted, true);
         html_ += "</select>\n";
     }
 
@@ -125,33 +144,25 @@ class PageWriter {
         html_ += "</p>\n<ol class=\"items\">\n";
     }
 
-    void beginItem(std::string_view title, bool available) {
+    void item(const CatalogueItem& item) {
+        const std::span<const CatalogueField> fields = fieldsOf(kind_);
         html_ += "<li class=\"item\">\n<h2 class=\"title\">";
-        text(title);
-        html_ += available ? "</h2>\n<p class=\"state yes\">Disponible"
-                           : "</h2>\n<p class=\"state no\">";
-        if (!available) html_ += shelf_.rented;
+        text(item.values.front());
+        html_ += item.available ? "</h2>\n<p class=\"state yes\">Disponible"
+                                : "</h2>\n<p class=\"state no\">";
+        if (!item.available) html_ += shelf_.rented;
         html_ += "</p>\n<dl>";
+        for (std::size_t f = 1; f < fields.size(); ++f)
+            field(fields[f], item.values[f]);
+        html_ += "</dl>\n</li>\n";
     }
-
-    // A field of the item's card; an empty one is left out.
-    void field(std::string_view label, std::string_view value) {
-        if (value.empty()) return;
-        html_ += "<dt>";
-        html_ += label;
-        html_ += "</dt><dd>";
-        text(value);
-        html_ += "</dd>";
-    }
-
-    void endItem() { html_ += "</dl>\n</li>\n"; }
 
     // The list's end, and the links to the pages before and after this one.
     void end(std::int64_t page, std::int64_t pages,
              std::vector<std::pair<std::string_view, std::string>> parameters) {
         html_ += "</ol>\n";
-        if (pages > 1 || page > 1) {
-            html_ += "<nav class=\"pages\" aria-label=\"Paginas\">";
+        if (pages > 1) {
+            html_ += "<nav class=\"pages\" aria-label=\"Páginas\">";
             parameters.emplace_back("page", "");
             auto pageLink = [&](std::int64_t to, std::string_view rel, std::string_view label) {
                 parameters.back().second = to > 1 ? std::to_string(to) : "";
@@ -163,9 +174,9 @@ class PageWriter {
                 html_ += label;
                 html_ += "</a>";
             };
-            if (page > 1) pageLink(std::min(page - 1, pages), "prev", "Anterior");
+            if (page > 1) pageLink(page - 1, "prev", "Anterior");
             html_ +=
-                "<span>Pagina " + std::to_string(page) + " de " + std::to_string(pages) + "</span>";
+                "<span>Página " + std::to_string(page) + " de " + std::to_string(pages) + "</span>";
             if (page < pages) pageLink(page + 1, "next", "Siguiente");
             html_ += "</nav>\n";
         }
@@ -176,6 +187,20 @@ class PageWriter {
 
   private:
     void text(std::string_view value) { appendEscapedHtml(html_, value); }
+
+    // A field of the item's card; an empty one is left out.
+    void field(const CatalogueField& field, std::string_view value) {
+        if (value.empty()) return;
+        html_ += "<dt>";
+        html_ += field.label;
+        html_ += "</dt><dd>";
+        text(value);
+        if (field.type == FieldType::price && !settings_.currency.empty()) {
+            html_ += "\u00a0";
+            text(settings_.currency);
+        }
+        html_ += "</dd>";
+    }
 
     void navigationLink(const ShelfText& to) {
         html_ += "<a href=\"";
@@ -195,20 +220,55 @@ class PageWriter {
         html_ += "</option>";
     }
 
+    const PageSettings& settings_;
+    ItemKind kind_;
     const ShelfText& shelf_;
     std::string html_;
 };
 
-std::string numberText(std::int32_t number) {
-    std::string text;
-    appendNumber(text, number);
-    return text;
+// A number field's value goes into the JSON as a number when it is one.
+bool isNumber(std::string_view text) {
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    return !text.empty() && text.size() <= 18 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// {"total":N,"page":P,"pages":K,"items":[...]}, each item written by addItem(json, item,
-// available) as the fields of one object.
-template <class Item, class AddItem>
-std::string pageJson(const CataloguePage<Item>& page, AddItem&& addItem) {
+void jsonField(std::string& json, const CatalogueField& field, std::string_view value) {
+    appendJsonString(json, field.name);
+    json += ':';
+    if (field.type != FieldType::text && isNumber(value)) {
+        json += value;
+    } else {
+        appendJsonString(json, value);
+    }
+    json += ',';
+}
+
+}  // namespace
+
+std::string cataloguePage(const PageSettings& settings, const CatalogueView& view, ItemKind kind,
+                          const CatalogueQuery& query, const CataloguePage& page) {
+    PageWriter writer(settings, kind);
+    writer.begin();
+    writer.beginForm(query);
+    std::vector<std::pair<std::string_view, std::string>> asked = {{"q", query.words}};
+    if (kind == ItemKind::movie) {
+        writer.choiceField("genre", "Género", view.choices(CatalogueChoice::genres), query.genre);
+        writer.yearField(query.year);
+        asked.emplace_back("genre", query.genre);
+        asked.emplace_back("year", query.year ? std::to_string(*query.year) : "");
+    }
+    asked.emplace_back("available", query.availableOnly ? "1" : "");
+    writer.endForm(query);
+    writer.found(page.total);
+    for (const CatalogueItem& item : page.items)
+        writer.item(item);
+    writer.end(page.page, page.pages, std::move(asked));
+    return writer.take();
+}
+
+std::string catalogueJson(ItemKind kind, const CataloguePage& page) {
+    const std::span<const CatalogueField> fields = fieldsOf(kind);
     std::string json = "{\"total\":";
     json.reserve(512 * page.items.size() + 64);
     appendNumber(json, page.total);
@@ -218,95 +278,28 @@ std::string pageJson(const CataloguePage<Item>& page, AddItem&& addItem) {
     appendNumber(json, page.pages);
     json += ",\"items\":[";
     for (std::size_t i = 0; i < page.items.size(); ++i) {
+        const CatalogueItem& item = page.items[i];
         json += i == 0 ? "{" : ",{";
-        addItem(json, *page.items[i].item);
-        json += page.items[i].available ? ",\"available\":true}" : ",\"available\":false}";
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            jsonField(json, fields[f], item.values[f]);
+        json += item.available ? "\"available\":true" : "\"available\":false";
+        if (!item.shops.empty()) {
+            json += ",\"shops\":[";
+            for (std::size_t s = 0; s < item.shops.size(); ++s) {
+                const ShopCopy& copy = item.shops[s];
+                json += s == 0 ? "{\"shop\":" : ",{\"shop\":";
+                appendJsonString(json, copy.shop);
+                json += copy.available ? ",\"available\":true,\"code\":"
+                                       : ",\"available\":false,\"code\":";
+                appendJsonString(json, copy.code);
+                json += '}';
+            }
+            json += ']';
+        }
+        json += '}';
     }
     json += "]}";
     return json;
-}
-
-void textField(std::string& json, std::string_view name, std::string_view value, bool first) {
-    if (!first) json += ',';
-    appendJsonString(json, name);
-    json += ':';
-    appendJsonString(json, value);
-}
-
-void numberField(std::string& json, std::string_view name, std::int64_t value) {
-    json += ',';
-    appendJsonString(json, name);
-    json += ':';
-    appendNumber(json, value);
-}
-
-}  // namespace
-
-std::string moviesPage(const MovieShelf& shelf, const CatalogueQuery& query,
-                       const CataloguePage<CatalogueMovie>& page) {
-    PageWriter writer(movieText);
-    writer.begin();
-    writer.beginForm(query);
-    writer.genreField(shelf.genres(), query.genre);
-    writer.yearField(query.year);
-    writer.endForm(query);
-    writer.found(page.total);
-    for (const ShelfEntry<CatalogueMovie>& entry : page.items) {
-        const CatalogueMovie& movie = *entry.item;
-        writer.beginItem(movie.title, entry.available);
-        writer.field("Año", numberText(movie.year));
-        writer.field("Genero", movie.genre);
-        writer.field("Duracion", movie.duration);
-        writer.field("Director", movie.director);
-        writer.field("Interpretes", movie.cast);
-        writer.field("Cal.Moral", movie.rating);
-        writer.field("Precio", numberText(movie.price));
-        writer.endItem();
-    }
-    writer.end(page.page, page.pages,
-               {{"q", query.words},
-                {"genre", query.genre},
-                {"year", query.year ? std::to_string(*query.year) : ""},
-                {"available", query.availableOnly ? "1" : ""}});
-    return writer.take();
-}
-
-std::string gamesPage(const CatalogueQuery& query, const CataloguePage<CatalogueGame>& page) {
-    PageWriter writer(gameText);
-    writer.begin();
-    writer.beginForm(query);
-    writer.endForm(query);
-    writer.found(page.total);
-    for (const ShelfEntry<CatalogueGame>& entry : page.items) {
-        writer.beginItem(entry.item->name, entry.available);
-        writer.field("Consola", entry.item->console);
-        writer.field("Precio", numberText(entry.item->price));
-        writer.endItem();
-    }
-    writer.end(page.page, page.pages,
-               {{"q", query.words}, {"available", query.availableOnly ? "1" : ""}});
-    return writer.take();
-}
-
-std::string moviesJson(const CataloguePage<CatalogueMovie>& page) {
-    return pageJson(page, [](std::string& json, const CatalogueMovie& movie) {
-        textField(json, "title", movie.title, true);
-        numberField(json, "year", movie.year);
-        textField(json, "genre", movie.genre, false);
-        textField(json, "duration", movie.duration, false);
-        textField(json, "director", movie.director, false);
-        textField(json, "cast", movie.cast, false);
-        textField(json, "rating", movie.rating, false);
-        numberField(json, "price", movie.price);
-    });
-}
-
-std::string gamesJson(const CataloguePage<CatalogueGame>& page) {
-    return pageJson(page, [](std::string& json, const CatalogueGame& game) {
-        textField(json, "name", game.name, true);
-        textField(json, "console", game.console, false);
-        numberField(json, "price", game.price);
-    });
 }
 
 }  // namespace merlanto

@@ -1,21 +1,27 @@
 // The catalogue's pages for customers, in Spanish, built on the server: one page per shelf with
-// its search form, the items of one page of answers and the links to the neighbouring pages;
-// and the same answers as JSON. Usable on a phone and without scripts; nothing of the members,
-// no renter and no return date (the shelves do not hold them).
+// its search form, the items of one page of answers and the links to the other pages; and the
+// same answers as JSON. Usable on a phone and without scripts; nothing of the members, no renter
+// and no return date (no item holds them). Every field comes from the kind's field list.
 #pragma once
 
 #include <string>
 
-#include "reading/catalogue.h"
+#include "reading/catalogue_source.h"
 
 namespace merlanto {
 
-std::string moviesPage(const MovieShelf& shelf, const CatalogueQuery& query,
-                       const CataloguePage<CatalogueMovie>& page);
-std::string gamesPage(const CatalogueQuery& query, const CataloguePage<CatalogueGame>& page);
+// What the shop keeper chooses of the pages.
+struct PageSettings {
+    std::string shopName = "Videoclub";
+    std::string currency = "€";  // written after a price: "300 €"
+};
 
-// {"total":N,"page":P,"pages":K,"items":[...]}
-std::string moviesJson(const CataloguePage<CatalogueMovie>& page);
-std::string gamesJson(const CataloguePage<CatalogueGame>& page);
+// The choices the form offers come from the view.
+std::string cataloguePage(const PageSettings& settings, const CatalogueView& view, ItemKind kind,
+                          const CatalogueQuery& query, const CataloguePage& page);
+
+// {"total":N,"page":P,"pages":K,"items":[...]}, each item with its fields by their names, its
+// availability, and a chain's shops when it has them.
+std::string catalogueJson(ItemKind kind, const CataloguePage& page);
 
 }  // namespace merlanto

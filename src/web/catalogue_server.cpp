@@ -23,7 +23,6 @@
 #include "base/program_end.h"
 #include "store/cp437_text.h"
 #include "web/catalogue_answers.h"
-#include "web/catalogue_snapshot.h"
 #include "web/connection_stream.h"
 #include "web/listening_socket.h"
 
@@ -57,13 +56,16 @@ struct CatalogueServer::Parts {
         Peer peer;
     };
 
-    Parts(ServeSettings chosen, Log log, DescribeFailure describe)
+    Parts(ServeSettings chosen, CatalogueSource& served, Log log, DescribeFailure describe)
         : settings(std::move(chosen)),
+          source(served),
           logLine(std::move(log)),
           describeFailure(std::move(describe)),
           listener(listenOn(settings.host, settings.port)),
           stopEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-          tagPrefix(randomTagPrefix()) {
+          answerSettings{settings.pages, randomTagPrefix()},
+          firstPages(
+              std::make_shared<const FirstPages>(firstPagesOf(source.current(), settings.pages))) {
         if (!stopEvent.isOpen()) throw ServeError(std::string("eventfd: ") + std::strerror(errno));
         setUpHttp();
     }
@@ -80,15 +82,19 @@ struct CatalogueServer::Parts {
     void serveConnections();
     void serveConnection(Waiting& connection);
     void refreshShelves(const std::stop_token& stop);
+    std::shared_ptr<const FirstPages> currentFirstPages() const;
 
     const ServeSettings settings;
+    CatalogueSource& source;
     const Log logLine;
     const DescribeFailure describeFailure;
     FileDescriptor listener;
     FileDescriptor stopEvent;
-    const std::string tagPrefix;
-    CatalogueShelves shelves;
+    const AnswerSettings answerSettings;
     CatalogueHttp http;
+
+    mutable std::mutex firstPagesMutex;
+    std::shared_ptr<const FirstPages> firstPages;
 
     std::mutex logMutex;
 
@@ -126,7 +132,8 @@ void CatalogueServer::Parts::setUpHttp() {
     // before it reads any body.
     http.set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) {
-            const std::shared_ptr<const CatalogueSnapshot> snapshot = shelves.current();
+            const std::shared_ptr<const CatalogueView> view = source.current();
+            const std::shared_ptr<const FirstPages> pages = currentFirstPages();
             CatalogueAnswer answer;
             const bool readOnly = request.method == "GET" || request.method == "HEAD";
             if (readOnly && (request.has_header("Transfer-Encoding") ||
@@ -141,7 +148,7 @@ void CatalogueServer::Parts::setUpHttp() {
                 const std::string copyTags = request.get_header_value("If-None-Match");
                 const CatalogueRequest asked{request.method, request.path, request.target,
                                              &request.params, copyTags};
-                answer = answerCatalogue(*snapshot, asked, tagPrefix);
+                answer = answerCatalogue(*view, asked, answerSettings, pages.get());
             }
             response.status = answer.status;
             for (const auto& [name, value] : answer.headers)
@@ -328,21 +335,37 @@ void CatalogueServer::Parts::refreshShelves(const std::stop_token& stop) {
             woken.wait_for(lock, stop, settings.refreshEvery, [] { return false; });
             if (stop.stop_requested()) return;
         }
+        std::string failure;
         try {
-            shelves.refresh();
-            if (!lastFailure.empty()) log("the catalogue reads the shop's files again");
-            lastFailure.clear();
-        } catch (const RuntimeError& failure) {
-            // The catalogue stays as it was read last; said once, not at every look.
-            const std::string text = describeFailure(failure.number, failure.place);
-            if (text != lastFailure) log(text + "; the catalogue stays as it was");
-            lastFailure = text;
+            if (source.refresh()) {
+                auto pages = std::make_shared<const FirstPages>(
+                    firstPagesOf(source.current(), settings.pages));
+                const std::lock_guard<std::mutex> lock(firstPagesMutex);
+                firstPages = std::move(pages);
+            }
+        } catch (const RuntimeError& error) {
+            failure = describeFailure(error.number, error.place);
+        } catch (const std::exception& error) {
+            failure = error.what();
         }
+        // The catalogue stays as it was read last; said once, not at every look.
+        if (failure.empty() && !lastFailure.empty()) {
+            log("the catalogue reads the shop's files again");
+        } else if (!failure.empty() && failure != lastFailure) {
+            log(failure + "; the catalogue stays as it was");
+        }
+        lastFailure = failure;
     }
 }
 
-CatalogueServer::CatalogueServer(ServeSettings settings, Log log, DescribeFailure describeFailure)
-    : parts_(std::make_unique<Parts>(std::move(settings), std::move(log),
+std::shared_ptr<const FirstPages> CatalogueServer::Parts::currentFirstPages() const {
+    const std::lock_guard<std::mutex> lock(firstPagesMutex);
+    return firstPages;
+}
+
+CatalogueServer::CatalogueServer(ServeSettings settings, CatalogueSource& source, Log log,
+                                 DescribeFailure describeFailure)
+    : parts_(std::make_unique<Parts>(std::move(settings), source, std::move(log),
                                      std::move(describeFailure))) {}
 
 CatalogueServer::~CatalogueServer() = default;

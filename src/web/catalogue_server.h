@@ -13,6 +13,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "reading/catalogue_source.h"
+#include "web/catalogue_pages.h"
+
 namespace merlanto {
 
 struct ServeSettings {
@@ -34,6 +37,7 @@ struct ServeSettings {
     // How often the record files' stamps are looked at: a rental at a counter shows within this
     // and the time to read the file again.
     std::chrono::milliseconds refreshEvery{250};
+    PageSettings pages;
 };
 
 // The address cannot be listened on (in use, not this machine's, no such name).
@@ -49,9 +53,10 @@ class CatalogueServer {
     // How a file failure reads in the log.
     using DescribeFailure = std::function<std::string(int number, const std::string& place)>;
 
-    // Reads the catalogue from the current folder (a file failure is the I/O-error stop,
-    // RuntimeError) and binds the address (ServeError).
-    CatalogueServer(ServeSettings settings, Log log, DescribeFailure describeFailure);
+    // Serves the catalogue of `source`, which must outlive the server, and binds the address
+    // (ServeError).
+    CatalogueServer(ServeSettings settings, CatalogueSource& source, Log log,
+                    DescribeFailure describeFailure);
     ~CatalogueServer();
     CatalogueServer(const CatalogueServer&) = delete;
     CatalogueServer& operator=(const CatalogueServer&) = delete;

@@ -25,21 +25,40 @@ std::optional<std::int64_t> numberIn(const std::string& text, std::int64_t min, 
     return value;
 }
 
+// The characters of a UTF-8 text, as a browser's maxlength counts them (a byte that is no
+// character's first counts as one).
+std::size_t charactersIn(const std::string& text) {
+    std::size_t count = 0;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+// A text parameter within its bound; false when it is too long.
+bool readText(const std::multimap<std::string, std::string>& parameters, const std::string& name,
+              std::string& into) {
+    into = valueOf(parameters, name);
+    return charactersIn(into) <= LONGEST_QUERY_TEXT;
+}
+
 }  // namespace
 
 QueryReading readCatalogueQuery(const std::multimap<std::string, std::string>& parameters,
-                                bool forMovies) {
+                                ItemKind kind) {
     QueryReading reading;
     CatalogueQuery& query = reading.query;
-    query.words = valueOf(parameters, "q");
-    if (query.words.size() > LONGEST_QUERY_TEXT) {
-        reading.problem = "La busqueda es demasiado larga";
+    if (!readText(parameters, "q", query.words)) {
+        reading.problem = "La búsqueda es demasiado larga";
         return reading;
     }
-    if (forMovies) {
-        query.genre = valueOf(parameters, "genre");
-        if (query.genre.size() > LONGEST_QUERY_TEXT) {
-            reading.problem = "El genero es demasiado largo";
+    if (!readText(parameters, "shop", query.shop)) {
+        reading.problem = "El nombre de la tienda es demasiado largo";
+        return reading;
+    }
+    if (kind == ItemKind::movie) {
+        if (!readText(parameters, "genre", query.genre)) {
+            reading.problem = "El género es demasiado largo";
             return reading;
         }
         if (const std::string year = valueOf(parameters, "year"); !year.empty()) {
@@ -47,11 +66,14 @@ QueryReading readCatalogueQuery(const std::multimap<std::string, std::string>& p
                 numberIn(year, std::numeric_limits<std::int32_t>::min(),
                          std::numeric_limits<std::int32_t>::max());
             if (!number) {
-                reading.problem = "El año no es un numero";
+                reading.problem = "El año no es un número";
                 return reading;
             }
             query.year = static_cast<std::int32_t>(*number);
         }
+    } else if (!readText(parameters, "console", query.console)) {
+        reading.problem = "La consola es demasiado larga";
+        return reading;
     }
     const std::string available = valueOf(parameters, "available");
     if (available == "1" || available == "on") {
@@ -60,10 +82,19 @@ QueryReading readCatalogueQuery(const std::multimap<std::string, std::string>& p
         reading.problem = "available solo puede ser 1 o 0";
         return reading;
     }
+    if (const std::string sort = valueOf(parameters, "sort"); sort == "available") {
+        query.order = CatalogueOrder::availableFirst;
+    } else if (sort == "newest" && kind == ItemKind::movie) {
+        query.order = CatalogueOrder::newest;
+    } else if (!sort.empty() && sort != "title") {
+        reading.problem = kind == ItemKind::movie ? "sort solo puede ser title, newest o available"
+                                                  : "sort solo puede ser title o available";
+        return reading;
+    }
     if (const std::string page = valueOf(parameters, "page"); !page.empty()) {
         const std::optional<std::int64_t> number = numberIn(page, 1, 1'000'000'000);
         if (!number) {
-            reading.problem = "La pagina no es valida";
+            reading.problem = "La página no es válida";
             return reading;
         }
         query.page = *number;

@@ -1,16 +1,18 @@
-// A customer's question from the query string of a catalogue address: q, genre, year,
-// available=1 and page; or why it cannot be answered. Other parameters are left aside, and of a
-// parameter given twice the first counts.
+// A customer's question from the query string of a catalogue address: q, genre, year (movies),
+// console (games), shop, available=1, sort and page; or why it cannot be answered. Other
+// parameters are left aside, and of a parameter given twice the first counts.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
-#include "reading/catalogue.h"
+#include "reading/catalogue_source.h"
 
 namespace merlanto {
 
-// The longest search or genre a customer may send, in bytes.
+// The longest search, genre, console or shop a customer may send, in characters: as many as a
+// record's longest text holds, so whatever a list offers can be asked for.
 inline constexpr std::size_t LONGEST_QUERY_TEXT = 200;
 
 struct QueryReading {
@@ -18,8 +20,7 @@ struct QueryReading {
     std::string problem;  // empty when the query can be answered
 };
 
-// For movies: all five parameters; for games the genre and the year are left aside.
 QueryReading readCatalogueQuery(const std::multimap<std::string, std::string>& parameters,
-                                bool forMovies);
+                                ItemKind kind);
 
 }  // namespace merlanto

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                    fs::remove(MOVIES_FILE);
                    fs::create_directory(MOVIES_FILE);
                },
-               {"nuevas.mto: cannot open nuevas.mto: access denied (error 5)"}}),
+               {"nuevas.mto: cannot open nuevas.mto: is a folder (error 5)"}}),
     [](const testing::TestParamInfo<Damage>& testCase) {
         return std::string(testCase.param.name);
     });

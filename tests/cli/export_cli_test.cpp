@@ -191,12 +191,12 @@ TEST(ExportOfAShopWithMissingFiles, WritesEmptyFilesForThem) {
               (std::vector<std::string>{"games.json", "members.json", "movies.json"}));
 }
 
-TEST(ExportOfAFolderInAFilesPlace, IsAccessDenied) {
+TEST(ExportOfAFolderInAFilesPlace, SaysItIsAFolder) {
     TestFolder folder;
     fs::create_directory(MOVIES_FILE);
     const CliRun run = runMerlanto(folder.path(), {"export"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "merlanto: cannot open nuevas.mto: access denied (error 5)\n");
+    EXPECT_EQ(run.err, "merlanto: cannot open nuevas.mto: is a folder (error 5)\n");
     EXPECT_FALSE(fs::exists("movies.csv"));
 }
 

@@ -263,7 +263,7 @@ TEST(HistoryOfAnUnreadableLog, SaysWhy) {
     std::filesystem::create_directory(std::string(HISTORY_FILE));
     const CliRun run = runMerlanto(folder.path(), {"history"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "merlanto: cannot open merlanto.log: access denied (error 5)\n");
+    EXPECT_EQ(run.err, "merlanto: cannot open merlanto.log: is a folder (error 5)\n");
 }
 
 }  // namespace

@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "missing_folder", "nowhere/nope.csv",
                         "merlanto: cannot open nowhere/nope.csv: file not found (error 2)\n"},
                     UnreadableFile{"a_folder", "folder.csv",
-                                   "merlanto: cannot open folder.csv: access denied (error 5)\n"}),
+                                   "merlanto: cannot open folder.csv: is a folder (error 5)\n"}),
     [](const testing::TestParamInfo<UnreadableFile>& testCase) {
         return std::string(testCase.param.name);
     });

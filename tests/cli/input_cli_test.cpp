@@ -87,6 +87,43 @@ TEST_F(ImportFromAStream, AFifoIsReadOnceForBothReadings) {
     EXPECT_EQ(movieCodes(), (std::vector<std::int32_t>{7, 8, 9, 80}));
 }
 
+struct NamedPipe {
+    const char* name;
+    std::string script;
+    std::string source;  // as the history names it
+};
+
+void PrintTo(const NamedPipe& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class APipeGivenByItsName : public ImportFromAStream,
+                            public testing::WithParamInterface<NamedPipe> {};
+
+TEST_P(APipeGivenByItsName, IsReadOnceAsTheStandardInputIs) {
+    const CliRun run = runScript(folder.path(), GetParam().script);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "nuevas.mto: 2 records appended (records 3 to 4)\n");
+    EXPECT_EQ(movieCodes(), (std::vector<std::int32_t>{7, 8, 9, 70, 71}));
+    const nlohmann::json entry = nlohmann::json::parse(fileText(std::string(HISTORY_FILE)));
+    EXPECT_EQ(entry["source"], GetParam().source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, APipeGivenByItsName,
+    testing::Values(NamedPipe{"process_substitution",
+                              "exec 7< <(printf 'code,rating\\r\\n70,1\\r\\n71,2\\r\\n'); "
+                              "\"$MERLANTO\" import movies /dev/fd/7",
+                              "/dev/fd/7"},
+                    NamedPipe{
+                        "dev_stdin",
+                        "printf 'code,rating\\r\\n70,1\\r\\n71,2\\r\\n' | \"$MERLANTO\" import "
+                        "movies /dev/stdin",
+                        "/dev/stdin"}),
+    [](const testing::TestParamInfo<NamedPipe>& testCase) {
+        return std::string(testCase.param.name);
+    });
+
 TEST_F(ImportFromAStream, TheScratchCopyIsNeverInTheFolderEvenWhenTheImportIsKilled) {
     // The import waits for the rest of its input; meanwhile the folder holds the shop's files
     // only, and after a kill -9 too.

@@ -126,6 +126,58 @@ TEST_P(ControlCharacters, ShowAsGlyphsInEveryMessage) {
 const std::string hostile = "\x1b]0;pwned\x07\x1b[2J";
 const std::string hostileShown = "←]0;pwned•←[2J";
 
+// A character that shows nothing (a byte order mark, a zero-width space) or turns the direction of
+// what follows (U+202E) is named in a message, so the message says what is wrong and reads as
+// written.
+class InvisibleCharacters : public testing::TestWithParam<VisibleCase> {};
+
+TEST_P(InvisibleCharacters, AreNamedInEveryMessage) {
+    TestFolder folder;
+    writeSmallShop();
+    GetParam().arrange();
+    const Bytes movies = readFileBytes(MOVIES_FILE);
+    const CliRun run = runMerlanto(folder.path(), GetParam().arguments);
+    EXPECT_EQ(run.status, GetParam().status) << run.err;
+    EXPECT_NE((run.out + run.err).find(GetParam().shown), std::string::npos) << run.out << run.err;
+    for (const std::string raw : {"\uFEFF", "\u200B", "\u202E", "\u2066"}) {
+        EXPECT_EQ((run.out + run.err).find(raw), std::string::npos) << run.out << run.err;
+    }
+    EXPECT_EQ(readFileBytes(MOVIES_FILE), movies);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InvisibleCharacters,
+    testing::Values(VisibleCase{"a_byte_order_mark_before_a_column_name",
+                                [] {
+                                    writeText("bad.csv", "code,\uFEFFtitle,rating\r\n1,x,1\r\n");
+                                },
+                                {"import", "movies", "bad.csv"},
+                                1,
+                                "bad.csv:1: column <U+FEFF>title: not a column of movies"},
+                    VisibleCase{"a_zero_width_space_in_a_cell",
+                                [] { writeText("bad.csv", "code,rating\r\n1\u200B,1\r\n"); },
+                                {"import", "movies", "bad.csv"},
+                                1,
+                                "bad.csv:2: column code: \"1<U+200B>\" is not a whole number"},
+                    VisibleCase{"a_right_to_left_override_in_a_history_title",
+                                [] {
+                                    writeText(std::string(HISTORY_FILE),
+                                              "{\"time\":\"t\",\"action\":\"new_movie\",\"file\":"
+                                              "\"nuevas.mto\",\"record\":0,\"after\":{\"code\":1,"
+                                              "\"title\":\"\u202Etxt.exe\"}}\n");
+                                },
+                                {"history"},
+                                0,
+                                "movie 1 \"<U+202E>txt.exe\""},
+                    VisibleCase{"an_isolate_in_a_file_name",
+                                [] {},
+                                {"import", "movies", "\u2066x.csv"},
+                                1,
+                                "merlanto: cannot open <U+2066>x.csv: file not found (error 2)"}),
+    [](const testing::TestParamInfo<VisibleCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ControlCharacters,
     testing::Values(
@@ -207,21 +259,46 @@ TEST(ImportAndTheHistory, AHistoryTheUserMayNotWriteStopsTheImportBeforeItWrites
                                         "socios.mto"}));
 }
 
-TEST(ImportAndTheHistory, AHistoryLineThatFailsAfterTheBatchNamesTheRecordsAppended) {
+TEST(ImportAndTheHistory, AHistoryLineThatFailsAfterTheBatchIsWrittenByARunAgain) {
     TestFolder folder;
     writeSmallShop();
     // A history at the file size limit of the run: its next line cannot be written, while the
-    // two members fit.
+    // two members fit. The limit's signal is left as it comes: the program itself sees to it.
     writeText(std::string(HISTORY_FILE), std::string(2047, 'x') + "\n");
     writeText("new.csv", "code,name\r\n30,Eva\r\n31,Juan\r\n");
     const CliRun run =
-        runScript(folder.path(), "trap '' XFSZ; ulimit -f 2; \"$MERLANTO\" import members new.csv");
+        runScript(folder.path(), "ulimit -f 2; \"$MERLANTO\" import members new.csv");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "socios.mto: 2 records appended (records 2 to 3)\n");
     EXPECT_EQ(run.err,
-              "merlanto: socios.mto: records 2 to 3 were appended, and only their history line is "
-              "missing: cannot write merlanto.log: write failed (disk full?) (error 101)\n");
+              "merlanto: socios.mto: records 2 to 3 appended, and only their history line is "
+              "missing: cannot write merlanto.log: write failed (disk full?) (error 101); run the "
+              "same import again to write it\n");
     EXPECT_EQ(readRecords<MemberRecord>(MEMBERS_FILE).size(), 4u);
+    // Nothing of the line was left behind.
+    EXPECT_EQ(fileText(HISTORY_FILE), std::string(2047, 'x') + "\n");
+
+    // The same import again, with room: the line, and no record twice.
+    const CliRun again = runMerlanto(folder.path(), {"import", "members", "new.csv"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out,
+              "socios.mto: records 2 to 3 were appended from new.csv before, without their history "
+              "line; nothing was appended, and the history line is written now\n");
+    EXPECT_EQ(readRecords<MemberRecord>(MEMBERS_FILE).size(), 4u);
+    const std::vector<std::string> lines = fileLines(HISTORY_FILE);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find(R"("action":"import","file":"socios.mto","record":2,"records":2,)"),
+              std::string::npos)
+        << lines[1];
+
+    // And once more: the rows are there, and so is their line.
+    const CliRun third = runMerlanto(folder.path(), {"import", "members", "new.csv"});
+    EXPECT_EQ(third.status, 1);
+    EXPECT_EQ(third.err,
+              "merlanto: socios.mto: its last records (records 2 to 3) are the rows of new.csv "
+              "already, imported before; nothing was appended\n");
+    EXPECT_EQ(readRecords<MemberRecord>(MEMBERS_FILE).size(), 4u);
+    EXPECT_EQ(fileLines(HISTORY_FILE).size(), 2u);
 }
 
 struct LostOutput {
@@ -273,7 +350,7 @@ TEST(OutputThatCannotBeWrittenThenAFileFailure, AreBothTold) {
     EXPECT_EQ(run.err,
               "merlanto: cannot write the standard output: write failed (disk full?) (error "
               "101)\n"
-              "merlanto: cannot open juegos.mto: access denied (error 5)\n");
+              "merlanto: cannot open juegos.mto: is a folder (error 5)\n");
 }
 
 // A reader that stops early, as `head` does: the program ends as the signal ends it, without a

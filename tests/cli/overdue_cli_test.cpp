@@ -172,3 +172,66 @@ TEST(OverdueElsewhere, RunsOnTheFolderGivenAndOnAnEmptyOne) {
 
 }  // namespace
 }  // namespace merlanto::test
+
+namespace merlanto::test {
+namespace {
+
+// The README's way of removing a record: export, delete its row, import into an empty folder and
+// copy the new file back. The records after it move up one place; each keeps its own rental.
+TEST(OverdueAfterARecordIsRemoved, ShowsEachRecordItsOwnRental) {
+    TestFolder folder;
+    const MovieRecord first = movie({.code = 21, .title = "Primera"});
+    const MovieRecord second = movie({.code = 22, .title = "Segunda"});
+    const MovieRecord third = movie({.code = 23, .title = "Tercera"});
+    writeRecords<MovieRecord>(MOVIES_FILE, {first, rentedTo(second, 15), rentedTo(third, 15)});
+    writeRecords<MemberRecord>(MEMBERS_FILE, {member({.name = "Ana", .code = 15})});
+    const std::string firstSince = ago(9, 0);
+    const std::string secondSince = ago(5, 0);
+    const std::string thirdSince = ago(2, 0);
+    ShopHistory history;
+    history.rewrite(firstSince, "rental", MOVIES_FILE, 0, first, rentedTo(first, 15));
+    history.rewrite(ago(8, 0), "return", MOVIES_FILE, 0, rentedTo(first, 15), first);
+    history.rewrite(secondSince, "rental", MOVIES_FILE, 1, second, rentedTo(second, 15));
+    history.rewrite(thirdSince, "rental", MOVIES_FILE, 2, third, rentedTo(third, 15));
+    history.write();
+
+    const CliRun removal = runScript(
+        folder.path(),
+        "set -e; mkdir -p arreglo/nuevo; \"$MERLANTO\" export --output arreglo >/dev/null; "
+        "sed -i '/^21,/d' arreglo/movies.csv; "
+        "\"$MERLANTO\" import -C arreglo/nuevo movies ../movies.csv >/dev/null; "
+        "cp arreglo/nuevo/nuevas.mto nuevas.mto");
+    ASSERT_EQ(removal.status, 0) << removal.err;
+    ASSERT_EQ(readRecords<MovieRecord>(MOVIES_FILE).size(), 2u);
+
+    const CliRun run = runMerlanto(folder.path(), {"overdue", "--format", "csv"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "kind,code,title,since,days,member_code,member_name,member_phone\r\n"
+              "movie,22,Segunda," +
+                  secondSince +
+                  ",5,15,Ana,915550015\r\n"
+                  "movie,23,Tercera," +
+                  thirdSince + ",2,15,Ana,915550015\r\n");
+}
+
+// A record whose latest rental in the history is for another code (its code was changed while
+// it was out, say) has no known rental: its time is unknown, never another record's.
+TEST(OverdueOfARecordWhoseRentalIsAnothersCode, IsUnknown) {
+    TestFolder folder;
+    const MovieRecord before = movie({.code = 30, .title = "Antes"});
+    MovieRecord now = rentedTo(before, 15);
+    now.code = 31;
+    writeRecords<MovieRecord>(MOVIES_FILE, {now});
+    ShopHistory history;
+    history.rewrite(ago(4, 0), "rental", MOVIES_FILE, 0, before, rentedTo(before, 15));
+    history.write();
+    const CliRun run = runMerlanto(folder.path(), {"overdue", "--format", "csv"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "kind,code,title,since,days,member_code,member_name,member_phone\r\n"
+              "movie,31,Antes,,,15,,\r\n");
+}
+
+}  // namespace
+}  // namespace merlanto::test

@@ -135,5 +135,73 @@ TEST_F(Report, APageThatCannotBeWrittenIsAFailure) {
     EXPECT_NE(run.err.find("merlanto: cannot "), std::string::npos) << run.err;
 }
 
+// A history damaged by hand: a rental whose price no record can hold, and a line of 10 MB, too
+// long to read. Each is named on standard error and left out; the rest of the history counts,
+// for the report, the overdue list and the history alike.
+class DamagedHistory : public testing::Test {
+  protected:
+    void SetUp() override {
+        const MovieRecord titanic = movie({.code = 7, .price = 300, .title = "Titanic"});
+        const MovieRecord costly = movie({.code = 8, .price = 200, .title = "Cara"});
+        writeRecords<MovieRecord>(MOVIES_FILE, {titanic, rentedTo(costly, 15)});
+        ShopHistory history;
+        history.rewrite("2026-03-02T10:00:00+01:00", "rental", MOVIES_FILE, 0, titanic,
+                        rentedTo(titanic, 15));
+        std::string line = lineOf([&] {
+            ShopHistory one;
+            one.rewrite("2026-03-02T11:00:00+01:00", "rental", MOVIES_FILE, 1, costly,
+                        rentedTo(costly, 15));
+            return one;
+        }());
+        const std::string price = "\"price\":200";
+        line.replace(line.rfind(price), price.size(), "\"price\":9223372036854775807");
+        history.line(line);
+        history.line("{\"time\":\"2026-03-02T12:00:00+01:00\",\"action\":\"rental\",\"x\":\"" +
+                     std::string(std::size_t{10} * 1024 * 1024, 'x') + "\"}");
+        history.rewrite("2026-03-03T10:00:00+01:00", "return", MOVIES_FILE, 0,
+                        rentedTo(titanic, 15), titanic);
+        history.write();
+    }
+
+    // The one line a history of one entry holds.
+    static std::string lineOf(const ShopHistory& history) {
+        TestFolder scratch;
+        history.write();
+        std::string line = fileText(HISTORY_FILE);
+        line.pop_back();
+        return line;
+    }
+
+    TestFolder folder;
+};
+
+TEST_F(DamagedHistory, TheReportNamesTheBadLinesAndCountsTheRest) {
+    const CliRun run = runMerlanto(folder.path(), {"report"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "merlanto.log:2: not a history entry: its price 9223372036854775807 is out of range\n"
+              "merlanto.log:3: longer than 1048576 bytes\n");
+    EXPECT_NE(run.out.find("TOTAL                   1             0              1             0"
+                           "      300"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST_F(DamagedHistory, OverdueAndHistoryNameTheLongLineAndUseTheRest) {
+    const CliRun overdue = runMerlanto(folder.path(), {"overdue", "--format", "csv"});
+    EXPECT_EQ(overdue.status, 1);
+    EXPECT_NE(overdue.err.find("merlanto.log:3: longer than 1048576 bytes\n"), std::string::npos)
+        << overdue.err;
+    // Movie 7 came back; movie 8's only rental is the line left out.
+    EXPECT_NE(overdue.out.find("movie,8,Cara,,,15"), std::string::npos) << overdue.out;
+    EXPECT_EQ(overdue.out.find("movie,7"), std::string::npos) << overdue.out;
+
+    const CliRun history = runMerlanto(folder.path(), {"history"});
+    EXPECT_EQ(history.status, 1);
+    EXPECT_EQ(history.err, "merlanto.log:3: longer than 1048576 bytes\n");
+    EXPECT_NE(history.out.find("2026-03-03T10:00:00+01:00  return"), std::string::npos)
+        << history.out;
+}
+
 }  // namespace
 }  // namespace merlanto::test

@@ -47,7 +47,8 @@ TEST_F(Serve, SaysWhereItListensAndEndsCleanlyOnEitherSignal) {
         EXPECT_EQ(statusOf(inFlight.readAnswer()), 200);
         inFlight.send("GET /api/movies HTTP/1.1\r\nHo");
         serve.signal(signal);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The rest of the request comes once the stop has begun.
+        ASSERT_TRUE(waitUntilRefused(*port)) << serve.errors();
         inFlight.send("st: shop\r\n\r\n");
         const std::string answer = inFlight.readAnswer();
         EXPECT_EQ(statusOf(answer), 200) << answer;
@@ -91,6 +92,29 @@ TEST_F(Serve, ABusyPortOrABadAddressIsAClearError) {
     EXPECT_TRUE(
         unknownHost.err.starts_with("merlanto: cannot listen on no-such-host.invalid:8080: "))
         << unknownHost.err;
+}
+
+TEST_F(Serve, TheShopsNameAndPriceUnitAreTheShopKeepers) {
+    ServeProcess serve(folder.path(), {"--listen", "127.0.0.1:0", "--name", "Videoclub Centro",
+                                       "--currency", "pts"});
+    const std::optional<int> port = serve.waitForPort();
+    ASSERT_TRUE(port) << serve.errors();
+    httplib::Client client("127.0.0.1", *port);
+    const httplib::Result page = client.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("<title>Películas - Videoclub Centro</title>"), std::string::npos);
+    EXPECT_NE(page->body.find("300\u00a0pts"), std::string::npos);
+
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--name", "Tab\there"},
+                                                {"--name", std::string(61, 'x')},
+                                                {"--currency", "\xff"},
+                                                {"--currency", std::string(11, 'x')}}) {
+        std::vector<std::string> arguments = {"serve", "--listen", "127.0.0.1:0"};
+        arguments.insert(arguments.end(), bad.begin(), bad.end());
+        const CliRun run = runMerlanto(folder.path(), arguments);
+        EXPECT_EQ(run.status, 2) << bad[1];
+        EXPECT_NE(run.err.find(bad[0] + " takes"), std::string::npos) << run.err;
+    }
 }
 
 TEST_F(Serve, ListensOnIPv6InBrackets) {

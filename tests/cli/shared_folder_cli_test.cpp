@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli_run.h"
 #include "shop_fixtures.h"
+#include "support/record_files.h"
 #include "support/shop_clerks.h"
 #include "support/test_folder.h"
 
@@ -137,6 +139,88 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Refusal>& testCase) {
         return std::string(testCase.param.name);
     });
+
+// A hard link in the shop's folder to a file of the second clerk's own, as another clerk can make
+// one where the system does not protect hard links (root makes it here, standing in for them): a
+// shop file with another name is refused, and the clerk's file is written nothing.
+class AHardLinkToAClerksFile : public SharedShop, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(AHardLinkToAClerksFile, IsRefusedAndTheFileWrittenNothing) {
+    writeText("socios.csv", "code,name\r\n99,Eva\r\n");
+    shareFile("socios.csv");
+    fs::remove(shop / GetParam().link);
+    fs::create_hard_link(victim, shop / GetParam().link);
+    const std::vector<std::string> before = filesIn(shop);
+    const Bytes members = readFileBytes("socios.mto");
+    const Bytes movies = readFileBytes("nuevas.mto");
+
+    const CliRun run = asSecondClerk(GetParam().arguments);
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, GetParam().error);
+    EXPECT_EQ(textOf(victim), secret);
+    EXPECT_EQ(filesIn(shop), before);
+    if (std::string(GetParam().link) != "socios.mto") {
+        EXPECT_EQ(readFileBytes("socios.mto"), members);
+    }
+    EXPECT_EQ(readFileBytes("nuevas.mto"), movies);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AHardLinkToAClerksFile,
+    testing::Values(Refusal{"as_the_history_of_an_import",
+                            "merlanto.log",
+                            {"import", "members", "socios.csv"},
+                            "merlanto: cannot open merlanto.log: it has another name as well (a "
+                            "hard link), so it is not written (error 5)\n"},
+                    Refusal{"as_the_members_file_of_an_import",
+                            "socios.mto",
+                            {"import", "members", "socios.csv"},
+                            "merlanto: cannot open socios.mto: it has another name as well (a "
+                            "hard link), so it is not written (error 5)\n"}),
+    [](const testing::TestParamInfo<Refusal>& testCase) {
+        return std::string(testCase.param.name);
+    });
+
+// The first clerk swaps merlanto.log between a link to the second clerk's own file and a plain
+// file of the shop, as fast as the system lets them, while the second clerk imports one member at
+// a time. The history is opened once, before the batch, and written through that descriptor: an
+// import either writes its record and its line, or is refused before it writes anything; never
+// records without their line, and the second clerk's file is never written.
+TEST_F(SharedShop, AnImportDuringALinkSwapRaceWritesAllOrNothing) {
+    writeText("plain.log", "");
+    shareFile("plain.log");
+    constexpr int imports = 60;
+    std::string script =
+        "setpriv " + setprivOptions(firstClerk) + " bash -c 'umask 002; while :; do ln -sfn " +
+        victim.string() +
+        " swap.link && mv -T swap.link merlanto.log; cp --preserve=mode plain.log swap.plain && "
+        "mv -T swap.plain merlanto.log; done' 2>/dev/null & swapper=$!\n"
+        "for n in $(seq 100 " +
+        std::to_string(100 + imports - 1) +
+        "); do\n"
+        "  printf 'code,name\\r\\n%s,Socio\\r\\n' $n > in-$n.csv\n"
+        "  setpriv " +
+        setprivOptions(secondClerk) +
+        " \"$MERLANTO\" import members in-$n.csv >/dev/null 2>err-$n; echo \"$n $?\"\n"
+        "  cat err-$n >&2; rm -f err-$n in-$n.csv\n"
+        "done\n"
+        "kill $swapper; wait $swapper 2>/dev/null; true\n";
+    const CliRun run = runScript(shop, script);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    int appended = 0;
+    std::istringstream results(run.out);
+    for (std::string line; std::getline(results, line);) {
+        if (line.ends_with(" 0")) ++appended;
+    }
+    std::istringstream errors(run.err);
+    for (std::string line; std::getline(errors, line);) {
+        EXPECT_EQ(line, "merlanto: cannot open merlanto.log: access denied (error 5)");
+    }
+    EXPECT_EQ(readRecords<MemberRecord>("socios.mto").size(), 2u + appended);
+    EXPECT_EQ(textOf(victim), secret);
+}
 
 }  // namespace
 }  // namespace merlanto::test

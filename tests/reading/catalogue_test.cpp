@@ -14,39 +14,44 @@
 namespace merlanto {
 namespace {
 
-OnShelf<CatalogueMovie> movie(std::string title, std::string director = "", std::string cast = "",
-                              std::string genre = "Drama", std::int32_t year = 2000,
-                              bool available = true) {
-    CatalogueMovie made;
-    made.title = std::move(title);
-    made.director = std::move(director);
-    made.cast = std::move(cast);
-    made.genre = std::move(genre);
-    made.year = year;
-    return {made, available};
+CatalogueItem movie(std::string title, std::string director = "", std::string cast = "",
+                    std::string genre = "Drama", std::int32_t year = 2000, bool available = true) {
+    CatalogueItem made;
+    made.values.resize(MOVIE_FIELD_COUNT);
+    made.values[fieldIndex(MovieField::title)] = std::move(title);
+    made.values[fieldIndex(MovieField::director)] = std::move(director);
+    made.values[fieldIndex(MovieField::cast)] = std::move(cast);
+    made.values[fieldIndex(MovieField::genre)] = std::move(genre);
+    made.values[fieldIndex(MovieField::year)] = std::to_string(year);
+    made.available = available;
+    return made;
 }
 
-template <class Item>
-std::vector<std::string> titles(const CataloguePage<Item>& page) {
+CatalogueItem game(std::string name, std::string console, bool available) {
+    CatalogueItem made;
+    made.kind = ItemKind::game;
+    made.values = {std::move(name), std::move(console), "25", "1"};
+    made.available = available;
+    return made;
+}
+
+std::vector<std::string> titles(const CataloguePage& page) {
     std::vector<std::string> found;
-    for (const ShelfEntry<Item>& entry : page.items) {
-        if constexpr (std::is_same_v<Item, CatalogueMovie>) {
-            found.push_back(entry.item->title);
-        } else {
-            found.push_back(entry.item->name);
-        }
-    }
+    for (const CatalogueItem& item : page.items)
+        found.push_back(item.values.front());
     return found;
 }
 
-MovieShelf smallShelf() {
-    return MovieShelf({
-        movie("Titanic", "James Cameron", "Leonardo DiCaprio, Kate Winslet", "Drama", 1997),
-        movie("Ábrete de orejas", "Luis Pérez", "Ana Niño", "Comedia", 1990, false),
-        movie("Alien", "Ridley Scott", "Sigourney Weaver", "Ciencia ficción", 1979),
-        movie("El padrino", "Francis Ford Coppola", "Marlon Brando", "Drama", 1972),
-        movie("aliens", "James Cameron", "Sigourney Weaver", "ciencia  FICCION", 1986, false),
-    });
+CatalogueShelf smallShelf() {
+    return CatalogueShelf(
+        ItemKind::movie,
+        {
+            movie("Titanic", "James Cameron", "Leonardo DiCaprio, Kate Winslet", "Drama", 1997),
+            movie("Ábrete de orejas", "Luis Pérez", "Ana Niño", "Comedia", 1990, false),
+            movie("Alien", "Ridley Scott", "Sigourney Weaver", "Ciencia ficción", 1979),
+            movie("El padrino", "Francis Ford Coppola", "Marlon Brando", "Drama", 1972),
+            movie("aliens", "James Cameron", "Sigourney Weaver", "ciencia  FICCION", 1986, false),
+        });
 }
 
 TEST(CatalogueShelf, KeepsItsItemsInTitleOrderWhateverTheCaseAndAccents) {
@@ -96,66 +101,119 @@ INSTANTIATE_TEST_SUITE_P(
         Search{{.words = "cameron", .availableOnly = true}, {"Titanic"}},
         Search{{.words = "weaver", .genre = "ciencia ficción", .year = 1986}, {"aliens"}}));
 
+TEST(CatalogueShelf, AlsoFindsTheGenreAndTheYearAmongTheWords) {
+    EXPECT_EQ(titles(smallShelf().find({.words = "ficcion"})),
+              (std::vector<std::string>{"Alien", "aliens"}));
+    EXPECT_EQ(titles(smallShelf().find({.words = "1997 drama"})),
+              std::vector<std::string>{"Titanic"});
+    EXPECT_EQ(
+        titles(smallShelf().find({.words = "19"})),
+        (std::vector<std::string>{"Ábrete de orejas", "Alien", "aliens", "El padrino", "Titanic"}));
+}
+
 TEST(CatalogueShelf, AnswersInPagesOfFifty) {
-    std::vector<OnShelf<CatalogueMovie>> movies;
+    std::vector<CatalogueItem> movies;
     for (int i = 0; i < 120; ++i) {
         const std::string number = std::to_string(i);
         const std::string title = "Movie " + std::string(3 - number.size(), '0') + number;
         movies.push_back(movie(title, "", "", "Drama", 2000, i % 2 == 0));
     }
-    const MovieShelf shelf(std::move(movies));
-    const CataloguePage<CatalogueMovie> first = shelf.find({});
+    const CatalogueShelf shelf(ItemKind::movie, std::move(movies));
+    const CataloguePage first = shelf.find({});
     EXPECT_EQ(first.total, 120);
     EXPECT_EQ(first.pages, 3);
     ASSERT_EQ(first.items.size(), 50u);
-    EXPECT_EQ(first.items.front().item->title, "Movie 000");
-    const CataloguePage<CatalogueMovie> third = shelf.find({.page = 3});
+    EXPECT_EQ(first.items.front().value(MovieField::title), "Movie 000");
+    const CataloguePage third = shelf.find({.page = 3});
     EXPECT_EQ(third.page, 3);
     ASSERT_EQ(third.items.size(), 20u);
-    EXPECT_EQ(third.items.front().item->title, "Movie 100");
-    EXPECT_EQ(third.items.back().item->title, "Movie 119");
-    // Past the last page: the totals, no items.
-    const CataloguePage<CatalogueMovie> past = shelf.find({.page = 4});
+    EXPECT_EQ(third.items.front().value(MovieField::title), "Movie 100");
+    EXPECT_EQ(third.items.back().value(MovieField::title), "Movie 119");
+    // Past the last page: the last page.
+    const CataloguePage past = shelf.find({.page = 4});
     EXPECT_EQ(past.total, 120);
-    EXPECT_TRUE(past.items.empty());
+    EXPECT_EQ(past.page, 3);
+    EXPECT_EQ(titles(past), titles(third));
     // A filter counts what passes it on every page.
-    const CataloguePage<CatalogueMovie> available = shelf.find({.availableOnly = true, .page = 2});
+    const CataloguePage available = shelf.find({.availableOnly = true, .page = 2});
     EXPECT_EQ(available.total, 60);
     EXPECT_EQ(available.pages, 2);
     ASSERT_EQ(available.items.size(), 10u);
-    EXPECT_EQ(available.items.front().item->title, "Movie 100");
+    EXPECT_EQ(available.items.front().value(MovieField::title), "Movie 100");
     // Nothing found is one page with nothing on it.
-    const CataloguePage<CatalogueMovie> none = shelf.find({.words = "zzz"});
+    const CataloguePage none = shelf.find({.words = "zzz", .page = 7});
     EXPECT_EQ(none.total, 0);
     EXPECT_EQ(none.pages, 1);
+    EXPECT_EQ(none.page, 1);
+    EXPECT_TRUE(none.items.empty());
+}
+
+TEST(CatalogueShelf, SortsByTitleByYearOrWhatIsInFirst) {
+    const CatalogueShelf shelf = smallShelf();
+    EXPECT_EQ(
+        titles(shelf.find({.order = CatalogueOrder::newest})),
+        (std::vector<std::string>{"Titanic", "Ábrete de orejas", "aliens", "Alien", "El padrino"}));
+    EXPECT_EQ(
+        titles(shelf.find({.order = CatalogueOrder::availableFirst})),
+        (std::vector<std::string>{"Alien", "El padrino", "Titanic", "Ábrete de orejas", "aliens"}));
+    EXPECT_EQ(titles(shelf.find({.words = "weaver", .order = CatalogueOrder::availableFirst})),
+              (std::vector<std::string>{"Alien", "aliens"}));
 }
 
 TEST(CatalogueShelf, OffersTheMostCommonGenresInOrder) {
-    std::vector<OnShelf<CatalogueMovie>> movies;
+    std::vector<CatalogueItem> movies;
     for (int genre = 0; genre < 120; ++genre) {
         // Genre g is held by g + 1 movies: the 20 rarest are not offered.
         for (int n = 0; n <= genre; ++n)
             movies.push_back(movie("M", "", "", "Genre " + std::to_string(1000 + genre)));
     }
     movies.push_back(movie("N", "", "", ""));
-    const MovieShelf shelf(std::move(movies));
-    ASSERT_EQ(shelf.genres().size(), 100u);
-    EXPECT_EQ(shelf.genres().front(), "Genre 1020");
-    EXPECT_EQ(shelf.genres().back(), "Genre 1119");
-    EXPECT_EQ(smallShelf().genres(),
+    const CatalogueShelf shelf(ItemKind::movie, std::move(movies));
+    const std::vector<std::string>& genres = shelf.choices(CatalogueChoice::genres);
+    ASSERT_EQ(genres.size(), 100u);
+    EXPECT_EQ(genres.front(), "Genre 1020");
+    EXPECT_EQ(genres.back(), "Genre 1119");
+    EXPECT_EQ(smallShelf().choices(CatalogueChoice::genres),
               (std::vector<std::string>{"Ciencia ficción", "Comedia", "Drama"}));
 }
 
 TEST(CatalogueShelf, GamesAreFoundByNameAndConsole) {
-    const GameShelf shelf({{{"Tetris", "Game Boy", 25}, true},
-                           {{"Sonic", "Mega Drive", 30}, false},
-                           {{"Columns", "Mega Drive", 20}, true}});
+    const CatalogueShelf shelf(
+        ItemKind::game, {game("Tetris", "Game Boy", true), game("Sonic", "Mega Drive", false),
+                         game("Columns", "Mega Drive", true)});
     EXPECT_EQ(titles(shelf.find({.words = "mega"})),
               (std::vector<std::string>{"Columns", "Sonic"}));
     EXPECT_EQ(titles(shelf.find({.words = "game"})), std::vector<std::string>{"Tetris"});
     EXPECT_EQ(titles(shelf.find({.words = "mega", .availableOnly = true})),
               std::vector<std::string>{"Columns"});
-    EXPECT_TRUE(shelf.genres().empty());
+    EXPECT_EQ(titles(shelf.find({.console = "mega drive"})),
+              (std::vector<std::string>{"Columns", "Sonic"}));
+    EXPECT_EQ(titles(shelf.find({.console = "mega"})), std::vector<std::string>{});
+    EXPECT_EQ(shelf.choices(CatalogueChoice::consoles),
+              (std::vector<std::string>{"Game Boy", "Mega Drive"}));
+    EXPECT_TRUE(shelf.choices(CatalogueChoice::genres).empty());
+}
+
+TEST(CatalogueShelf, AChainsItemIsFoundByItsShopsAndWhereItIsIn) {
+    CatalogueItem titanic = movie("Titanic");
+    titanic.shops = {{"Centro", true, "7"}, {"Norte", false, "12"}};
+    titanic.available = true;
+    CatalogueItem alien = movie("Alien");
+    alien.shops = {{"Norte", true, "3"}};
+    alien.available = true;
+    const CatalogueShelf shelf(ItemKind::movie, {titanic, alien});
+    EXPECT_EQ(shelf.choices(CatalogueChoice::shops), (std::vector<std::string>{"Centro", "Norte"}));
+    EXPECT_EQ(titles(shelf.find({.shop = "norte"})),
+              (std::vector<std::string>{"Alien", "Titanic"}));
+    EXPECT_EQ(titles(shelf.find({.shop = "Norte", .availableOnly = true})),
+              std::vector<std::string>{"Alien"});
+    EXPECT_EQ(titles(shelf.find({.shop = "Centro"})), std::vector<std::string>{"Titanic"});
+    // In at the shop asked for: Titanic is out at Norte, though in at Centro.
+    const CataloguePage norte = shelf.find({.shop = "Norte"});
+    ASSERT_EQ(norte.items.size(), 2u);
+    EXPECT_FALSE(norte.items[1].available);
+    EXPECT_EQ(norte.items[1].shops, titanic.shops);
+    EXPECT_TRUE(shelf.find({.words = "titanic"}).items.at(0).available);
 }
 
 TEST(CatalogueFiles, AreReadAsTheCounterWroteThem) {
@@ -179,37 +237,94 @@ TEST(CatalogueFiles, AreReadAsTheCounterWroteThem) {
                       .status = "Alquilada"}),
          test::movie({.rating = 1, .code = 9, .title = "Raro", .status = "alquilada"})});
     test::writeRecords<GameRecord>(
-        GAMES_FILE, {test::game({.name = "Sonic", .price = 30, .status = "Alquilado"}),
+        GAMES_FILE, {test::game({.name = "Sonic", .code = 4, .price = 30, .status = "Alquilado"}),
                      test::game({.name = "Tetris", .status = "Alquilada"})});
-    const MovieShelf movies = readMovieShelf();
-    const std::vector<ShelfEntry<CatalogueMovie>> items = movies.find({}).items;
+    const CatalogueShelf movies = readShelf(ItemKind::movie);
+    const std::vector<CatalogueItem> items = movies.find({}).items;
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].item->title, "Año");
-    EXPECT_EQ(items[0].item->director, "Pe☺dro");  // a control byte shows as its glyph
-    EXPECT_EQ(items[0].item->rating, "");          // outside 1 to 4
+    EXPECT_EQ(items[0].value(MovieField::title), "Año");
+    EXPECT_EQ(items[0].value(MovieField::director), "Pe☺dro");  // a control byte: its glyph
+    EXPECT_EQ(items[0].value(MovieField::rating), "");          // outside 1 to 4
+    EXPECT_EQ(items[0].value(MovieField::code), "8");
     EXPECT_FALSE(items[0].available);
-    EXPECT_EQ(items[1].item->title, "Raro");
+    EXPECT_EQ(items[1].value(MovieField::title), "Raro");
     // Only the exact status word means rented, as at the counter.
     EXPECT_TRUE(items[1].available);
-    EXPECT_EQ(items[1].item->rating, "No recomendada menores 7 a.");
-    EXPECT_EQ(items[2].item->title, "Titanic");
-    EXPECT_EQ(items[2].item->rating, "Todos los publicos");
-    EXPECT_EQ(items[2].item->year, 1997);
-    EXPECT_EQ(items[2].item->price, 300);
+    EXPECT_EQ(items[1].value(MovieField::rating), "No recomendada para menores de 7 años");
+    EXPECT_EQ(items[2].value(MovieField::title), "Titanic");
+    EXPECT_EQ(items[2].value(MovieField::rating), "Apta para todos los públicos");
+    EXPECT_EQ(items[2].value(MovieField::year), "1997");
+    EXPECT_EQ(items[2].value(MovieField::price), "300");
     EXPECT_TRUE(items[2].available);
+    for (const CatalogueItem& item : items)
+        EXPECT_TRUE(item.shops.empty());
 
-    const GameShelf games = readGameShelf();
-    const std::vector<ShelfEntry<CatalogueGame>> shelved = games.find({}).items;
+    const CatalogueShelf games = readShelf(ItemKind::game);
+    const std::vector<CatalogueItem> shelved = games.find({}).items;
     ASSERT_EQ(shelved.size(), 2u);
     EXPECT_FALSE(shelved[0].available);
-    EXPECT_EQ(shelved[0].item->price, 30);
+    EXPECT_EQ(shelved[0].value(GameField::price), "30");
+    EXPECT_EQ(shelved[0].value(GameField::code), "4");
     EXPECT_TRUE(shelved[1].available);  // "Alquilada" is a movie's word, not a game's
+}
+
+// Every shown field takes part in the change key: a change of any one of them is a new shelf,
+// not the shelf before with a new availability.
+TEST(CatalogueFiles, AChangeOfAnyShownFieldIsReadAnew) {
+    test::TestFolder folder;
+    const MovieRecord original = test::movie({.rating = 2,
+                                              .code = 7,
+                                              .year = 1997,
+                                              .price = 300,
+                                              .cast = "Kate",
+                                              .director = "James",
+                                              .duration = "194 min",
+                                              .title = "Titanic",
+                                              .genre = "Drama"});
+    test::writeRecords<MovieRecord>(MOVIES_FILE, {original});
+    const CatalogueShelf before = readShelf(ItemKind::movie);
+    const CatalogueItem shown = before.find({}).items.at(0);
+    for (std::size_t f = 0; f < MOVIE_FIELD_COUNT; ++f) {
+        MovieRecord changed = original;
+        switch (static_cast<MovieField>(f)) {
+            case MovieField::title:
+                changed.title.assign("Titanic 2");
+                break;
+            case MovieField::year:
+                changed.year = 1998;
+                break;
+            case MovieField::genre:
+                changed.genre.assign("Comedia");
+                break;
+            case MovieField::duration:
+                changed.duration.assign("195 min");
+                break;
+            case MovieField::director:
+                changed.director.assign("Jim");
+                break;
+            case MovieField::cast:
+                changed.cast.assign("Leo");
+                break;
+            case MovieField::rating:
+                changed.rating = 3;
+                break;
+            case MovieField::price:
+                changed.price = 301;
+                break;
+            case MovieField::code:
+                changed.code = 8;
+                break;
+        }
+        test::writeRecords<MovieRecord>(MOVIES_FILE, {changed});
+        const CatalogueItem read = readShelf(ItemKind::movie, &before).find({}).items.at(0);
+        EXPECT_NE(read.values[f], shown.values[f]) << fieldsOf(ItemKind::movie)[f].name;
+    }
 }
 
 TEST(CatalogueFiles, AMissingFileIsAnEmptyShelf) {
     test::TestFolder folder;
-    EXPECT_EQ(readMovieShelf().size(), 0u);
-    EXPECT_EQ(readGameShelf().size(), 0u);
+    EXPECT_EQ(readShelf(ItemKind::movie).size(), 0u);
+    EXPECT_EQ(readShelf(ItemKind::game).size(), 0u);
 }
 
 }  // namespace

@@ -184,7 +184,8 @@ TEST_F(HistoryReading, AnImportsCodesComeBackInRunsAcrossItsLines) {
         codes.add(i * 3);
     for (std::int64_t code = 100000; code < 100500; ++code)
         codes.add(code);
-    logImport(MOVIES_FILE, 40, 5500, "lista.csv", codes.runs());
+    HistoryLog history;
+    logImport(history, MOVIES_FILE, 40, 5500, "lista.csv", codes.runs());
 
     std::vector<CodeRun> read;
     std::vector<std::string> lines;
@@ -205,7 +206,8 @@ TEST_F(HistoryReading, AnImportsCodesComeBackInRunsAcrossItsLines) {
 }
 
 TEST_F(HistoryReading, AnImportWithoutCodesIsOneLine) {
-    logImport(GAMES_FILE, 0, 1, "uno.csv", {{-4, -4}});
+    HistoryLog history;
+    logImport(history, GAMES_FILE, 0, 1, "uno.csv", {{-4, -4}});
     const std::vector<std::string> lines = test::fileLines(HISTORY_FILE);
     ASSERT_EQ(lines.size(), 1u);
     const nlohmann::json entry = nlohmann::json::parse(lines[0]);

@@ -96,11 +96,12 @@ void deleteMembers() {
 }
 
 void importMember() {
+    HistoryLog history(HistoryLog::WhenMissing::madeNow);
     RecordFile file = openRecordFile(MEMBERS_FILE, MemberRecord::size);
     BatchAppend batch(file);
     batch.write(test::memberBytes({.code = 16}));
     batch.finish();
-    logImport(MEMBERS_FILE, batch.firstRecord(), 1, "socios.csv", {{16, 16}});
+    logImport(history, MEMBERS_FILE, batch.firstRecord(), 1, "socios.csv", {{16, 16}});
     file.close();
 }
 

@@ -1,5 +1,7 @@
 #include "web/catalogue_answers.h"
 
+#include "reading/catalogue.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -13,32 +15,55 @@ namespace {
 
 using Parameters = std::multimap<std::string, std::string>;
 
-OnShelf<CatalogueMovie> movie(std::string title, bool available = true) {
-    CatalogueMovie made;
-    made.title = std::move(title);
-    made.genre = "Drama";
-    made.duration = "194 min";
-    made.director = "James Cameron";
-    made.cast = "Kate Winslet";
-    made.rating = "Todos los publicos";
-    made.year = 1997;
-    made.price = 300;
-    return {made, available};
+CatalogueItem movie(std::string title, bool available = true) {
+    CatalogueItem made;
+    made.values = {std::move(title),
+                   "1997",
+                   "Drama",
+                   "194 min",
+                   "James Cameron",
+                   "Kate Winslet",
+                   "Apta para todos los públicos",
+                   "300",
+                   "7"};
+    made.available = available;
+    return made;
 }
 
-CatalogueSnapshot snapshotOf(std::vector<OnShelf<CatalogueMovie>> movies,
-                             std::vector<OnShelf<CatalogueGame>> games = {}) {
-    CatalogueSnapshot snapshot;
-    snapshot.movies = std::make_shared<const MovieShelf>(std::move(movies));
-    snapshot.games = std::make_shared<const GameShelf>(std::move(games));
-    return snapshot;
+CatalogueItem game(std::string name, std::string console, std::string price, bool available) {
+    CatalogueItem made;
+    made.kind = ItemKind::game;
+    made.values = {std::move(name), std::move(console), std::move(price), "3"};
+    made.available = available;
+    return made;
 }
 
-CatalogueAnswer answer(const CatalogueSnapshot& snapshot, std::string_view method,
-                       std::string_view path, const Parameters& parameters = {},
-                       std::string_view target = "", std::string_view ifNoneMatch = "") {
+// A view of two shelves made by the test.
+class TestView final : public CatalogueView {
+  public:
+    TestView(std::vector<CatalogueItem> movies, std::vector<CatalogueItem> games = {})
+        : movies_(ItemKind::movie, std::move(movies)), games_(ItemKind::game, std::move(games)) {}
+    std::uint64_t version() const override { return version_; }
+    CataloguePage find(ItemKind kind, const CatalogueQuery& query) const override {
+        return (kind == ItemKind::movie ? movies_ : games_).find(query);
+    }
+    const std::vector<std::string>& choices(CatalogueChoice which) const override {
+        return (which == CatalogueChoice::consoles ? games_ : movies_).choices(which);
+    }
+    std::uint64_t version_ = 0;
+
+  private:
+    CatalogueShelf movies_;
+    CatalogueShelf games_;
+};
+
+const AnswerSettings settings{{}, "run1"};
+
+CatalogueAnswer answer(const CatalogueView& view, std::string_view method, std::string_view path,
+                       const Parameters& parameters = {}, std::string_view target = "",
+                       std::string_view ifNoneMatch = "") {
     return answerCatalogue(
-        snapshot, {method, path, target.empty() ? path : target, &parameters, ifNoneMatch}, "run1");
+        view, {method, path, target.empty() ? path : target, &parameters, ifNoneMatch}, settings);
 }
 
 std::string header(const CatalogueAnswer& answer, const std::string& name) {
@@ -63,7 +88,7 @@ void PrintTo(const Route& route, std::ostream* out) {
 class CatalogueRoute : public testing::TestWithParam<Route> {};
 
 TEST_P(CatalogueRoute, AnswersOnlyWhatTheCatalogueIs) {
-    const CatalogueSnapshot snapshot = snapshotOf({movie("Titanic")});
+    const TestView snapshot({movie("Titanic")});
     const Route& route = GetParam();
     const CatalogueAnswer got = answer(snapshot, route.method, route.path, route.parameters);
     EXPECT_EQ(got.status, route.status);
@@ -97,24 +122,24 @@ INSTANTIATE_TEST_SUITE_P(
                     Route{"GET", "/api/movies", {{"year", "x"}}, 400, std::string(text)}));
 
 TEST(CatalogueAnswer, TellsWhatARefusedMethodMayDo) {
-    const CatalogueAnswer got = answer(snapshotOf({}), "POST", "/");
+    const CatalogueAnswer got = answer(TestView({}), "POST", "/");
     EXPECT_EQ(header(got, "Allow"), "GET, HEAD");
     EXPECT_EQ(got.body, "Solo se atienden GET y HEAD\n");
 }
 
 TEST(CatalogueAnswer, RefusesATargetLongerThanItsBound) {
     const std::string target = "/?q=" + std::string(LONGEST_TARGET, 'a');
-    const CatalogueAnswer got = answer(snapshotOf({}), "GET", "/", {}, target);
+    const CatalogueAnswer got = answer(TestView({}), "GET", "/", {}, target);
     EXPECT_EQ(got.status, 414);
     EXPECT_EQ(got.body, "La direccion es demasiado larga\n");
 }
 
 TEST(CatalogueAnswer, HealthIsOk) {
-    EXPECT_EQ(answer(snapshotOf({}), "GET", "/health").body, "ok");
+    EXPECT_EQ(answer(TestView({}), "GET", "/health").body, "ok");
 }
 
 TEST(CatalogueAnswer, ACopyThatIsStillCurrentGets304) {
-    CatalogueSnapshot snapshot = snapshotOf({movie("Titanic")});
+    TestView snapshot({movie("Titanic")});
     const CatalogueAnswer first = answer(snapshot, "GET", "/", {}, "/?q=ti");
     const std::string tag = header(first, "ETag");
     ASSERT_FALSE(tag.empty());
@@ -128,17 +153,18 @@ TEST(CatalogueAnswer, ACopyThatIsStillCurrentGets304) {
     }
     // Another question, another snapshot or another run of the server: a new answer.
     EXPECT_EQ(answer(snapshot, "GET", "/", {}, "/?q=tit", tag).status, 200);
-    snapshot.generation = 1;
+    snapshot.version_ = 1;
     EXPECT_EQ(answer(snapshot, "GET", "/", {}, "/?q=ti", tag).status, 200);
-    snapshot.generation = 0;
+    snapshot.version_ = 0;
     const Parameters none;
-    EXPECT_EQ(answerCatalogue(snapshot, {"GET", "/", "/?q=ti", &none, tag}, "run2").status, 200);
+    EXPECT_EQ(answerCatalogue(snapshot, {"GET", "/", "/?q=ti", &none, tag}, {{}, "run2"}).status,
+              200);
 }
 
 TEST(CatalogueAnswer, AStoredTitleIsShownAsTextAndRunsNothing) {
-    const CatalogueSnapshot snapshot =
-        snapshotOf({movie("<script>alert(1)</script>"), movie("<img src=x onerror=\"alert(2)\">")},
-                   {{{"<b onmouseover=alert(3)>Sonic</b>", "</dd><script>", 30}, true}});
+    const TestView snapshot(
+        {movie("<script>alert(1)</script>"), movie("<img src=x onerror=\"alert(2)\">")},
+        {game("<b onmouseover=alert(3)>Sonic</b>", "</dd><script>", "30", true)});
     const std::string movies = answer(snapshot, "GET", "/").body;
     EXPECT_EQ(movies.find("<script>alert"), std::string::npos);
     EXPECT_EQ(movies.find("<img src=x"), std::string::npos);
@@ -155,12 +181,11 @@ TEST(CatalogueAnswer, AStoredTitleIsShownAsTextAndRunsNothing) {
 }
 
 TEST(CatalogueAnswer, TheApiGivesTheFieldsOfTheCardAndThePages) {
-    std::vector<OnShelf<CatalogueMovie>> movies;
+    std::vector<CatalogueItem> movies;
     movies.reserve(51);
     for (int i = 0; i < 51; ++i)
         movies.push_back(movie("Movie " + std::to_string(100 + i), i != 50));
-    const CatalogueSnapshot snapshot =
-        snapshotOf(std::move(movies), {{{"Tetris", "Game Boy", 25}, false}});
+    const TestView snapshot(std::move(movies), {game("Tetris", "Game Boy", "25", false)});
     const nlohmann::json page =
         nlohmann::json::parse(answer(snapshot, "GET", "/api/movies", {{"page", "2"}}).body);
     EXPECT_EQ(page["total"], 51);
@@ -170,10 +195,31 @@ TEST(CatalogueAnswer, TheApiGivesTheFieldsOfTheCardAndThePages) {
     EXPECT_EQ(page["items"][0],
               nlohmann::json::parse(R"({"title":"Movie 150","year":1997,"genre":"Drama",
                   "duration":"194 min","director":"James Cameron","cast":"Kate Winslet",
-                  "rating":"Todos los publicos","price":300,"available":false})"));
+                  "rating":"Apta para todos los públicos","price":300,"code":7,
+                  "available":false})"));
     const nlohmann::json games = nlohmann::json::parse(answer(snapshot, "GET", "/api/games").body);
     EXPECT_EQ(games, nlohmann::json::parse(R"({"total":1,"page":1,"pages":1,"items":[
-                  {"name":"Tetris","console":"Game Boy","price":25,"available":false}]})"));
+                  {"name":"Tetris","console":"Game Boy","price":25,"code":3,
+                  "available":false}]})"));
+    // A chain's item carries its shops.
+    CatalogueItem chained = movie("Titanic");
+    chained.shops = {{"Centro", true, "7"}, {"Norte", false, "12"}};
+    const nlohmann::json chain = nlohmann::json::parse(
+        answer(TestView({chained}), "GET", "/api/movies").body)["items"][0]["shops"];
+    EXPECT_EQ(chain, nlohmann::json::parse(R"([{"shop":"Centro","available":true,"code":"7"},
+                  {"shop":"Norte","available":false,"code":"12"}])"));
+}
+
+TEST(CatalogueAnswer, TheFirstPagesOfAnotherViewAreNotServed) {
+    auto before = std::make_shared<TestView>(std::vector<CatalogueItem>{movie("Titanic")});
+    const FirstPages pages = firstPagesOf(before, {});
+    EXPECT_EQ(answerCatalogue(*before, {"GET", "/", "/", nullptr, ""}, settings, &pages).body,
+              pages.movies);
+    const TestView after({movie("Alien")});
+    const std::string page =
+        answerCatalogue(after, {"GET", "/", "/", nullptr, ""}, settings, &pages).body;
+    EXPECT_NE(page.find("Alien"), std::string::npos);
+    EXPECT_EQ(page.find("Titanic"), std::string::npos);
 }
 
 }  // namespace

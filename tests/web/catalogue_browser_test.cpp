@@ -61,8 +61,8 @@ class InTheBrowser : public testing::Test {
 TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
     BrowserSession browser(driver);
     browser.open(base + "/");
-    EXPECT_EQ(browser.title(), "Peliculas - Videoclub");
-    EXPECT_EQ(browser.text(browser.one("p.found")), "122 peliculas");
+    EXPECT_EQ(browser.title(), "Películas - Videoclub");
+    EXPECT_EQ(browser.text(browser.one("p.found")), "122 películas");
     std::vector<std::string> titles = texts(browser, "li.item h2");
     ASSERT_EQ(titles.size(), 50u);
     // The catalogue's order: by title, the comedies first.
@@ -74,7 +74,7 @@ TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
     browser.type(browser.one("#q"), "drama miro");
     browser.click(browser.one("button[type=submit]"));
     EXPECT_NE(browser.waitForNewUrl(start).find("q=drama+miro"), std::string::npos);
-    EXPECT_EQ(browser.text(browser.one("p.found")), "60 peliculas");
+    EXPECT_EQ(browser.text(browser.one("p.found")), "60 películas");
     titles = texts(browser, "li.item h2");
     ASSERT_EQ(titles.size(), 50u);
     EXPECT_EQ(titles.front(), "Drama 00");
@@ -82,13 +82,14 @@ TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
     const std::string firstCard = browser.text(browser.one("li.item"));
     EXPECT_NE(firstCard.find("Pilar Miró"), std::string::npos) << firstCard;
     EXPECT_NE(firstCard.find("Alquilada"), std::string::npos) << firstCard;
-    EXPECT_NE(firstCard.find("No recomendada menores 7 a."), std::string::npos) << firstCard;
+    EXPECT_NE(firstCard.find("No recomendada para menores de 7 años"), std::string::npos)
+        << firstCard;
 
     // The next page of the same search.
     const std::string searched = browser.url();
     browser.click(browser.one("a[rel=next]"));
     EXPECT_NE(browser.waitForNewUrl(searched).find("page=2"), std::string::npos);
-    EXPECT_EQ(browser.text(browser.one(".pages span")), "Pagina 2 de 2");
+    EXPECT_EQ(browser.text(browser.one(".pages span")), "Página 2 de 2");
     titles = texts(browser, "li.item h2");
     EXPECT_EQ(titles, (std::vector<std::string>{"Drama 50", "Drama 51", "Drama 52", "Drama 53",
                                                 "Drama 54", "Drama 55", "Drama 56", "Drama 57",
@@ -104,7 +105,7 @@ TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
     const std::string filtered = browser.waitForNewUrl(unfiltered);
     EXPECT_NE(filtered.find("genre=Comedia"), std::string::npos) << filtered;
     EXPECT_NE(filtered.find("available=1"), std::string::npos) << filtered;
-    EXPECT_EQ(browser.text(browser.one("p.found")), "40 peliculas");
+    EXPECT_EQ(browser.text(browser.one("p.found")), "40 películas");
     for (const std::string& state : texts(browser, "li.item .state"))
         EXPECT_EQ(state, "Disponible");
     EXPECT_EQ(browser.property(browser.one("input[name=available]"), "checked"), "true");
@@ -123,7 +124,7 @@ TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
 TEST_F(InTheBrowser, AStoredTitleThatIsMarkupShowsAsTextAndRunsNothing) {
     BrowserSession browser(driver);
     browser.open(base + "/?q=pwned");
-    EXPECT_EQ(browser.title(), "Peliculas - Videoclub");
+    EXPECT_EQ(browser.title(), "Películas - Videoclub");
     EXPECT_EQ(browser.alertText(), "");
     EXPECT_TRUE(browser.all("li.item img").empty());
     EXPECT_TRUE(browser.all("main script").empty());

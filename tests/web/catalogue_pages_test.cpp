@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "reading/catalogue.h"
+
 #include <string>
 #include <vector>
 
@@ -12,32 +14,58 @@ bool holds(const std::string& page, const std::string& part) {
     return page.find(part) != std::string::npos;
 }
 
-OnShelf<CatalogueMovie> movie(std::string title, std::string genre = "Drama",
-                              bool available = true) {
-    CatalogueMovie made;
-    made.title = std::move(title);
-    made.genre = std::move(genre);
-    made.director = "James Cameron";
-    made.year = 1997;
-    made.price = 300;
-    return {made, available};
+CatalogueItem movie(std::string title, std::string genre = "Drama", bool available = true) {
+    CatalogueItem made;
+    made.values.resize(MOVIE_FIELD_COUNT);
+    made.values[fieldIndex(MovieField::title)] = std::move(title);
+    made.values[fieldIndex(MovieField::genre)] = std::move(genre);
+    made.values[fieldIndex(MovieField::director)] = "James Cameron";
+    made.values[fieldIndex(MovieField::year)] = "1997";
+    made.values[fieldIndex(MovieField::price)] = "300";
+    made.values[fieldIndex(MovieField::code)] = "7";
+    made.available = available;
+    return made;
+}
+
+// One shelf as a view.
+class ShelfView final : public CatalogueView {
+  public:
+    explicit ShelfView(CatalogueShelf shelf) : shelf_(std::move(shelf)) {}
+    std::uint64_t version() const override { return 0; }
+    CataloguePage find(ItemKind, const CatalogueQuery& query) const override {
+        return shelf_.find(query);
+    }
+    const std::vector<std::string>& choices(CatalogueChoice which) const override {
+        return shelf_.choices(which);
+    }
+
+  private:
+    CatalogueShelf shelf_;
+};
+
+std::string pageOf(const ShelfView& view, ItemKind kind, const CatalogueQuery& query = {}) {
+    return cataloguePage({}, view, kind, query, view.find(kind, query));
+}
+
+std::string moviesPage(std::vector<CatalogueItem> movies, const CatalogueQuery& query = {}) {
+    return pageOf(ShelfView(CatalogueShelf(ItemKind::movie, std::move(movies))), ItemKind::movie,
+                  query);
 }
 
 TEST(MoviesPage, ShowsEachCardWithItsFieldsAndState) {
-    OnShelf<CatalogueMovie> full = movie("Titanic");
-    full.item.duration = "194 min";
-    full.item.cast = "Kate Winslet";
-    full.item.rating = "Todos los publicos";
-    const MovieShelf shelf({full, movie("Alien", "", false)});
-    const std::string page = moviesPage(shelf, {}, shelf.find({}));
-    EXPECT_TRUE(holds(page, "<p class=\"found\">2 peliculas</p>"));
+    CatalogueItem full = movie("Titanic");
+    full.values[fieldIndex(MovieField::duration)] = "194 min";
+    full.values[fieldIndex(MovieField::cast)] = "Kate Winslet";
+    full.values[fieldIndex(MovieField::rating)] = "Apta para todos los públicos";
+    const std::string page = moviesPage({full, movie("Alien", "", false)});
+    EXPECT_TRUE(holds(page, "<p class=\"found\">2 películas</p>"));
     EXPECT_TRUE(holds(page,
                       "<h2 class=\"title\">Titanic</h2>\n<p class=\"state yes\">Disponible</p>\n"
-                      "<dl><dt>Año</dt><dd>1997</dd><dt>Genero</dt><dd>Drama</dd>"
-                      "<dt>Duracion</dt><dd>194 min</dd><dt>Director</dt><dd>James Cameron</dd>"
-                      "<dt>Interpretes</dt><dd>Kate Winslet</dd>"
-                      "<dt>Cal.Moral</dt><dd>Todos los publicos</dd>"
-                      "<dt>Precio</dt><dd>300</dd></dl>"))
+                      "<dl><dt>Año</dt><dd>1997</dd><dt>Género</dt><dd>Drama</dd>"
+                      "<dt>Duración</dt><dd>194 min</dd><dt>Director</dt><dd>James Cameron</dd>"
+                      "<dt>Intérpretes</dt><dd>Kate Winslet</dd>"
+                      "<dt>Edad recomendada</dt><dd>Apta para todos los públicos</dd>"
+                      "<dt>Precio</dt><dd>300\u00a0€</dd><dt>Código</dt><dd>7</dd></dl>"))
         << page;
     // An empty field is left out.
     EXPECT_TRUE(holds(page,
@@ -51,13 +79,14 @@ TEST(MoviesPage, ShowsEachCardWithItsFieldsAndState) {
 }
 
 TEST(MoviesPage, TheFormKeepsWhatWasAsked) {
-    const MovieShelf shelf({movie("Titanic", "Drama"), movie("Alien", "Ciencia ficción")});
+    const std::vector<CatalogueItem> movies = {movie("Titanic", "Drama"),
+                                               movie("Alien", "Ciencia ficción")};
     const CatalogueQuery query{
         .words = "tit", .genre = "drama", .year = 1997, .availableOnly = true};
-    const std::string page = moviesPage(shelf, query, shelf.find(query));
+    const std::string page = moviesPage(movies, query);
     EXPECT_TRUE(holds(page,
-                      "name=\"q\" maxlength=\"200\" placeholder=\"Titulo, director o "
-                      "interpretes\" value=\"tit\""));
+                      "name=\"q\" maxlength=\"200\" placeholder=\"Título, director, "
+                      "intérpretes, género o año\" value=\"tit\""));
     EXPECT_TRUE(holds(page,
                       "<option value=\"\">Todos</option><option value=\"Ciencia ficción\">"
                       "Ciencia ficción</option><option value=\"Drama\" selected>Drama"
@@ -65,50 +94,48 @@ TEST(MoviesPage, TheFormKeepsWhatWasAsked) {
         << page;
     EXPECT_TRUE(holds(page, "name=\"year\" inputmode=\"numeric\" value=\"1997\""));
     EXPECT_TRUE(holds(page, "name=\"available\" value=\"1\" checked>"));
-    EXPECT_TRUE(holds(page, "<p class=\"found\">1 pelicula</p>"));
+    EXPECT_TRUE(holds(page, "<p class=\"found\">1 película</p>"));
 
     // A genre the list does not offer (asked for in a link) stays chosen.
-    const CatalogueQuery other{.genre = "Western"};
-    const std::string asked = moviesPage(shelf, other, shelf.find(other));
+    const std::string asked = moviesPage(movies, {.genre = "Western"});
     EXPECT_TRUE(holds(asked, "<option value=\"Western\" selected>Western</option></select>"));
-    EXPECT_TRUE(holds(asked, "<p class=\"found\">Ninguna pelicula</p>"));
+    EXPECT_TRUE(holds(asked, "<p class=\"found\">Ninguna película</p>"));
 }
 
 TEST(MoviesPage, LinksToTheNeighbouringPagesWithTheSameQuestion) {
-    std::vector<OnShelf<CatalogueMovie>> movies;
+    std::vector<CatalogueItem> movies;
     movies.reserve(120);
     for (int i = 0; i < 120; ++i)
         movies.push_back(movie("El año " + std::to_string(1000 + i)));
-    const MovieShelf shelf(std::move(movies));
-    const CatalogueQuery second{.words = "el año", .genre = "Drama", .page = 2};
-    const std::string page = moviesPage(shelf, second, shelf.find(second));
+    const std::string page = moviesPage(movies, {.words = "el año", .genre = "Drama", .page = 2});
     EXPECT_TRUE(holds(page,
                       "<a rel=\"prev\" href=\"/?q=el+a%C3%B1o&amp;genre=Drama\">Anterior</a>"
-                      "<span>Pagina 2 de 3</span>"
+                      "<span>Página 2 de 3</span>"
                       "<a rel=\"next\" href=\"/?q=el+a%C3%B1o&amp;genre=Drama&amp;page=3\">"
                       "Siguiente</a>"))
         << page;
-    const std::string first = moviesPage(shelf, {}, shelf.find({}));
+    const std::string first = moviesPage(movies);
     EXPECT_FALSE(holds(first, "rel=\"prev\""));
     EXPECT_TRUE(holds(first, "<a rel=\"next\" href=\"/?page=2\">Siguiente</a>"));
-    const CatalogueQuery last{.page = 3};
-    EXPECT_FALSE(holds(moviesPage(shelf, last, shelf.find(last)), "rel=\"next\""));
-    // A page past the end leads back to the last one.
-    const CatalogueQuery past{.page = 9};
-    EXPECT_TRUE(holds(moviesPage(shelf, past, shelf.find(past)),
-                      "<a rel=\"prev\" href=\"/?page=3\">Anterior</a><span>Pagina 9 de 3</span>"));
+    EXPECT_FALSE(holds(moviesPage(movies, {.page = 3}), "rel=\"next\""));
+    // A page past the end is the last one.
+    EXPECT_TRUE(holds(moviesPage(movies, {.page = 9}),
+                      "<a rel=\"prev\" href=\"/?page=2\">Anterior</a><span>Página 3 de 3</span>"));
     // One page: no page links at all.
-    const MovieShelf small({movie("Titanic")});
-    EXPECT_FALSE(holds(moviesPage(small, {}, small.find({})), "class=\"pages\""));
+    EXPECT_FALSE(holds(moviesPage({movie("Titanic")}), "class=\"pages\""));
 }
 
 TEST(GamesPage, ShowsNameConsolePriceAndState) {
-    const GameShelf shelf({{{"Sonic", "Mega Drive", 30}, false}});
-    const std::string page = gamesPage({}, shelf.find({}));
+    CatalogueItem sonic;
+    sonic.kind = ItemKind::game;
+    sonic.values = {"Sonic", "Mega Drive", "30", "4"};
+    const ShelfView view(CatalogueShelf(ItemKind::game, {sonic}));
+    const std::string page = pageOf(view, ItemKind::game);
     EXPECT_TRUE(holds(page,
                       "<h2 class=\"title\">Sonic</h2>\n<p class=\"state no\">Alquilado</p>\n"
-                      "<dl><dt>Consola</dt><dd>Mega Drive</dd><dt>Precio</dt><dd>30</dd>"
-                      "</dl>"));
+                      "<dl><dt>Consola</dt><dd>Mega Drive</dd><dt>Precio</dt><dd>30\u00a0€</dd>"
+                      "<dt>Código</dt><dd>4</dd></dl>"))
+        << page;
     EXPECT_TRUE(holds(page, "<p class=\"found\">1 juego</p>"));
     EXPECT_TRUE(holds(page, "<a href=\"/games\" aria-current=\"page\">Juegos</a>"));
     EXPECT_FALSE(holds(page, "name=\"genre\""));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "raw_connection.h"
+#include "reading/catalogue_shop.h"
 #include "served_shop.h"
 #include "store/file_steps.h"
 #include "store/records.h"
@@ -148,8 +149,8 @@ TEST_F(Served, AGetWithABodyIsRefusedAndTheConnectionEnds) {
 
 TEST_F(Served, OverlongRequestsGetAShortRefusal) {
     ServedShop shop;
-    // Over the catalogue's bound, over the library's, and over the whole head's.
-    for (const std::size_t length : {2'000ul, 10'000ul, 40'000ul}) {
+    // Over the catalogue's bound, and over the whole head's.
+    for (const std::size_t length : {9'000ul, 40'000ul}) {
         RawConnection connection(shop.port());
         connection.send("GET /?q=" + std::string(length, 'a') + " HTTP/1.1\r\nHost: shop\r\n\r\n");
         const std::string answer = connection.readAnswer();
@@ -237,7 +238,7 @@ TEST_F(Served, StoppingFinishesTheRequestInFlight) {
     connection.send("GET /api/games HTTP/1.1\r\nHost: sh");
     std::thread stopping([&] { shop.stop(); });
     // The rest of the request comes after the stop began.
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(waitUntilRefused(shop.port()));
     connection.send("op\r\n\r\n");
     std::string answer;
     ASSERT_TRUE(connection.readUntilClosed(answer));
@@ -304,9 +305,11 @@ TEST(ServedAddress, ABusyPortIsAClearError) {
     ServedShop shop;
     ServeSettings same = testSettings();
     same.port = std::to_string(shop.port());
+    ShopCatalogue catalogue;
     try {
         CatalogueServer second(
-            same, [](const std::string&) {}, [](int, const std::string&) { return std::string(); });
+            same, catalogue, [](const std::string&) {},
+            [](int, const std::string&) { return std::string(); });
         ADD_FAILURE() << "a second server listened on the same port";
     } catch (const ServeError& error) {
         EXPECT_EQ(std::string(error.what()),

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <stdexcept>
+#include <thread>
 
 namespace merlanto::test {
 
@@ -83,6 +84,19 @@ bool RawConnection::readUntilClosed(std::string& got, std::chrono::milliseconds 
         }
     }
     got = pending_;
+    return false;
+}
+
+bool waitUntilRefused(int port, std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+        try {
+            const RawConnection probe(port);
+        } catch (const std::runtime_error&) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return false;
 }
 

@@ -34,6 +34,10 @@ class RawConnection {
     std::string pending_;
 };
 
+// Waits until the port refuses a connection (a server that stops closes its listening socket
+// first); false when it still accepts after the timeout.
+bool waitUntilRefused(int port, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
 // The status of an answer's first line ("HTTP/1.1 404 Not Found" is 404), 0 for none.
 int statusOf(const std::string& answer);
 // The value of a header of an answer, or "".

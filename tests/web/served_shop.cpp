@@ -12,7 +12,7 @@ ServeSettings testSettings() {
 
 ServedShop::ServedShop(const ServeSettings& settings)
     : server_(
-          settings,
+          settings, catalogue_,
           [this](const std::string& line) {
               const std::lock_guard<std::mutex> lock(logMutex_);
               log_.push_back(line);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "reading/catalogue_shop.h"
 #include "support/test_folder.h"
 #include "web/catalogue_server.h"
 
@@ -38,6 +39,7 @@ class ServedShop {
   private:
     std::mutex logMutex_;
     std::vector<std::string> log_;
+    ShopCatalogue catalogue_;
     CatalogueServer server_;
     int port_ = 0;
     bool endedOnStop_ = false;

@@ -1,0 +1,82 @@
+#include "reading/catalogue_shop.h"
+
+#include <utility>
+
+#include "store/file_steps.h"
+
+namespace merlanto {
+
+namespace {
+
+std::string_view fileOf(ItemKind kind) {
+    return kind == ItemKind::movie ? MOVIES_FILE : GAMES_FILE;
+}
+
+}  // namespace
+
+CataloguePage ShopCatalogueView::find(ItemKind kind, const CatalogueQuery& query) const {
+    return shelf(kind)->find(query);
+}
+
+const std::vector<std::string>& ShopCatalogueView::choices(CatalogueChoice which) const {
+    return shelf(which == CatalogueChoice::consoles ? ItemKind::game : ItemKind::movie)
+        ->choices(which);
+}
+
+const std::shared_ptr<const CatalogueShelf>& ShopCatalogueView::shelf(ItemKind kind) const {
+    return kind == ItemKind::movie ? movies_.shelf : games_.shelf;
+}
+
+ShopCatalogue::ShopCatalogue(WallClock clock) : clock_(std::move(clock)) {
+    auto first = std::make_shared<ShopCatalogueView>();
+    readAgain(first->movies_, ItemKind::movie);
+    readAgain(first->games_, ItemKind::game);
+    replace(std::move(first));
+}
+
+// The stamp is taken before the file is read: a write during the read then shows as a change at
+// the next refresh, and is read then. The shelf read before, when there is one, spares a whole
+// new shelf after a rental.
+void ShopCatalogue::readAgain(ShopCatalogueView::ReadShelf& read, ItemKind kind) const {
+    read.stamp = stampOf(fileOf(kind));
+    read.settled = isSettled(read.stamp, clock_());
+    read.shelf = std::make_shared<const CatalogueShelf>(readShelf(kind, read.shelf.get()));
+}
+
+std::shared_ptr<const CatalogueView> ShopCatalogue::current() const {
+    return currentShop();
+}
+
+std::shared_ptr<const ShopCatalogueView> ShopCatalogue::currentShop() const {
+    const std::lock_guard<std::mutex> lock(currentMutex_);
+    return current_;
+}
+
+void ShopCatalogue::replace(std::shared_ptr<const ShopCatalogueView> next) {
+    std::shared_ptr<const ShopCatalogueView> old;
+    {
+        const std::lock_guard<std::mutex> lock(currentMutex_);
+        old = std::exchange(current_, std::move(next));
+    }
+    // The view before goes (if no request holds it) outside the lock.
+}
+
+bool ShopCatalogue::refresh() {
+    const std::shared_ptr<const ShopCatalogueView> old = currentShop();
+    const auto now = clock_();
+    // A shelf read in the same instant as a write is read once more when that instant is past.
+    auto changed = [&](const ShopCatalogueView::ReadShelf& read, ItemKind kind) {
+        return stampOf(fileOf(kind)) != read.stamp || (!read.settled && isSettled(read.stamp, now));
+    };
+    const bool moviesChanged = changed(old->movies_, ItemKind::movie);
+    const bool gamesChanged = changed(old->games_, ItemKind::game);
+    if (!moviesChanged && !gamesChanged) return false;
+    auto next = std::make_shared<ShopCatalogueView>(*old);
+    ++next->version_;
+    if (moviesChanged) readAgain(next->movies_, ItemKind::movie);
+    if (gamesChanged) readAgain(next->games_, ItemKind::game);
+    replace(std::move(next));
+    return true;
+}
+
+}  // namespace merlanto

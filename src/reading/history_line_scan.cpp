@@ -1,0 +1,302 @@
+#include "reading/history_line_scan.h"
+
+#include <cstring>
+#include <limits>
+
+#include "reading/utf8_writing.h"
+
+namespace merlanto {
+
+namespace {
+
+// Deeper than any entry the program writes (an import's codes are two levels down), and a bound
+// for a line built to go deep.
+constexpr int deepest = 16;
+
+// Where a value read goes: nowhere (passed over), a text, or a whole number.
+struct Sink {
+    std::string* text = nullptr;
+    std::optional<std::int64_t>* number = nullptr;
+};
+
+class LineScanner {
+  public:
+    LineScanner(std::string_view line, ScannedEntry& entry)
+        : at_(line.data()), end_(line.data() + line.size()), entry_(entry) {}
+
+    bool entry() {
+        blanks();
+        if (!object(0, Level::top)) return false;
+        blanks();
+        return at_ == end_;
+    }
+
+  private:
+    enum class Level { top, after, other };
+
+    void blanks() {
+        while (at_ != end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\r' || *at_ == '\n'))
+            ++at_;
+    }
+
+    bool take(char c) {
+        if (at_ == end_ || *at_ != c) return false;
+        ++at_;
+        return true;
+    }
+
+    // Where a member of an object at this level goes.
+    Sink sinkFor(Level level, std::string_view key) const {
+        if (level == Level::top) {
+            if (key == "time") return {&entry_.time, nullptr};
+            if (key == "action") return {&entry_.action, nullptr};
+            if (key == "file") return {&entry_.file, nullptr};
+            if (key == "record") return {nullptr, &entry_.record};
+            if (key == "records") return {nullptr, &entry_.records};
+        } else if (level == Level::after) {
+            if (key == "title" || key == "name") return {&entry_.title, nullptr};
+            if (key == "code") return {nullptr, &entry_.code};
+            if (key == "price") return {nullptr, &entry_.price};
+            if (key == "renterCode") return {nullptr, &entry_.renterCode};
+        }
+        return {};
+    }
+
+    bool object(int depth, Level level) {
+        if (!take('{') || depth > deepest) return false;
+        blanks();
+        if (take('}')) return true;
+        for (;;) {
+            blanks();
+            // Keys are short words of the program's own; a key with an escape is read as well.
+            key_.clear();
+            if (!string(&key_)) return false;
+            blanks();
+            if (!take(':')) return false;
+            blanks();
+            const Level inner =
+                level == Level::top && key_ == "after" ? Level::after : Level::other;
+            const Sink sink = sinkFor(level, key_);
+            if (!value(depth + 1, inner, sink)) return false;
+            blanks();
+            if (take('}')) return true;
+            if (!take(',')) return false;
+        }
+    }
+
+    bool array(int depth) {
+        if (!take('[') || depth > deepest) return false;
+        blanks();
+        if (take(']')) return true;
+        for (;;) {
+            blanks();
+            if (!value(depth + 1, Level::other, {})) return false;
+            blanks();
+            if (take(']')) return true;
+            if (!take(',')) return false;
+        }
+    }
+
+    bool value(int depth, Level inner, Sink sink) {
+        if (at_ == end_) return false;
+        switch (*at_) {
+            case '{':
+                return object(depth, inner);
+            case '[':
+                return array(depth);
+            case '"':
+                if (sink.text != nullptr) sink.text->clear();
+                return string(sink.text);
+            case 't':
+                return word("true");
+            case 'f':
+                return word("false");
+            case 'n':
+                return word("null");
+            default:
+                return number(sink.number);
+        }
+    }
+
+    bool word(std::string_view literal) {
+        if (static_cast<std::size_t>(end_ - at_) < literal.size() ||
+            std::memcmp(at_, literal.data(), literal.size()) != 0) {
+            return false;
+        }
+        at_ += literal.size();
+        return true;
+    }
+
+    // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)? ; only a whole number is kept.
+    bool number(std::optional<std::int64_t>* into) {
+        const bool negative = take('-');
+        if (at_ == end_ || *at_ < '0' || *at_ > '9') return false;
+        std::uint64_t magnitude = 0;
+        bool overflow = false;
+        if (*at_ == '0') {
+            ++at_;
+        } else {
+            while (at_ != end_ && *at_ >= '0' && *at_ <= '9') {
+                const auto digit = static_cast<std::uint64_t>(*at_ - '0');
+                if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+                    overflow = true;
+                } else {
+                    magnitude = magnitude * 10 + digit;
+                }
+                ++at_;
+            }
+        }
+        bool whole = true;
+        if (take('.')) {
+            whole = false;
+            if (!digits()) return false;
+        }
+        if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+            whole = false;
+            ++at_;
+            if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
+            if (!digits()) return false;
+        }
+        if (into == nullptr || !whole) return true;
+        const auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+        if (overflow || magnitude > largest + (negative ? 1 : 0)) {
+            entry_.numberOutOfRange = true;
+            return true;
+        }
+        if (negative) {
+            *into = magnitude == largest + 1 ? std::numeric_limits<std::int64_t>::min()
+                                             : -static_cast<std::int64_t>(magnitude);
+        } else {
+            *into = static_cast<std::int64_t>(magnitude);
+        }
+        return true;
+    }
+
+    bool digits() {
+        const char* start = at_;
+        while (at_ != end_ && *at_ >= '0' && *at_ <= '9')
+            ++at_;
+        return at_ != start;
+    }
+
+    // A string, its text appended to `into` when wanted. The plain run up to the closing quote is
+    // found at memchr's speed; escapes and control characters take the slow way.
+    bool string(std::string* into) {
+        if (!take('"')) return false;
+        for (;;) {
+            const auto* quote = static_cast<const char*>(
+                std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_)));
+            if (quote == nullptr) return false;
+            const auto* escape = static_cast<const char*>(
+                std::memchr(at_, '\\', static_cast<std::size_t>(quote - at_)));
+            const char* plainEnd = escape == nullptr ? quote : escape;
+            for (const char* c = at_; c != plainEnd; ++c) {
+                if (static_cast<unsigned char>(*c) < 0x20) return false;
+            }
+            if (into != nullptr) into->append(at_, static_cast<std::size_t>(plainEnd - at_));
+            at_ = plainEnd;
+            if (escape == nullptr) {
+                ++at_;
+                return true;
+            }
+            ++at_;
+            if (!escaped(into)) return false;
+        }
+    }
+
+    bool escaped(std::string* into) {
+        if (at_ == end_) return false;
+        const char c = *at_++;
+        char plain = 0;
+        switch (c) {
+            case '"':
+            case '\\':
+            case '/':
+                plain = c;
+                break;
+            case 'b':
+                plain = '\b';
+                break;
+            case 'f':
+                plain = '\f';
+                break;
+            case 'n':
+                plain = '\n';
+                break;
+            case 'r':
+                plain = '\r';
+                break;
+            case 't':
+                plain = '\t';
+                break;
+            case 'u':
+                return unicodeEscape(into);
+            default:
+                return false;
+        }
+        if (into != nullptr) *into += plain;
+        return true;
+    }
+
+    bool hexQuad(char32_t& value) {
+        if (end_ - at_ < 4) return false;
+        value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *at_++;
+            value <<= 4;
+            if (c >= '0' && c <= '9') {
+                value |= static_cast<char32_t>(c - '0');
+            } else if (c >= 'a' && c <= 'f') {
+                value |= static_cast<char32_t>(c - 'a' + 10);
+            } else if (c >= 'A' && c <= 'F') {
+                value |= static_cast<char32_t>(c - 'A' + 10);
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // \uXXXX, a surrogate pair as one character; a lone surrogate is no character.
+    bool unicodeEscape(std::string* into) {
+        char32_t first = 0;
+        if (!hexQuad(first)) return false;
+        char32_t character = first;
+        if (first >= 0xD800 && first <= 0xDBFF) {
+            char32_t second = 0;
+            if (!take('\\') || !take('u') || !hexQuad(second) || second < 0xDC00 ||
+                second > 0xDFFF) {
+                return false;
+            }
+            character = 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
+        } else if (first >= 0xDC00 && first <= 0xDFFF) {
+            return false;
+        }
+        if (into != nullptr) appendUtf8(*into, character);
+        return true;
+    }
+
+    const char* at_;
+    const char* end_;
+    ScannedEntry& entry_;
+    std::string key_;
+};
+
+}  // namespace
+
+bool scanHistoryLine(std::string_view line, ScannedEntry& entry) {
+    entry.time.clear();
+    entry.action.clear();
+    entry.file.clear();
+    entry.record.reset();
+    entry.records.reset();
+    entry.code.reset();
+    entry.price.reset();
+    entry.renterCode.reset();
+    entry.title.clear();
+    entry.numberOutOfRange = false;
+    LineScanner scanner(line, entry);
+    return scanner.entry();
+}
+
+}  // namespace merlanto
