@@ -52,8 +52,8 @@ void InputDecoder::settle(InputTime now) {
             emitLatin1(held_);
             break;
         case State::paste:
-            endPasteWithoutItsEnd(now);
-            return;
+            events_.push_back(Paste{paste_.finish()});
+            break;
         default:
             break;  // a begun sequence that never ended: dropped
     }
@@ -251,16 +251,6 @@ void InputDecoder::inPaste(std::uint8_t byte, InputTime at) {
     if (!paste_.take(byte)) return;
     events_.push_back(Paste{paste_.finish()});
     state_ = State::idle;
-}
-
-// The paste is what came; the part of an end marker it was in the middle of is read afresh, so
-// the marker's rest, when it comes, makes a sequence of its own (dropped whole), not typing.
-void InputDecoder::endPasteWithoutItsEnd(InputTime at) {
-    const std::string begunEnd(paste_.begunEndMarker());
-    events_.push_back(Paste{paste_.finish()});
-    state_ = State::idle;
-    for (const char byte : begunEnd)
-        take(static_cast<std::uint8_t>(byte), at);
 }
 
 void InputDecoder::hold(std::uint8_t byte, State state, InputTime deadline) {

@@ -127,7 +127,6 @@ class InputDecoder {
     void inLinuxFunction(std::uint8_t byte, InputTime at);
     void inUtf8(std::uint8_t byte, InputTime at);
     void inPaste(std::uint8_t byte, InputTime at);
-    void endPasteWithoutItsEnd(InputTime at);
     void hold(std::uint8_t byte, State state, InputTime deadline);
     // A byte inside a begun sequence, held unless the sequence is already too long to be one.
     void holdInside(std::uint8_t byte, State state, InputTime at);

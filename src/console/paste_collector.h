@@ -21,8 +21,6 @@ class PasteCollector {
     bool take(std::uint8_t byte);
     // The text collected (pastedText), and a fresh start for the next paste.
     std::string finish();
-    // The bytes of an end marker the last bytes taken have begun, not yet kept as text.
-    std::string_view begunEndMarker() const { return kPasteEnd.substr(0, endMatched_); }
 
   private:
     void keep(std::string_view bytes);

@@ -319,11 +319,6 @@ const Case kPastes[] = {
      {pasted("abcdef"), byte(13)}},
     // Bytes read late by a program busy elsewhere may have come in time: they are the paste's.
     {"ReadLateIsStillThePaste", {{0, "\033[200~ab"}, {1500, "c", false}}, 1700, {pasted("abc")}},
-    // The rest of an end marker begun before the pause is a sequence dropped whole, not typing.
-    {"AnEndMarkerCutByThePauseIsNoTyping",
-     {{0, "\033[200~ab\033[20"}, {1150, "1~x"}},
-     1300,
-     {pasted("ab"), key('x')}},
     {"EndMarkerAloneIsDropped", {{0, "\033[201~x"}}, 200, {key('x')}},
     {"KeysAndReportsAroundAPaste",
      {{0, "\033[A\033[200~z\033[201~\033[<0;1;1M"}},
