@@ -4,13 +4,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include "base/translation.h"
+
 namespace merlanto {
 
 std::optional<std::string> OptionValue::get() const {
-    if (values_->size() > 1) throw UsageError{name_ + " is given twice; give it once"};
+    if (values_->size() > 1) throw UsageError{filled(tr("{1} is given twice; give it once"), {name_})};
     if (values_->empty()) return std::nullopt;
     // An empty value is none, as at the end of the line.
-    if (values_->front().empty()) throw UsageError{name_ + " needs a value"};
+    if (values_->front().empty()) throw UsageError{filled(tr("{1} needs a value"), {name_})};
     return values_->front();
 }
 
@@ -24,7 +26,8 @@ OptionValue CommandOptions::value(std::string_view name, std::string_view valueN
     OptionValue value;
     value.name_ = std::string(name);
     // Every value is kept, so that the run can tell an option given twice.
-    command_.add_option(value.name_, *value.values_, std::string(description))
+    command_.add_option(value.name_, *value.values_, trText(description))
+        ->group(tr("Options"))
         ->option_text(std::string(valueName))
         ->expected(1)
         ->allow_extra_args(false)
@@ -35,7 +38,7 @@ OptionValue CommandOptions::value(std::string_view name, std::string_view valueN
 
 FlagValue CommandOptions::flag(std::string_view name, std::string_view description) {
     FlagValue flag;
-    command_.add_flag(std::string(name), *flag.given_, std::string(description));
+    command_.add_flag(std::string(name), *flag.given_, trText(description))->group(tr("Options"));
     options_.push_back({std::string(name), false, {}});
     return flag;
 }
@@ -43,7 +46,7 @@ FlagValue CommandOptions::flag(std::string_view name, std::string_view descripti
 ArgumentValue CommandOptions::argument(std::string_view name, std::string_view valueName,
                                        std::string_view description, Offer offer) {
     ArgumentValue argument;
-    command_.add_option(std::string(name), *argument.value_, std::string(description))
+    command_.add_option(std::string(name), *argument.value_, trText(description))
         ->option_text(std::string(valueName));
     arguments_.push_back(std::move(offer));
     return argument;
