@@ -106,9 +106,9 @@ FileCheck checkFile(CheckReport& report, const CheckRequest& request, More&& mor
             checkRanges(report, record, n);
             if constexpr (!std::is_same_v<Record, MemberRecord>) {
                 if (!(record.status == statuses[0]) && !(record.status == statuses[1])) {
-                    report.problem(fileName,
-                                   filled(tr("record {1}: status {2} is not one the program writes"),
-                                          {std::to_string(n), quoted(record.status.view())}));
+                    report.problem(
+                        fileName, filled(tr("record {1}: status {2} is not one the program writes"),
+                                         {std::to_string(n), quoted(record.status.view())}));
                 }
                 codes.emplace_back(record.code, n);
             }
@@ -130,10 +130,10 @@ FileCheck checkFile(CheckReport& report, const CheckRequest& request, More&& mor
             first = i;
             continue;
         }
-        report.problem(fileName, filled(tr("records {1} and {2} share code {3}"),
-                                        {std::to_string(codes[first].second),
-                                         std::to_string(codes[i].second),
-                                         std::to_string(codes[i].first)}));
+        report.problem(fileName,
+                       filled(tr("records {1} and {2} share code {3}"),
+                              {std::to_string(codes[first].second), std::to_string(codes[i].second),
+                               std::to_string(codes[i].first)}));
     }
     report.note(fileName, counted(reading.records, "{1} whole record", "{1} whole records"));
     if (reading.trailingBytes == 0 && reading.unfinishedImportBytes == 0) return FileCheck::read;
@@ -147,11 +147,11 @@ FileCheck checkFile(CheckReport& report, const CheckRequest& request, More&& mor
                           request.repair);
     }
     if (reading.trailingBytes > 0) {
-        report.repairable(fileName,
-                          counted(reading.trailingBytes,
-                                  "{1} byte after the last whole record (a torn write)",
-                                  "{1} bytes after the last whole record (a torn write)"),
-                          request.repair);
+        report.repairable(
+            fileName,
+            counted(reading.trailingBytes, "{1} byte after the last whole record (a torn write)",
+                    "{1} bytes after the last whole record (a torn write)"),
+            request.repair);
     }
     if (!request.repair) return FileCheck::read;
     const std::string backup = std::string(fileName) + ".bak";

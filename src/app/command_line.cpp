@@ -18,8 +18,8 @@
 #include "app/completion.h"
 #include "app/failure_text.h"
 #include "app/subcommand.h"
-#include "base/translation.h"
 #include "base/program_end.h"
+#include "base/translation.h"
 #include "store/error_numbers.h"
 
 namespace merlanto {
@@ -118,8 +118,9 @@ std::string enterFolders(const std::vector<std::string>& folders) {
 // else said on standard error. Nothing of standard output is pending any more.
 int outputLost(CommandOutput& out, const OutputLost& lost) {
     if (lost.error == EPIPE) return closedPipeStatus;
-    out.problem("merlanto: " + failureText(RuntimeError{errorNumberFor(lost.error),
-                                                        "write " + std::string(tr("the standard output"))}));
+    out.problem("merlanto: " +
+                failureText(RuntimeError{errorNumberFor(lost.error),
+                                         "write " + std::string(tr("the standard output"))}));
     return 1;
 }
 
@@ -158,7 +159,8 @@ int runSubcommand(const SubcommandRun& run, std::string_view name, CommandOutput
 std::optional<std::string> firstWord(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
-        if (word == "--") return i + 1 < argc ? std::optional<std::string>(argv[i + 1]) : std::nullopt;
+        if (word == "--")
+            return i + 1 < argc ? std::optional<std::string>(argv[i + 1]) : std::nullopt;
         if (word == "-C") {
             ++i;
             continue;
@@ -194,13 +196,14 @@ std::string mainFooter() {
 }  // namespace
 
 std::optional<int> runCommandLine(int argc, char** argv) {
-    CLI::App app{tr("Runs a small video-rental shop from a terminal. Without a subcommand it starts "
-                    "the full screen in the current folder (or in FOLDER with -C)."),
-                 "merlanto"};
+    CLI::App app{
+        tr("Runs a small video-rental shop from a terminal. Without a subcommand it starts "
+           "the full screen in the current folder (or in FOLDER with -C)."),
+        "merlanto"};
     // The help's own words in the user's language; the subcommands take them from here.
     const std::shared_ptr<CLI::FormatterBase> formatter = app.get_formatter();
-    for (const char* label : {"Usage", "OPTIONS", "SUBCOMMAND", "SUBCOMMANDS", "Positionals",
-                              "REQUIRED"}) {
+    for (const char* label :
+         {"Usage", "OPTIONS", "SUBCOMMAND", "SUBCOMMANDS", "Positionals", "REQUIRED"}) {
         formatter->label(label, helpLabel(label));
     }
     app.set_help_flag("-h,--help", tr("Print this help message and exit"))->group(tr("Options"));
@@ -227,6 +230,7 @@ std::optional<int> runCommandLine(int argc, char** argv) {
         CLI::App* command =
             app.add_subcommand(std::string(subcommand->name), trText(subcommand->summary));
         command->group(tr("Subcommands"));
+        command->get_help_ptr()->group(tr("Options"));
         command->allow_extras();
         command->fallthrough();  // -C after the subcommand too
         command->footer(std::string(tr("Examples:")) + "\n" + trText(subcommand->examples) + "\n" +
@@ -239,10 +243,12 @@ std::optional<int> runCommandLine(int argc, char** argv) {
     CLI::App* help =
         app.add_subcommand("help", tr("print the help of a subcommand, or of the program"));
     help->group(tr("Subcommands"));
-    help->footer(std::string(tr("Examples:")) + "\n" +
-                 tr("  merlanto help report                 the options of report, as 'merlanto "
-                    "report --help'\n"
-                    "  merlanto help                        the subcommands, as 'merlanto --help'"));
+    help->get_help_ptr()->group(tr("Options"));
+    help->footer(
+        std::string(tr("Examples:")) + "\n" +
+        tr("  merlanto help report                 the options of report, as 'merlanto "
+           "report --help'\n"
+           "  merlanto help                        the subcommands, as 'merlanto --help'"));
     help->allow_extras();
     help->fallthrough();
     CommandOptions helpOptions(*help);
@@ -280,11 +286,11 @@ std::optional<int> runCommandLine(int argc, char** argv) {
     // A mistyped subcommand is told as such, even before --help (which would print the program's
     // help as if all were well).
     if (const std::optional<std::string> first = firstWord(argc, argv); first) {
-        const bool known = *first == "help" || std::any_of(defined.begin(), defined.end(),
-                                                           [&](const std::unique_ptr<Defined>& d) {
-                                                               return d->command->get_name() ==
-                                                                      *first;
-                                                           });
+        const bool known =
+            *first == "help" ||
+            std::any_of(defined.begin(), defined.end(), [&](const std::unique_ptr<Defined>& d) {
+                return d->command->get_name() == *first;
+            });
         if (!known) return usageProblem(out, notASubcommand(*first), {});
     }
     try {
@@ -317,15 +323,20 @@ std::optional<int> runCommandLine(int argc, char** argv) {
         const std::optional<std::string> about = helpAbout.get();
         CLI::App* shown = &app;
         if (about) {
-            const auto found = std::find_if(
-                defined.begin(), defined.end(),
-                [&](const std::unique_ptr<Defined>& d) { return d->command->get_name() == *about; });
+            const auto found = std::find_if(defined.begin(), defined.end(),
+                                            [&](const std::unique_ptr<Defined>& d) {
+                                                return d->command->get_name() == *about;
+                                            });
             if (found == defined.end()) return usageProblem(out, notASubcommand(*about), "help");
             shown = (*found)->command;
         }
         return runSubcommand(
             [&](CommandOutput& printed) {
-                printed.safeText(shown->help(shown == &app ? "" : "merlanto"));
+                // The program's own help is made by its formatter: app.help() would give the help
+                // of the subcommand just parsed, this one.
+                printed.safeText(shown == &app ? app.get_formatter()->make_help(
+                                                     &app, "merlanto", CLI::AppFormatMode::Normal)
+                                               : shown->help("merlanto"));
                 return 0;
             },
             {}, out);

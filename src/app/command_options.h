@@ -100,9 +100,9 @@ class ChoiceValue {
         const std::optional<std::string> text = value_.get();
         if (!text) return std::nullopt;
         if (const std::optional<Enum> value = valueNamed(names_, *text)) return value;
-        throw UsageError{filled(tr("{1} \"{2}\": the {3} are {4}"),
-                                {value_.name(), *text, trText(plural_),
-                                 namesListed(names_, tr("and"))})};
+        throw UsageError{
+            filled(tr("{1} \"{2}\": the {3} are {4}"),
+                   {value_.name(), *text, trText(plural_), namesListed(names_, tr("and"))})};
     }
 
   private:

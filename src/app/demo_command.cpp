@@ -57,8 +57,8 @@ constexpr std::array<DemoMovie, 30> demoMovies = {{
      "Alex Angulo, Santiago Segura", 3, 300},
     {"Los santos inocentes", 1984, "Drama", 107, "Mario Camus", "Alfredo Landa, Paco Rabal", 3,
      250},
-    {"Todo sobre mi madre", 1999, "Drama", 101, "Pedro Almodóvar",
-     "Cecilia Roth, Marisa Paredes", 3, 350},
+    {"Todo sobre mi madre", 1999, "Drama", 101, "Pedro Almodóvar", "Cecilia Roth, Marisa Paredes",
+     3, 350},
     {"Belle Époque", 1992, "Comedia", 109, "Fernando Trueba", "Jorge Sanz, Penélope Cruz", 3, 300},
     {"Los otros", 2001, "Suspense", 104, "Alejandro Amenábar", "Nicole Kidman, Fionnula Flanagan",
      3, 350},
@@ -67,18 +67,18 @@ constexpr std::array<DemoMovie, 30> demoMovies = {{
     {"Calle Mayor", 1956, "Drama", 99, "Juan Antonio Bardem", "Betsy Blair, José Suárez", 2, 200},
     {"¡Atame!", 1989, "Comedia", 101, "Pedro Almodóvar", "Victoria Abril, Antonio Banderas", 4,
      300},
-    {"Plácido", 1961, "Comedia", 85, "Luis García Berlanga", "Cassen, José Luis López Vázquez",
-     2, 200},
+    {"Plácido", 1961, "Comedia", 85, "Luis García Berlanga", "Cassen, José Luis López Vázquez", 2,
+     200},
     {"Viridiana", 1961, "Drama", 90, "Luis Buñuel", "Silvia Pinal, Fernando Rey", 4, 250},
     {"El sur", 1983, "Drama", 95, "Víctor Erice", "Omero Antonutti, Sonsoles Aranguren", 2, 250},
     {"Ay, Carmela", 1990, "Drama", 103, "Carlos Saura", "Carmen Maura, Andrés Pajares", 3, 250},
     {"Acción mutante", 1993, "Ciencia ficción", 95, "Alex de la Iglesia",
      "Antonio Resines, Frédérique Feder", 4, 300},
     {"Jamón, jamón", 1992, "Comedia", 95, "Bigas Luna", "Penélope Cruz, Javier Bardem", 4, 300},
-    {"Los lunes al sol", 2002, "Drama", 113, "Fernando León de Aranoa",
-     "Javier Bardem, Luis Tosar", 2, 350},
-    {"Secretos del corazón", 1997, "Drama", 108, "Montxo Armendáriz",
-     "Andoni Erburu, Charo López", 1, 300},
+    {"Los lunes al sol", 2002, "Drama", 113, "Fernando León de Aranoa", "Javier Bardem, Luis Tosar",
+     2, 350},
+    {"Secretos del corazón", 1997, "Drama", 108, "Montxo Armendáriz", "Andoni Erburu, Charo López",
+     1, 300},
     {"El bola", 2000, "Drama", 88, "Achero Mañas", "Juan José Ballesta, Pablo Galán", 2, 300},
     {"Alien", 1979, "Ciencia ficción", 117, "Ridley Scott", "Sigourney Weaver, Tom Skerritt", 3,
      300},
@@ -260,8 +260,7 @@ class DemoShop {
     void returnMovie(std::size_t movie) {
         const MovieRecord before = movies_[movie];
         movies_[movie].status.assign(MOVIE_AVAILABLE);
-        logRewrite(history_, MOVIES_FILE, static_cast<std::int64_t>(movie), before,
-                   movies_[movie]);
+        logRewrite(history_, MOVIES_FILE, static_cast<std::int64_t>(movie), before, movies_[movie]);
     }
 
     void rentGame(std::size_t game, bool out) {

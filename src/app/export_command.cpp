@@ -157,9 +157,9 @@ int runExport(const ExportRequest& request, CommandOutput& out) {
 }
 
 SubcommandRun defineExport(CommandOptions& options) {
-    const ChoiceValue<ExportFormat> format = options.choice<ExportFormat>(
-        "--format", "FORMAT", toTranslate("csv (the default) or json"), exportFormats,
-        toTranslate("formats"));
+    const ChoiceValue<ExportFormat> format =
+        options.choice<ExportFormat>("--format", "FORMAT", toTranslate("csv (the default) or json"),
+                                     exportFormats, toTranslate("formats"));
     const OptionValue output = options.value(
         "--output", "DIR",
         toTranslate("the folder for the files (default: the shop's folder); it must exist"),

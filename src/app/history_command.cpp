@@ -146,7 +146,8 @@ int runHistory(const HistoryRequest& request, CommandOutput& out) {
 SubcommandRun defineHistory(CommandOptions& options) {
     const OptionValue movie =
         options.value("--movie", "CODE", toTranslate("only this movie's entries"));
-    const OptionValue game = options.value("--game", "CODE", toTranslate("only this game's entries"));
+    const OptionValue game =
+        options.value("--game", "CODE", toTranslate("only this game's entries"));
     const OptionValue member = options.value(
         "--member", "CODE",
         toTranslate("only this member's entries, the movies they rented and returned, and the "
@@ -195,9 +196,10 @@ extern const Subcommand historySubcommand;
 constexpr Subcommand historySubcommand{
     "history", toTranslate("print the history of the changes"),
     toTranslate("  merlanto history --movie 7       who had movie 7, and when"),
-    toTranslate("  merlanto history --movie 7           who had movie 7, and when\n"
-                "  merlanto history --member 15 --since 2026-03-01\n"
-                "  merlanto history --format json       one JSON object a line, for other programs"),
+    toTranslate(
+        "  merlanto history --movie 7           who had movie 7, and when\n"
+        "  merlanto history --member 15 --since 2026-03-01\n"
+        "  merlanto history --format json       one JSON object a line, for other programs"),
     defineHistory};
 
 }  // namespace merlanto

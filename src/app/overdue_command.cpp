@@ -12,8 +12,8 @@
 
 #include "app/subcommand.h"
 #include "app/text_columns.h"
-#include "base/translation.h"
 #include "app/user_language.h"
+#include "base/translation.h"
 #include "reading/overdue_rentals.h"
 #include "store/cp437_text.h"
 #include "store/csv_writer.h"
@@ -50,7 +50,7 @@ std::string shortTime(const std::string& time) {
 
 std::string memberText(const RenterContact& renter) {
     const std::string code = std::to_string(renter.code);
-    if (!renter.name) return filled(tr("{1} (no member has this code)"), {code});
+    if (!renter.name) return filled(tr("{1} (no such member)"), {code});
     // The phone before the name, so that a name cut to the width leaves the number to call.
     if (!renter.phone) return code + " " + *renter.name;
     return filled(tr("{1} {2} {3}"), {code, std::to_string(*renter.phone), *renter.name});

@@ -77,8 +77,8 @@ void printRanking(CommandOutput& out, const std::string& heading, const std::str
     table.row({"  " + std::string(tr("RENTALS")), tr("CODE"), nameHeading});
     table.mayCut(2, 12);
     for (const RentalCount& counted : ranking) {
-        table.row({"  " + localNumber(counted.rentals), std::to_string(counted.code),
-                   counted.name});
+        table.row(
+            {"  " + localNumber(counted.rentals), std::to_string(counted.code), counted.name});
     }
     table.print(out, outputWidth());
 }
@@ -115,8 +115,7 @@ int runReport(const ReportRequest& request, CommandOutput& out) {
 }
 
 SubcommandRun defineReport(CommandOptions& options) {
-    const OptionValue from =
-        options.value("--from", "YYYY-MM-DD", toTranslate("from this day on"));
+    const OptionValue from = options.value("--from", "YYYY-MM-DD", toTranslate("from this day on"));
     const OptionValue to =
         options.value("--to", "YYYY-MM-DD", toTranslate("up to this day, included"));
     const OptionValue html = options.value(

@@ -110,9 +110,9 @@ std::vector<std::string> TextTable::lines(std::size_t width) const {
             const std::size_t span = end - starts[group.first];
             // Over numbers, the heading stands at the right of its columns, as they do.
             const std::size_t headingWidth = shownWidth(group.heading);
-            const std::size_t at =
-                rightAligned_[group.first] && headingWidth < span ? end - headingWidth
-                                                                  : starts[group.first];
+            const std::size_t at = rightAligned_[group.first] && headingWidth < span
+                                       ? end - headingWidth
+                                       : starts[group.first];
             const std::size_t now = shownWidth(line);
             if (at > now) line.append(at - now, ' ');
             line += group.heading;

@@ -107,8 +107,7 @@ class LineScanner {
             blanks();
             if (!take(':')) return false;
             blanks();
-            const Level inner =
-                level == Level::top && key == "after" ? Level::after : Level::other;
+            const Level inner = level == Level::top && key == "after" ? Level::after : Level::other;
             const Sink sink = sinkFor(level, key);
             if (level == Level::top && key == "before" && skipBefore()) continue;
             if (!value(depth + 1, inner, sink)) return false;
@@ -125,8 +124,8 @@ class LineScanner {
     bool skipBefore() {
         constexpr std::string_view next = "},\"after\":{";
         if (at_ == end_ || *at_ != '{') return false;
-        const void* found = ::memmem(at_, static_cast<std::size_t>(end_ - at_), next.data(),
-                                     next.size());
+        const void* found =
+            ::memmem(at_, static_cast<std::size_t>(end_ - at_), next.data(), next.size());
         if (found == nullptr) return false;
         at_ = static_cast<const char*>(found) + 1;
         return take(',');

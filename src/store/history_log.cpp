@@ -21,9 +21,7 @@
 
 namespace merlanto {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string historyTimeOf(std::time_t moment) {
     std::tm local{};

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Completion,
     testing::Values(
         CompletionCase{"subcommands", "merlanto ''",
-                       "check\nexport\nhelp\nhistory\nimport\noverdue\nreport\nserve\n"},
+                       "check\ndemo\nexport\nhelp\nhistory\nimport\noverdue\nreport\nserve\n"},
         CompletionCase{"a_subcommand_for_help", "merlanto help re", "report\n"},
         CompletionCase{"a_subcommand_begun", "merlanto hi", "history\n"},
         CompletionCase{"after_the_folder", "merlanto -C tienda ex", "export\n"},
