@@ -56,7 +56,7 @@ void TextTable::mayCut(std::size_t column, std::size_t least) {
     cuts_.push_back({column, least});
 }
 
-void TextTable::group(std::size_t first, std::size_t last, std::string heading) {
+void TextTable::group(std::size_t first, std::size_t last, const std::string& heading) {
     groups_.push_back({first, last, printableUtf8(heading)});
 }
 

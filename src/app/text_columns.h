@@ -34,7 +34,7 @@ class TextTable {
     // that may be cut give up room in proportion to their widths.
     void mayCut(std::size_t column, std::size_t least);
     // A heading over the columns first to last, on a line above the first row.
-    void group(std::size_t first, std::size_t last, std::string heading);
+    void group(std::size_t first, std::size_t last, const std::string& heading);
 
     std::vector<std::string> lines(std::size_t width) const;
     void print(CommandOutput& out, std::size_t width) const;
