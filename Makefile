@@ -78,10 +78,12 @@ format:
 
 # The fuzz targets, in a clang build of their own: at length, and briefly for CI (make test
 # builds and runs none of them).
-fuzz: deps-test
+fuzz: deps-run
+	@scripts/install-deps.sh fuzz
 	@tests/fuzz/run-fuzzers.sh $(CURDIR) $(FUZZ_DIR) clang++ $(FUZZ_SECONDS) $(JOBS)
 
-fuzz-smoke: deps-test
+fuzz-smoke: deps-run
+	@scripts/install-deps.sh fuzz
 	@tests/fuzz/run-fuzzers.sh $(CURDIR) $(FUZZ_DIR) clang++ $(FUZZ_SMOKE_SECONDS) $(JOBS)
 
 # The program as it is released, with warnings as errors: the optimiser of a Release build
@@ -107,9 +109,11 @@ uninstall:
 	@DESTDIR="$(DESTDIR)" scripts/uninstall.sh $(RELEASE_DIR)/install_manifest.txt
 
 # The Debian package, from a release build of its own: build-deb/merlanto_VERSION_ARCH.deb.
+# MAINTAINER="Name <address>" names its maintainer (kept by the build folder); see
+# cmake/packaging.cmake for where it comes from otherwise.
 deb: deps-run
 	@scripts/install-deps.sh deb
-	@scripts/quiet-build.sh $(DEB_DIR) -j $(JOBS)
+	@scripts/quiet-build.sh $(DEB_DIR) $(if $(MAINTAINER),-DMERLANTO_DEB_MAINTAINER='$(MAINTAINER)') -j $(JOBS)
 	@cd $(DEB_DIR) && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@ls $(DEB_DIR)/merlanto_*.deb
 

@@ -16,15 +16,20 @@ run_packages=(
     libcpp-httplib-dev        # HTTP for the catalogue server
     gettext                   # the catalogues of the command line's messages (msgfmt)
 )
-# The tests (make test, make test-sanitized, make fuzz).
+# The tests (make test, make test-sanitized; the sanitizers' runtime comes with g++).
 test_packages=(
     libgtest-dev libgmock-dev # unit and behaviour tests
     tmux ncurses-term         # end-to-end tests in a real terminal, with its terminal descriptions
-    clang libclang-rt-dev     # fuzz targets and the sanitizer runtime
     mandoc groff-base         # the manual page's lint, with both formatters
     dpkg-dev file             # the package test (dpkg-shlibdeps, and file for CPack)
+    lintian                   # the package as Debian's checker reads it
     chromium chromium-driver  # the catalogue in a real headless browser
+    libcpp-httplib-dev        # the HTTP clients of the catalogue's tests
     locales                   # the Spanish and English locales the tests speak (locale-gen)
+)
+# make fuzz, make fuzz-smoke: the fuzz targets, built with clang and its sanitizer runtime
+fuzz_packages=(
+    clang libclang-rt-dev
 )
 # make check-format
 format_packages=(
@@ -55,14 +60,14 @@ screenshots_packages=(
 )
 
 if [ $# -eq 0 ]; then
-    echo "usage: $0 PURPOSE... (run, test, format, tidy, bench, deb, screenshots)" >&2
+    echo "usage: $0 PURPOSE... (run, test, fuzz, format, tidy, bench, deb, screenshots)" >&2
     exit 2
 fi
 
 packages=()
 for purpose in "$@"; do
     if ! declare -p "${purpose}_packages" >/dev/null 2>&1; then
-        echo "$0: unknown purpose '$purpose' (run, test, format, tidy, bench, deb, screenshots)" >&2
+        echo "$0: unknown purpose '$purpose' (run, test, fuzz, format, tidy, bench, deb, screenshots)" >&2
         exit 2
     fi
     declare -n list="${purpose}_packages"

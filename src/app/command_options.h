@@ -48,10 +48,15 @@ std::optional<Enum> valueNamed(std::span<const Named<Enum>> names, std::string_v
 // The names one after the other, the last two joined by `conjunction`: "text, csv and json".
 template <class Enum>
 std::string namesListed(std::span<const Named<Enum>> names, std::string_view conjunction) {
+    // Appended piece by piece: GCC 12 at -O3 takes " " + text for an overlapping copy.
     std::string listed;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) listed += i + 1 == names.size() ? " " + std::string(conjunction) + " " : ", ";
-        listed += names[i].name;
+        if (i + 1 == names.size() && i > 0) {
+            listed.append(" ").append(conjunction).append(" ");
+        } else if (i > 0) {
+            listed.append(", ");
+        }
+        listed.append(names[i].name);
     }
     return listed;
 }

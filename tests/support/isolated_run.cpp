@@ -134,6 +134,14 @@ void makeDiskReadOnly(const std::filesystem::path& dir) {
 }
 
 void useUpFileDescriptors() {
+    // The undefined-behaviour sanitizer checks a polymorphic object's type through a pipe of its
+    // own the first time it meets the type, and with no descriptor left it cannot: the stop this
+    // leads to is thrown and caught once while there are descriptors.
+    try {
+        throw RuntimeError{0, "no descriptors left"};
+    } catch (const RuntimeError& stop) {
+        if (stop.number != 0) unavailable(stop.what());
+    }
     const int lowestFree = ::dup(0);
     if (lowestFree < 0) unavailable("dup");
     ::close(lowestFree);
