@@ -24,6 +24,7 @@ test_packages=(
     dpkg-dev file             # the package test (dpkg-shlibdeps, and file for CPack)
     lintian                   # the package as Debian's checker reads it
     chromium chromium-driver  # the catalogue in a real headless browser
+    libcpp-httplib-dev        # the HTTP clients of the catalogue's tests
     locales                   # the Spanish and English locales the tests speak (locale-gen)
 )
 # make fuzz, make fuzz-smoke: the fuzz targets, built with clang and its sanitizer runtime
@@ -43,7 +44,7 @@ bench_packages=(
     libbenchmark-dev          # the micro-benchmarks
     strace dialog             # the terminal output benchmark: its trace, and a peer to compare
     tmux python3 time         # the whole-program figures: a real terminal, timings
-    sqlite3                   # the command line's peer in the benchmarks
+    sqlite3 jq                # the command line's peers in the benchmarks
     wrk nginx curl            # the catalogue server under load, next to a static server
 )
 # make deb

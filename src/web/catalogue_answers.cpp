@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "web/catalogue_pages.h"
+#include "web/html_text.h"
 #include "web/query_parameters.h"
 
 namespace merlanto {
@@ -13,11 +14,11 @@ constexpr std::string_view htmlType = "text/html; charset=utf-8";
 constexpr std::string_view jsonType = "application/json";
 constexpr std::string_view textType = "text/plain; charset=utf-8";
 
-CatalogueAnswer refusal(int status, std::string text) {
+CatalogueAnswer plainAnswer(int status, std::string body) {
     CatalogueAnswer answer;
     answer.status = status;
     answer.contentType = textType;
-    answer.body = std::move(text) + "\n";
+    answer.body = std::move(body);
     return answer;
 }
 
@@ -64,18 +65,44 @@ std::string body(const CatalogueView& view, const Route& route, const CatalogueQ
 std::string refusalText(int status) {
     switch (status) {
         case 400:
-            return "Peticion no valida";
+            return "Petición no válida";
         case 404:
-            return "No existe esa pagina";
+            return "No existe esa página";
         case 405:
             return "Solo se atienden GET y HEAD";
         case 414:
-            return "La direccion es demasiado larga";
+            return "La dirección es demasiado larga";
+        case 417:
+            return "No se atienden peticiones con Expect";
+        case 500:
+            return "Error del servidor";
         case 503:
-            return "El servidor esta ocupado; vuelva a intentarlo";
+            return "El servidor está ocupado; vuelva a intentarlo en un momento";
+        case 505:
+            return "Solo se atienden HTTP/1.0 y HTTP/1.1";
         default:
             return "No se puede atender";
     }
+}
+
+CatalogueAnswer refusalAnswer(int status, std::string_view path, const PageSettings& settings,
+                              std::string_view text) {
+    const std::string said = text.empty() ? refusalText(status) : std::string(text);
+    CatalogueAnswer answer;
+    answer.status = status;
+    if (path.starts_with("/api/")) {
+        answer.contentType = jsonType;
+        answer.body = "{\"error\":";
+        appendJsonString(answer.body, said);
+        answer.body += "}";
+    } else if (!path.empty() && (status == 400 || status == 404)) {
+        answer.contentType = htmlType;
+        answer.body = errorPage(settings, said);
+    } else {
+        answer = plainAnswer(status, said + "\n");
+    }
+    if (status == 405) answer.headers.emplace_back("Allow", "GET, HEAD");
+    return answer;
 }
 
 FirstPages firstPagesOf(std::shared_ptr<const CatalogueView> view, const PageSettings& settings) {
@@ -90,15 +117,13 @@ FirstPages firstPagesOf(std::shared_ptr<const CatalogueView> view, const PageSet
 
 CatalogueAnswer answerCatalogue(const CatalogueView& view, const CatalogueRequest& request,
                                 const AnswerSettings& settings, const FirstPages* firstPages) {
-    if (request.method != "GET" && request.method != "HEAD") {
-        CatalogueAnswer answer = refusal(405, refusalText(405));
-        answer.headers.emplace_back("Allow", "GET, HEAD");
-        return answer;
-    }
-    if (request.target.size() > LONGEST_TARGET) return refusal(414, refusalText(414));
+    auto refused = [&](int status, std::string_view text = {}) {
+        return refusalAnswer(status, request.path, settings.pages, text);
+    };
+    if (request.method != "GET" && request.method != "HEAD") return refused(405);
+    if (request.target.size() > LONGEST_TARGET) return refused(414);
     if (request.path == "/health") {
-        CatalogueAnswer answer = refusal(200, "ok");
-        answer.body = "ok";
+        CatalogueAnswer answer = plainAnswer(200, "ok");
         answer.headers.emplace_back("Cache-Control", "no-store");
         return answer;
     }
@@ -106,12 +131,12 @@ CatalogueAnswer answerCatalogue(const CatalogueView& view, const CatalogueReques
     for (const Route& candidate : routes) {
         if (candidate.path == request.path) route = &candidate;
     }
-    if (route == nullptr) return refusal(404, refusalText(404));
+    if (route == nullptr) return refused(404);
 
     const std::multimap<std::string, std::string> noParameters;
     const QueryReading reading = readCatalogueQuery(
         request.parameters != nullptr ? *request.parameters : noParameters, route->kind);
-    if (!reading.problem.empty()) return refusal(400, reading.problem);
+    if (!reading.problem.empty()) return refused(400, reading.problem);
 
     // The answer follows from the snapshot and the target alone, so their names tag it.
     const std::string tag = "\"" + settings.tagPrefix + "-" + std::to_string(view.version()) + "-" +

@@ -56,8 +56,14 @@ CatalogueAnswer answerCatalogue(const CatalogueView& view, const CatalogueReques
                                 const AnswerSettings& settings,
                                 const FirstPages* firstPages = nullptr);
 
-// The short text of a refusal, for the answers the library makes itself (a request line that is
-// too long or cannot be read).
+// The short text of a refusal, in Spanish.
 std::string refusalText(int status);
+
+// A refusal as the address asked for takes it: JSON ({"error": text}) under /api/, a page with
+// a way back for a page that is not there or a question that cannot be answered, a line of text
+// otherwise, and when the path is not known (a request that could not be read). `text` is the
+// refusal's own (refusalText when empty).
+CatalogueAnswer refusalAnswer(int status, std::string_view path, const PageSettings& settings,
+                              std::string_view text = {});
 
 }  // namespace merlanto

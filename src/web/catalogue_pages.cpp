@@ -66,11 +66,13 @@ class PageWriter {
         html_.reserve(std::size_t{48} * 1024);
     }
 
-    void begin() {
+    // `shelf` is false for a page of no shelf (a refusal).
+    void begin(bool shelf = true) {
+        onShelf_ = shelf;
         html_ +=
             "<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-        html_ += shelf_.heading;
+        html_ += shelf ? shelf_.heading : std::string_view("No se puede atender");
         html_ += " - ";
         text(settings_.shopName);
         html_ += "</title>\n<style>";
@@ -183,6 +185,12 @@ class PageWriter {
         html_ += "</main>\n</body>\n</html>\n";
     }
 
+    void problem(std::string_view said) {
+        html_ += "<h2>";
+        text(said);
+        html_ += "</h2>\n<p><a href=\"/\">Volver al catálogo</a></p>\n</main>\n</body>\n</html>\n";
+    }
+
     std::string take() { return std::move(html_); }
 
   private:
@@ -206,7 +214,7 @@ class PageWriter {
         html_ += "<a href=\"";
         html_ += to.path;
         html_ += "\"";
-        if (to.path == shelf_.path) html_ += " aria-current=\"page\"";
+        if (onShelf_ && to.path == shelf_.path) html_ += " aria-current=\"page\"";
         html_ += ">";
         html_ += to.heading;
         html_ += "</a>";
@@ -223,6 +231,7 @@ class PageWriter {
     const PageSettings& settings_;
     ItemKind kind_;
     const ShelfText& shelf_;
+    bool onShelf_ = true;
     std::string html_;
 };
 
@@ -264,6 +273,13 @@ std::string cataloguePage(const PageSettings& settings, const CatalogueView& vie
     for (const CatalogueItem& item : page.items)
         writer.item(item);
     writer.end(page.page, page.pages, std::move(asked));
+    return writer.take();
+}
+
+std::string errorPage(const PageSettings& settings, std::string_view text) {
+    PageWriter writer(settings, ItemKind::movie);
+    writer.begin(false);
+    writer.problem(text);
     return writer.take();
 }
 

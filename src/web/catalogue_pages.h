@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "reading/catalogue_source.h"
 
@@ -19,6 +20,9 @@ struct PageSettings {
 // The choices the form offers come from the view.
 std::string cataloguePage(const PageSettings& settings, const CatalogueView& view, ItemKind kind,
                           const CatalogueQuery& query, const CataloguePage& page);
+
+// A page that says why a question cannot be answered, with the way back to the catalogue.
+std::string errorPage(const PageSettings& settings, std::string_view text);
 
 // {"total":N,"page":P,"pages":K,"items":[...]}, each item with its fields by their names, its
 // availability, and a chain's shops when it has them.

@@ -1,19 +1,25 @@
-// The customers' catalogue on the network: a read-only HTTP server of the shop's movies and
-// games. It owns everything it uses: the listening socket, a fixed set of worker threads that
-// each serve one connection at a time, a bounded queue of connections waiting for a worker, and
-// a refresher that reads a record file again when it changed. The threads share nothing that
-// changes but that queue (under its lock) and the current catalogue snapshot, which is
-// immutable and swapped whole.
+// The customers' catalogue on the network: a read-only HTTP server of a catalogue source's
+// movies and games. It owns everything it uses: the listening socket, the thread that holds the
+// connections (connection_loop.h), a few worker threads that work out the answers
+// (answer_workers.h), and a refresher that asks the source now and then whether the catalogue
+// changed. The threads share nothing that changes but the workers' queues (under their lock),
+// the source's current view, which is immutable and swapped whole, and the first pages built
+// for it.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 
 #include "reading/catalogue_source.h"
+#include "store/file_descriptor.h"
+#include "web/answer_workers.h"
+#include "web/catalogue_answers.h"
 #include "web/catalogue_pages.h"
 
 namespace merlanto {
@@ -21,23 +27,26 @@ namespace merlanto {
 struct ServeSettings {
     std::string host = "127.0.0.1";
     std::string port = "8080";  // "0": any free port (address() tells which)
-    // Connections served at once, and accepted ones that may wait for a worker; one client
-    // address may hold at most perClient of them. Beyond, a connection gets 503 at once.
-    std::size_t workers = 128;
-    std::size_t waiting = 128;
+    // Threads that work out answers: they never wait for a client, so about one per core.
+    std::size_t workers = defaultWorkers();
+    // Connections held at once, and from one client address; beyond, a connection gets 503 at
+    // once. A connection costs a socket, whatever its client does.
+    std::size_t connections = 1024;
     std::size_t perClient = 64;
     std::size_t requestsPerConnection = 1000;
-    // A request's head (line and headers) must arrive within requestTimeout and within
-    // longestHead bytes; an answer must be taken within answerTimeout; a connection idle for
-    // idleTimeout is closed.
+    // A request's head (line and headers) must arrive within requestTimeout of its first byte
+    // and within longestHead bytes; an answer must be taken within answerTimeout; a connection
+    // idle for idleTimeout is closed.
     std::chrono::milliseconds requestTimeout{10'000};
     std::chrono::milliseconds answerTimeout{10'000};
     std::chrono::milliseconds idleTimeout{5'000};
     std::size_t longestHead = 16 * 1024;
-    // How often the record files' stamps are looked at: a rental at a counter shows within this
-    // and the time to read the file again.
+    // How often the source is asked whether the catalogue changed: a rental at a counter shows
+    // within this and the time to read the change.
     std::chrono::milliseconds refreshEvery{250};
     PageSettings pages;
+
+    static std::size_t defaultWorkers();
 };
 
 // The address cannot be listened on (in use, not this machine's, no such name).
@@ -57,14 +66,13 @@ class CatalogueServer {
     // (ServeError).
     CatalogueServer(ServeSettings settings, CatalogueSource& source, Log log,
                     DescribeFailure describeFailure);
-    ~CatalogueServer();
     CatalogueServer(const CatalogueServer&) = delete;
     CatalogueServer& operator=(const CatalogueServer&) = delete;
 
     // "127.0.0.1:8080", "[::1]:8080": the address bound.
-    std::string address() const;
+    const std::string& address() const { return address_; }
 
-    // Serves until stop(). Then it accepts nothing more, finishes the requests in flight, closes
+    // Serves until stop(). Then it accepts nothing more, finishes the requests begun, closes
     // every connection and returns true once all its threads have ended. False when it had to
     // end for a failure of its own (the log says which).
     bool run();
@@ -72,8 +80,24 @@ class CatalogueServer {
     void stop();
 
   private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    // On a worker: the answer to one request, as bytes to send.
+    AnsweredJob answer(const AnswerJob& job);
+    void refreshCatalogue(const std::stop_token& stop);
+    std::shared_ptr<const FirstPages> currentFirstPages() const;
+    void log(const std::string& line);
+
+    const ServeSettings settings_;
+    CatalogueSource& source_;
+    const Log logLine_;
+    const DescribeFailure describeFailure_;
+    const AnswerSettings answerSettings_;
+    FileDescriptor listener_;
+    FileDescriptor stopEvent_;
+    const std::string address_;
+
+    std::mutex logMutex_;
+    mutable std::mutex firstPagesMutex_;
+    std::shared_ptr<const FirstPages> firstPages_;
 };
 
 }  // namespace merlanto

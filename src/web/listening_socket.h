@@ -7,9 +7,13 @@
 #include <string>
 
 #include "store/file_descriptor.h"
-#include "web/connection_stream.h"
 
 namespace merlanto {
+
+struct Peer {
+    std::string address;
+    int port = 0;
+};
 
 // Listens on the first address the host name gives that can be bound; ServeError otherwise.
 FileDescriptor listenOn(const std::string& host, const std::string& port);

@@ -108,18 +108,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Route{"GET", "/api/movies", {}, 200, std::string(json)},
                     Route{"GET", "/api/games", {}, 200, std::string(json)},
                     Route{"GET", "/health", {}, 200, std::string(text)},
-                    Route{"GET", "/etc/passwd", {}, 404, std::string(text)},
-                    Route{"GET", "/../nuevas.mto", {}, 404, std::string(text)},
-                    Route{"GET", "/nuevas.mto", {}, 404, std::string(text)},
-                    Route{"GET", "/index.html", {}, 404, std::string(text)},
-                    Route{"GET", "/games/", {}, 404, std::string(text)},
-                    Route{"GET", "//", {}, 404, std::string(text)},
+                    Route{"GET", "/etc/passwd", {}, 404, std::string(html)},
+                    Route{"GET", "/../nuevas.mto", {}, 404, std::string(html)},
+                    Route{"GET", "/nuevas.mto", {}, 404, std::string(html)},
+                    Route{"GET", "/index.html", {}, 404, std::string(html)},
+                    Route{"GET", "/games/", {}, 404, std::string(html)},
+                    Route{"GET", "//", {}, 404, std::string(html)},
                     Route{"POST", "/", {}, 405, std::string(text)},
-                    Route{"PUT", "/api/movies", {}, 405, std::string(text)},
+                    Route{"PUT", "/api/movies", {}, 405, std::string(json)},
                     Route{"DELETE", "/", {}, 405, std::string(text)},
                     Route{"OPTIONS", "/", {}, 405, std::string(text)},
-                    Route{"GET", "/", {{"page", "x"}}, 400, std::string(text)},
-                    Route{"GET", "/api/movies", {{"year", "x"}}, 400, std::string(text)}));
+                    Route{"GET", "/", {{"page", "x"}}, 400, std::string(html)},
+                    Route{"GET", "/api/movies", {{"year", "x"}}, 400, std::string(json)}));
 
 TEST(CatalogueAnswer, TellsWhatARefusedMethodMayDo) {
     const CatalogueAnswer got = answer(TestView({}), "POST", "/");
@@ -131,7 +131,21 @@ TEST(CatalogueAnswer, RefusesATargetLongerThanItsBound) {
     const std::string target = "/?q=" + std::string(LONGEST_TARGET, 'a');
     const CatalogueAnswer got = answer(TestView({}), "GET", "/", {}, target);
     EXPECT_EQ(got.status, 414);
-    EXPECT_EQ(got.body, "La direccion es demasiado larga\n");
+    EXPECT_EQ(got.body, "La dirección es demasiado larga\n");
+}
+
+TEST(CatalogueAnswer, ARefusalTakesTheFormOfWhatWasAskedFor) {
+    const TestView view({movie("Titanic")});
+    const CatalogueAnswer api = answer(view, "GET", "/api/movies", {{"page", "x"}});
+    EXPECT_EQ(api.status, 400);
+    EXPECT_EQ(nlohmann::json::parse(api.body),
+              nlohmann::json::parse(R"({"error":"La página no es válida"})"));
+    EXPECT_EQ(nlohmann::json::parse(answer(view, "GET", "/api/nada").body)["error"],
+              "No existe esa página");
+    const CatalogueAnswer page = answer(view, "GET", "/peliculas");
+    EXPECT_EQ(page.status, 404);
+    EXPECT_NE(page.body.find("<h2>No existe esa página</h2>"), std::string::npos) << page.body;
+    EXPECT_NE(page.body.find("<a href=\"/\">Volver al catálogo</a>"), std::string::npos);
 }
 
 TEST(CatalogueAnswer, HealthIsOk) {

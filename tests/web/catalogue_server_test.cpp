@@ -54,7 +54,6 @@ TEST_F(Served, EveryAnswerCarriesTheProtectiveHeaders) {
             << target;
     }
     EXPECT_EQ(statusOf(get(shop.port(), "/nada")), 404);
-    EXPECT_EQ(bodyOf(get(shop.port(), "/nada")), "No existe esa pagina\n");
 }
 
 TEST_F(Served, APhoneThatReloadsGets304UntilTheShelfChanges) {
@@ -155,7 +154,7 @@ TEST_F(Served, OverlongRequestsGetAShortRefusal) {
         connection.send("GET /?q=" + std::string(length, 'a') + " HTTP/1.1\r\nHost: shop\r\n\r\n");
         const std::string answer = connection.readAnswer();
         EXPECT_EQ(statusOf(answer), 414) << length;
-        EXPECT_EQ(bodyOf(answer), "La direccion es demasiado larga\n") << length;
+        EXPECT_EQ(bodyOf(answer), "La dirección es demasiado larga\n") << length;
     }
     RawConnection connection(shop.port());
     std::string headers;
@@ -165,7 +164,7 @@ TEST_F(Served, OverlongRequestsGetAShortRefusal) {
     std::string answer;
     ASSERT_TRUE(connection.readUntilClosed(answer));
     EXPECT_EQ(statusOf(answer), 400);
-    EXPECT_EQ(bodyOf(answer), "Peticion no valida\n");
+    EXPECT_EQ(bodyOf(answer), "Petición no válida\n");
 }
 
 TEST_F(Served, ASlowClientIsDroppedAndHoldsNobodyElse) {

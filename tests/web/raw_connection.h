@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/file_descriptor.h"
 
@@ -12,7 +13,8 @@ namespace merlanto::test {
 
 class RawConnection {
   public:
-    explicit RawConnection(int port);
+    // From `from`, a loopback address of this machine (127.0.0.1 to 127.255.255.254).
+    explicit RawConnection(int port, const std::string& from = "127.0.0.1");
 
     void send(std::string_view bytes);
     // One whole answer (head and the body its Content-Length gives), or what came before the
