@@ -47,7 +47,7 @@ bench_packages=(
     libbenchmark-dev          # the micro-benchmarks
     strace dialog             # the terminal output benchmark: its trace, and a peer to compare
     tmux python3 time         # the whole-program figures: a real terminal, timings
-    sqlite3                   # the command line's peer in the benchmarks
+    sqlite3 jq                # the command line's peers in the benchmarks
     wrk nginx curl            # the catalogue server under load, next to a static server
     postgresql                # the chain's figures: a server of their own, and psql beside publish
 )

@@ -132,16 +132,20 @@ int publishWatching(const PublishSettings& settings) {
 SubcommandRun definePublish(CommandOptions& options) {
     const OptionValue shop = options.value(
         "--shop", "NAME",
-        "the shop's name in the chain (needed the first time; then the folder's merlanto.shop "
-        "keeps it)");
-    const OptionValue database = options.value(
-        "--database", "URL",
-        "the chain's database, as libpq takes it (default: the PGDATABASE, PGHOST... settings); "
-        "never with a password, which goes in ~/.pgpass");
+        toTranslate(
+            "the shop's name in the chain (needed the first time; then the folder's merlanto.shop "
+            "keeps it)"));
+    const OptionValue database =
+        options.value("--database", "URL",
+                      toTranslate("the chain's database, as libpq takes it (default: the "
+                                  "PGDATABASE, PGHOST... settings); "
+                                  "never with a password, which goes in ~/.pgpass"));
     const FlagValue takeOver = options.flag(
-        "--take-over", "publish the shop from this folder although another folder published it");
+        "--take-over",
+        toTranslate("publish the shop from this folder although another folder published it"));
     const FlagValue watch = options.flag(
-        "--watch", "keep publishing whenever the shop changes, until SIGINT or SIGTERM");
+        "--watch",
+        toTranslate("keep publishing whenever the shop changes, until SIGINT or SIGTERM"));
     return [=](CommandOutput& out) {
         PublishSettings settings;
         settings.shopName = shop.get().value_or("");
@@ -163,12 +167,14 @@ SubcommandRun definePublish(CommandOptions& options) {
 
 extern const Subcommand publishSubcommand;
 constexpr Subcommand publishSubcommand{
-    "publish", "bring the shop into the chain's PostgreSQL database, once or whenever it changes",
-    "  merlanto publish --shop Centro --database postgresql:///merlanto",
-    "  merlanto publish --shop Centro --database postgresql:///merlanto\n"
-    "  merlanto publish                     again: the folder remembers its shop\n"
-    "  merlanto publish --watch             whenever the shop changes, until stopped\n"
-    "  merlanto publish --shop Centro --take-over   from this folder instead of the old one",
+    "publish",
+    toTranslate("bring the shop into the chain's PostgreSQL database, once or whenever it changes"),
+    toTranslate("  merlanto publish --shop Centro --database postgresql:///merlanto"),
+    toTranslate(
+        "  merlanto publish --shop Centro --database postgresql:///merlanto\n"
+        "  merlanto publish                     again: the folder remembers its shop\n"
+        "  merlanto publish --watch             whenever the shop changes, until stopped\n"
+        "  merlanto publish --shop Centro --take-over   from this folder instead of the old one"),
     definePublish};
 
 }  // namespace merlanto

@@ -40,15 +40,16 @@ int runRestore(const std::string& shop, const std::string& address, CommandOutpu
 }
 
 SubcommandRun defineRestore(CommandOptions& options) {
-    const OptionValue shop = options.value("--shop", "NAME", "the shop to restore");
-    const OptionValue database = options.value(
-        "--database", "URL",
-        "the chain's database, as libpq takes it (default: the PGDATABASE, PGHOST... settings)");
+    const OptionValue shop = options.value("--shop", "NAME", toTranslate("the shop to restore"));
+    const OptionValue database =
+        options.value("--database", "URL",
+                      toTranslate("the chain's database, as libpq takes it (default: the "
+                                  "PGDATABASE, PGHOST... settings)"));
     return [=](CommandOutput& out) {
         const std::optional<std::string> name = shop.get();
         if (!name) {
             throw UsageError{
-                "restore needs the shop: merlanto restore --shop NAME -C EMPTY_FOLDER"};
+                tr("restore needs the shop: merlanto restore --shop NAME -C EMPTY_FOLDER")};
         }
         if (const std::string problem = shopNameProblem(*name); !problem.empty()) {
             throw UsageError{problem};
@@ -68,10 +69,12 @@ SubcommandRun defineRestore(CommandOptions& options) {
 
 extern const Subcommand restoreSubcommand;
 constexpr Subcommand restoreSubcommand{
-    "restore", "write a shop of the chain back into an empty folder, as last published",
-    "  merlanto restore --shop Centro -C /srv/centro-nuevo",
-    "  merlanto restore --database postgresql:///merlanto --shop Centro -C /srv/centro\n"
-    "  merlanto -C /srv/centro restore --shop Centro",
+    "restore",
+    toTranslate("write a shop of the chain back into an empty folder, as last published"),
+    toTranslate("  merlanto restore --shop Centro -C /srv/centro-nuevo"),
+    toTranslate(
+        "  merlanto restore --database postgresql:///merlanto --shop Centro -C /srv/centro\n"
+        "  merlanto -C /srv/centro restore --shop Centro"),
     defineRestore};
 
 }  // namespace merlanto

@@ -175,8 +175,8 @@ SubcommandRun defineServe(CommandOptions& options) {
         options.value("--name", "NAME", "the shop's name on the pages (default: Videoclub)");
     const OptionValue database = options.value(
         "--database", "URL",
-        "serve the chain's catalogue, every shop published to this database (as libpq takes "
-        "it), instead of the shop in this folder");
+        toTranslate("serve the chain's catalogue, every shop published to this database (as "
+                    "libpq takes it), instead of the shop in this folder"));
     const OptionValue currency =
         options.value("--currency", "UNIT", "written after each price (default: €)");
     return [=](CommandOutput& out) {

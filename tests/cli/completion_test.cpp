@@ -55,9 +55,10 @@ TEST_P(Completion, OffersWhatTheCommandLineTakesThere) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Completion,
     testing::Values(
-        CompletionCase{
-            "subcommands", "merlanto ''",
-            "check\nexport\nhistory\nimport\noverdue\npublish\nreport\nrestore\nserve\n"},
+        CompletionCase{"subcommands", "merlanto ''",
+                       "check\ndemo\nexport\nhelp\nhistory\nimport\noverdue\npublish\nreport\nresto"
+                       "re\nserve\n"},
+        CompletionCase{"a_subcommand_for_help", "merlanto help re", "report\nrestore\n"},
         CompletionCase{"a_subcommand_begun", "merlanto hi", "history\n"},
         CompletionCase{"after_the_folder", "merlanto -C tienda ex", "export\n"},
         CompletionCase{"folders_after_C", "merlanto -C ti", "tienda\n"},
@@ -65,6 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "tienda/datos\n"},
         CompletionCase{"export_formats", "merlanto export --format ''", "csv\njson\n"},
         CompletionCase{"history_formats", "merlanto history --format ''", "json\ntext\n"},
+        // --format=VALUE as bash splits it at '=' (its COMP_WORDBREAKS), and as one word.
+        CompletionCase{"formats_after_an_equals_sign", "merlanto export --format =", "csv\njson\n"},
+        CompletionCase{"a_format_begun_after_an_equals_sign", "merlanto overdue --format = c",
+                       "csv\n"},
+        CompletionCase{"a_format_begun_in_one_word", "merlanto overdue --format=j",
+                       "--format=json\n"},
+        CompletionCase{"folders_after_output_and_an_equals_sign",
+                       "merlanto export --output = tienda/", "tienda/datos\n"},
         CompletionCase{"import_kinds", "merlanto import m", "members\nmovies\n"},
         CompletionCase{"import_files", "merlanto import movies pr", "precios.csv\nproveedor.csv\n"},
         CompletionCase{"import_standard_input", "merlanto -C . import games ''",
