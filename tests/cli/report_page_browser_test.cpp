@@ -86,7 +86,7 @@ CliRun browse(const std::string& options, const fs::path& file) {
 fs::path framed(const fs::path& page, int width, int height, const std::string& script) {
     const std::string size =
         "width:" + std::to_string(width) + "px;height:" + std::to_string(height) + "px";
-    const fs::path file = fs::current_path() / ("framed-" + std::to_string(width) + ".html");
+    fs::path file = fs::current_path() / ("framed-" + std::to_string(width) + ".html");
     writeText(file,
               "<!DOCTYPE html><html><head><title>frame</title><style>body{margin:0}"
               "iframe{border:0;display:block;" +
@@ -166,7 +166,9 @@ TEST_F(ReportPageInABrowser, ShowsTheTakingsWithoutScrollingSidewaysAtEverySize)
             EXPECT_LE(seen["takingsRight"], seen["window"]) << name << " " << size;
             EXPECT_GE(seen["smallestText"], 10) << name << " " << size;
             // The picture a person looks at.
-            const fs::path shot = shots / ("report-" + name + "-" + size + ".png");
+            std::string shotName = "report-";
+            shotName.append(name).append("-").append(size).append(".png");
+            const fs::path shot = shots / shotName;
             screenshot(page, width, height, shot);
             EXPECT_TRUE(fs::exists(shot)) << shot;
         }
