@@ -33,6 +33,7 @@ deps-run:
 deps-test:
 	@scripts/install-deps.sh run test
 	@scripts/install-locales.sh
+	@scripts/install-npm-tools.sh
 
 # The everyday build (make run, make test): the Quick build type, with Ninja when the folder is
 # new (a folder made earlier keeps the generator it was made with).

@@ -28,6 +28,7 @@ test_packages=(
     chromium chromium-driver  # the catalogue in a real headless browser
     libcpp-httplib-dev        # the HTTP clients of the catalogue's tests
     locales                   # the Spanish and English locales the tests speak (locale-gen)
+    poppler-utils             # the report printed to PDF, read back (pdftotext)
     postgresql                # the chain's tests start PostgreSQL servers of their own
 )
 # make fuzz, make fuzz-smoke: the fuzz targets, built with clang and its sanitizer runtime

@@ -23,21 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string lowered(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// Whether the machine has generated the locale ("locale -a" writes es_ES.UTF-8 as es_ES.utf8).
-bool localeIsThere(const std::string& name) {
-    const CliRun run = runScript(fs::current_path(), "locale -a");
-    std::string wanted = lowered(name);
-    const std::size_t at = wanted.find("utf-8");
-    if (at != std::string::npos) wanted.replace(at, 5, "utf8");
-    return ("\n" + lowered(run.out)).find("\n" + wanted + "\n") != std::string::npos;
-}
-
 // A shop with one rental a day over two days, 1,250 taken, and a member.
 void writeShop() {
     const MovieRecord titanic = movie({.code = 7, .price = 1000, .title = "Titanic"});
@@ -76,7 +61,7 @@ class InTheUsersLanguage : public testing::TestWithParam<Spoken> {
   protected:
     void SetUp() override {
         for (const char* name : {"es_ES.UTF-8", "en_US.UTF-8"}) {
-            if (!localeIsThere(name)) GTEST_SKIP() << name << " is not generated on this machine";
+            if (!localeGenerated(name)) GTEST_SKIP() << name << " is not generated on this machine";
         }
         writeShop();
     }
@@ -214,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // LANGUAGE, as Debian's programs read it, chooses among the languages of a locale that is not C.
 TEST(UsersLanguage, LanguageChoosesTheCatalogueUnderAnotherLocale) {
-    if (!localeIsThere("en_US.UTF-8")) GTEST_SKIP() << "en_US.UTF-8 is not generated";
+    if (!localeGenerated("en_US.UTF-8")) GTEST_SKIP() << "en_US.UTF-8 is not generated";
     TestFolder folder;
     const CliRun run = runMerlanto(folder.path(), {"import", "movies", "nada.csv"},
                                    {"LC_ALL=", "LANG=en_US.UTF-8", "LANGUAGE=es"});

@@ -109,7 +109,6 @@ TEST_F(Report, WritesTheSelfContainedPageWhereTheUserSaid) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "informe.html"));
     EXPECT_NE(run.out.find("\nThe report as a page: informe.html\n"), std::string::npos);
     const std::string page = fileText(folder.path() / "tienda" / "informe.html");
-    EXPECT_NE(page.find("<svg "), std::string::npos);
     EXPECT_NE(page.find("content=\"default-src 'none'; style-src 'unsafe-inline'\""),
               std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;x&lt;/script&gt;"), std::string::npos);
@@ -118,11 +117,12 @@ TEST_F(Report, WritesTheSelfContainedPageWhereTheUserSaid) {
     for (const std::string outside : {"src=", "href=", "<link", "@import", "url("}) {
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
     }
-    // A bar for each kind rented on a day: Titanic on the 2nd; a movie and a game on the 4th.
-    const std::regex bar("<rect ");
+    // In the rentals' chart a bar for each kind rented on a day: Titanic on the 2nd; a movie and
+    // a game on the 4th. In the takings' one a bar for each day that took something.
+    const std::regex bar("<div class=\"bar\"");
     EXPECT_EQ(
         std::distance(std::sregex_iterator(page.begin(), page.end(), bar), std::sregex_iterator()),
-        3);
+        2 + 3);
 }
 
 TEST_F(Report, APageThatCannotBeWrittenIsAFailure) {
