@@ -2,14 +2,18 @@
 // a first publication and a restore that gives the same bytes back, later ones that send only
 // what changed, a history cut or replaced, the shop's name held by one folder, and SQL that a
 // name or a title cannot change.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "chain/background_run.h"
 #include "chain/chain_test.h"
+#include "e2e/process_watch.h"
 #include "store/records.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
@@ -18,6 +22,7 @@ namespace merlanto::test {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -267,6 +272,71 @@ TEST_F(Publish, OneShopHasOnePublisherAtATime) {
     other.query("SELECT pg_advisory_unlock_all()");
     ASSERT_EQ(publish(shop).status, 0);
     EXPECT_EQ(differences("Centro", shop), "");
+}
+
+// Whether a counter could take its exclusive lock on the file at once (a try, not a wait).
+bool lockFreeAtOnce(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool free = ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    ::close(fd);
+    return free;
+}
+
+TEST_F(Publish, APublisherWaitingForTheDatabaseHoldsNoLockOfTheShop) {
+    const fs::path shop = folder("centro");
+    writeShop(shop, 2000, 10, 10, 100);
+    ASSERT_EQ(publish(shop, {"--shop", "Centro"}).status, 0);
+    rewriteRecord(shop / "nuevas.mto", 700, movieBytes({.code = 1700, .status = "Alquilada"}));
+    appendBytes(shop / "merlanto.log", "{}\n");
+
+    // Another session of the database holds the tables the publication needs.
+    SqlSession other(address());
+    other.query("BEGIN");
+    other.query("LOCK TABLE merlanto.movies, merlanto.history_lines IN ACCESS EXCLUSIVE MODE");
+    BackgroundRun publisher(shop, {"publish", "--database", address()});
+    ASSERT_TRUE(eventually(
+        [&] {
+            return sql().value(
+                       "SELECT count(*) FROM pg_stat_activity WHERE application_name = "
+                       "'merlanto publish' AND wait_event_type = 'Lock'") == "1";
+        },
+        10s));
+    // While it waits, the counters take their locks at once.
+    for (const char* file : {"nuevas.mto", "juegos.mto", "socios.mto", "merlanto.log"})
+        EXPECT_TRUE(lockFreeAtOnce(shop / file)) << file;
+    other.query("COMMIT");
+    EXPECT_EQ(publisher.waitForExit(), 0) << publisher.errors();
+    EXPECT_EQ(differences("Centro", shop), "");
+}
+
+TEST_F(Publish, ARestoreFromADamagedCopyWritesNothing) {
+    const fs::path shop = folder("centro");
+    writeShop(shop, 10, 2, 3, 5);
+    ASSERT_EQ(publish(shop, {"--shop", "Centro"}).status, 0);
+    // A row lost from the database's copy (by hand, or a restore of the database gone wrong).
+    sql().query("DELETE FROM merlanto.members WHERE record = 1");
+    const fs::path empty = folder("vacia");
+    const CliRun restored =
+        merlanto(empty, {"restore", "--database", address(), "--shop", "Centro"});
+    EXPECT_EQ(restored.status, 1);
+    EXPECT_THAT(restored.err,
+                HasSubstr("the database's copy of socios.mto is damaged at record 1"));
+    // Not the files read before it, nor the pieces of the one that failed.
+    EXPECT_TRUE(filesIn(empty).empty());
+
+    // A folder the user may not write to is refused the same way.
+    if (::geteuid() != 0) {
+        fs::permissions(empty, fs::perms::owner_read | fs::perms::owner_exec);
+        const CliRun refused =
+            merlanto(empty, {"restore", "--database", address(), "--shop", "Centro"});
+        EXPECT_EQ(refused.status, 1);
+        fs::permissions(empty, fs::perms::owner_all);
+        EXPECT_TRUE(filesIn(empty).empty());
+    }
 }
 
 }  // namespace
