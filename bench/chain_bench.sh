@@ -9,7 +9,10 @@
 #     by half: 200,000 titles): its start and memory, and wrk's latency at 50 keep-alive
 #     connections for the first page and for a search;
 #   - with publish --watch at one shop, the time from a rental written at its counter to the
-#     chain's catalogue showing it, 10 times.
+#     chain's catalogue showing it, 10 times;
+#   - publish killed (SIGKILL) at 10 random moments of that large first publication and at 10 of
+#     a later one (1,000 records changed, 10,000 lines added); after each the next run completes,
+#     and the shop restored from the database into an empty folder compares equal (cmp).
 #   chain_bench.sh [build] [seconds]
 set -euo pipefail
 build=${1:-build}
@@ -169,3 +172,49 @@ for turn in $(seq 10); do
     elapsed_ms "$start" "$end" >>"$work/shown"
 done
 echo "rental at a counter to the chain's catalogue, with publish --watch: median $(median <"$work/shown") ms, largest $(largest <"$work/shown") ms over 10 (target at most 2000 ms)"
+
+# Kills in the middle of the large publications: after each set, the next run completes and the
+# database holds the folder, byte for byte.
+kill -TERM "$watch"
+wait "$watch" 2>/dev/null || true
+watch=""
+restored_equal() {
+    rm -rf "$work/restored" && mkdir "$work/restored"
+    "$merlanto" restore --database "$chain" --shop Centro -C "$work/restored" >/dev/null
+    for file in nuevas.mto juegos.mto socios.mto merlanto.log; do
+        cmp -s "$work/a/$file" "$work/restored/$file" || { echo "$file differs" >&2; return 1; }
+    done
+}
+# Ten runs, each killed at a random moment within most of SPAN_MS; how many were cut.
+kill_during() {
+    local cuts=0
+    for turn in $(seq 10); do
+        (cd "$work/a" && exec "$merlanto" publish --shop Centro --database "$chain" >/dev/null 2>&1) &
+        local publisher=$!
+        sleep "$(python3 -c "import random; print(random.uniform(0.02, $1 / 1000 * 0.9))")"
+        if kill -KILL "$publisher" 2>/dev/null; then cuts=$((cuts + 1)); fi
+        wait "$publisher" 2>/dev/null || true
+    done
+    echo "$cuts"
+}
+sql -d chain -c "DROP SCHEMA merlanto CASCADE"
+rm -f "$work/a/merlanto.shop"
+first_cuts=$(kill_during "$ours")
+(cd "$work/a" && "$merlanto" publish --shop Centro --database "$chain" >/dev/null)
+if restored_equal; then first_equal=equal; else first_equal=DIFFERENT; fi
+python3 - "$work/a" <<'PY'
+import sys
+folder = sys.argv[1]
+with open(folder + "/nuevas.mto", "r+b") as movies:
+    for record in range(0, 100000, 100):
+        movies.seek(record * 1431 + 1230)
+        movies.write(bytes([9]) + b"Alquilada")
+with open(folder + "/merlanto.log", "a") as log:
+    for n in range(10000):
+        log.write('{"time":"2026-03-04T10:00:00+01:00","n":%d}\n' % n)
+PY
+later_cuts=$(kill_during 400)
+(cd "$work/a" && "$merlanto" publish --database "$chain" >/dev/null)
+if restored_equal; then later_equal=equal; else later_equal=DIFFERENT; fi
+echo "publish killed during the first publication: $first_cuts of 10 runs cut; then completed, restored and compared: $first_equal"
+echo "publish killed during a later one (1,000 records, 10,000 lines): $later_cuts of 10 runs cut; then completed, restored and compared: $later_equal"
