@@ -99,18 +99,18 @@ bool isOtherLetter(char32_t c) {
 
 }  // namespace
 
-std::vector<std::string> searchWords(std::string_view utf8) {
-    std::vector<std::string> words;
-    std::string word;
-    auto endWord = [&] {
-        if (!word.empty()) words.push_back(std::move(word));
-        word.clear();
+void appendFoldedWords(std::string& out, std::string_view utf8) {
+    bool inWord = false;
+    auto letter = [&](auto&& append) {
+        if (!inWord && !out.empty()) out += ' ';
+        inWord = true;
+        append();
     };
     std::size_t at = 0;
     while (at < utf8.size()) {
         const Utf8Char decoded = decodeUtf8At(utf8, at);
         if (decoded.used == 0) {
-            endWord();
+            inWord = false;
             ++at;
             continue;
         }
@@ -118,30 +118,39 @@ std::vector<std::string> searchWords(std::string_view utf8) {
         const char32_t c = decoded.codePoint;
         if (c < 0x80) {
             if (c >= 'A' && c <= 'Z') {
-                word += static_cast<char>(c - 'A' + 'a');
+                letter([&] { out += static_cast<char>(c - 'A' + 'a'); });
             } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-                word += static_cast<char>(c);
+                letter([&] { out += static_cast<char>(c); });
             } else {
-                endWord();
+                inWord = false;
             }
         } else if (const std::string_view folded = foldedLatinLetter(c); !folded.empty()) {
-            word += folded;
+            letter([&] { out += folded; });
         } else if (isOtherLetter(c) && c <= 0xFFFF) {
-            appendUtf8(word, c);
+            letter([&] { appendUtf8(out, c); });
         } else {
-            endWord();
+            inWord = false;
         }
     }
-    endWord();
+}
+
+std::vector<std::string> searchWords(std::string_view utf8) {
+    std::string folded;
+    appendFoldedWords(folded, utf8);
+    std::vector<std::string> words;
+    std::size_t from = 0;
+    while (from < folded.size()) {
+        std::size_t end = folded.find(' ', from);
+        if (end == std::string::npos) end = folded.size();
+        words.emplace_back(folded, from, end - from);
+        from = end + 1;
+    }
     return words;
 }
 
 std::string foldedText(std::string_view utf8) {
     std::string text;
-    for (const std::string& word : searchWords(utf8)) {
-        if (!text.empty()) text += ' ';
-        text += word;
-    }
+    appendFoldedWords(text, utf8);
     return text;
 }
 
