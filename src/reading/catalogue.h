@@ -96,7 +96,8 @@ class SegmentBuilders {
 // The shelf as "nuevas.mto" (movies) or "juegos.mto" (games) holds it now. Given the shelf read
 // before, only the segments whose records show otherwise are built again, and when only rentals
 // and returns changed the file, the new shelf shares everything but the availability with it. A
-// file that cannot be read is the I/O-error stop (RuntimeError).
-CatalogueShelf readShelf(ItemKind kind, const CatalogueShelf* before = nullptr);
+// file that cannot be read is the I/O-error stop (RuntimeError). `segmentItems` as for the shelf.
+CatalogueShelf readShelf(ItemKind kind, const CatalogueShelf* before = nullptr,
+                         std::size_t segmentItems = SEGMENT_ITEMS);
 
 }  // namespace merlanto

@@ -166,18 +166,19 @@ void addRecord(SegmentInput& input, const Record& record, std::uint64_t key) {
     input.endItem(isAvailable(record), key);
 }
 
-template <class Record>
-bool sameKeys(const ShelfSegment& segment, const std::vector<std::uint64_t>& keys,
-              std::size_t from) {
+// Whether a segment of `per` records shows the records from `from` as they are now: a full one
+// may be followed by more, the last must still be the last.
+bool sameKeys(const ShelfSegment& segment, const std::vector<std::uint64_t>& keys, std::size_t from,
+              std::size_t per) {
     const std::vector<std::uint64_t>& held = segment.keys();
     return from + held.size() <= keys.size() &&
            std::equal(held.begin(), held.end(), keys.begin() + static_cast<long>(from)) &&
-           (from + held.size() == keys.size() || held.size() == SEGMENT_ITEMS);
+           (from + held.size() == keys.size() || held.size() == per);
 }
 
 template <class Record>
-CatalogueShelf readRecords(std::string_view fileName, ItemKind kind, const CatalogueShelf* before) {
-    constexpr std::size_t per = SEGMENT_ITEMS;
+CatalogueShelf readRecords(std::string_view fileName, ItemKind kind, const CatalogueShelf* before,
+                           std::size_t per) {
     // The segments of the shelf before that still show their records as they are.
     Segments kept;
     if (before != nullptr && before->segmentItems() == per) {
@@ -193,7 +194,7 @@ CatalogueShelf readRecords(std::string_view fileName, ItemKind kind, const Catal
         kept.resize(count);
         bool changed = count != old.size();
         for (std::size_t s = 0; s < count; ++s) {
-            if (s < old.size() && sameKeys<Record>(*old[s], keys, s * per)) {
+            if (s < old.size() && sameKeys(*old[s], keys, s * per, per)) {
                 kept[s] = old[s];
             } else {
                 changed = true;
@@ -228,7 +229,7 @@ CatalogueShelf readRecords(std::string_view fileName, ItemKind kind, const Catal
         // A file that changed between the two passes is read whole.
         const std::size_t holds = std::min(per, records - s * per);
         if (segments[s] == nullptr || segments[s]->size() != holds) {
-            return readRecords<Record>(fileName, kind, nullptr);
+            return readRecords<Record>(fileName, kind, nullptr, per);
         }
     }
     return CatalogueShelf(kind, std::move(segments), available, per);
@@ -236,9 +237,10 @@ CatalogueShelf readRecords(std::string_view fileName, ItemKind kind, const Catal
 
 }  // namespace
 
-CatalogueShelf readShelf(ItemKind kind, const CatalogueShelf* before) {
-    if (kind == ItemKind::movie) return readRecords<MovieRecord>(MOVIES_FILE, kind, before);
-    return readRecords<GameRecord>(GAMES_FILE, kind, before);
+CatalogueShelf readShelf(ItemKind kind, const CatalogueShelf* before, std::size_t segmentItems) {
+    const std::size_t per = std::clamp<std::size_t>(segmentItems, 1, SEGMENT_ITEMS);
+    if (kind == ItemKind::movie) return readRecords<MovieRecord>(MOVIES_FILE, kind, before, per);
+    return readRecords<GameRecord>(GAMES_FILE, kind, before, per);
 }
 
 }  // namespace merlanto
