@@ -65,10 +65,8 @@ struct CatalogueShelf::Body {
     std::size_t segmentItems = SEGMENT_ITEMS;
     Segments segments;
     std::size_t size = 0;
-    // Each item's place in the whole shelf's order, by segment and rank; and the item at each
-    // place.
+    // Each item's place in the whole shelf's order, by segment and rank.
     std::vector<std::vector<std::uint32_t>> placeOf;
-    std::vector<std::uint32_t> atPlace;
     std::vector<std::string> genres;
     std::vector<std::string> consoles;
     std::vector<std::string> shops;
@@ -89,9 +87,9 @@ CatalogueShelf::Body::Body(ItemKind itemKind, Segments built, std::size_t itemsP
         placeOf[s].resize(segments[s]->size());
         size += segments[s]->size();
     }
-    atPlace.reserve(size);
+    // Each segment's next title, folded as it comes up.
     struct Head {
-        std::string_view title;
+        std::string title;
         std::size_t segment;
         std::size_t rank;
     };
@@ -103,15 +101,14 @@ CatalogueShelf::Body::Body(ItemKind itemKind, Segments built, std::size_t itemsP
     for (std::size_t s = 0; s < segments.size(); ++s) {
         if (segments[s]->size() > 0) heads.push({segments[s]->foldedTitle(0), s, 0});
     }
+    std::uint32_t place = 0;
     while (!heads.empty()) {
-        const Head head = heads.top();
+        Head head = heads.top();
         heads.pop();
-        placeOf[head.segment][head.rank] = static_cast<std::uint32_t>(atPlace.size());
-        atPlace.push_back(packed(head.segment, static_cast<Rank>(head.rank)));
-        const std::size_t next = head.rank + 1;
-        if (next < segments[head.segment]->size()) {
-            heads.push(
-                {segments[head.segment]->foldedTitle(static_cast<Rank>(next)), head.segment, next});
+        placeOf[head.segment][head.rank] = place++;
+        if (++head.rank < segments[head.segment]->size()) {
+            head.title = segments[head.segment]->foldedTitle(static_cast<Rank>(head.rank));
+            heads.push(std::move(head));
         }
     }
     if (kind == ItemKind::movie) {
@@ -364,7 +361,7 @@ CataloguePage CatalogueShelf::find(const CatalogueQuery& query) const {
 }
 
 SegmentBuilders::SegmentBuilders()
-    : threadCount_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4)) {}
+    : threadCount_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 3)) {}
 
 SegmentBuilders::~SegmentBuilders() {
     {
@@ -379,7 +376,8 @@ void SegmentBuilders::build(std::size_t index, SegmentInput input) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (built_.size() <= index) built_.resize(index + 1);
     if (threads_.size() < threadCount_) threads_.emplace_back([this] { work(); });
-    changed_.wait(lock, [&] { return waiting_.size() < 2 * threadCount_; });
+    // One input waits at most: the reading stays one segment ahead of the builders.
+    changed_.wait(lock, [&] { return waiting_.empty(); });
     waiting_.emplace_back(index, std::move(input));
     changed_.notify_all();
 }

@@ -123,14 +123,15 @@ std::uint64_t keyOf(const Record& record) {
 
 // A stored text as the screen shows it, in UTF-8: a control byte as its glyph.
 void appendPrintable(std::string& out, std::string_view cp437) {
-    for (const char byte : cp437) {
-        const auto value = static_cast<unsigned char>(byte);
-        if (value >= 0x20 && value < 0x7F) {
-            out += byte;
-        } else {
-            appendUtf8(out, cp437Glyphs[value]);
-        }
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < cp437.size(); ++i) {
+        const auto value = static_cast<unsigned char>(cp437[i]);
+        if (value >= 0x20 && value < 0x7F) continue;
+        out.append(cp437.substr(run, i - run));
+        appendUtf8(out, cp437Glyphs[value]);
+        run = i + 1;
     }
+    out.append(cp437.substr(run));
 }
 
 void appendShown(std::string& out, const RecordValue& value, Shown shown) {

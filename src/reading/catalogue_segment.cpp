@@ -46,6 +46,14 @@ bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Words looked up by view, kept as strings.
+struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view word) const {
+        return std::hash<std::string_view>{}(word);
+    }
+};
+
 // The values a list offers, counted, each as its first item writes it.
 class ChoiceCounter {
   public:
@@ -119,7 +127,10 @@ KeyIndex::KeyIndex(std::vector<std::pair<std::string_view, std::vector<Rank>>> h
         keySets_.push_back(store(ItemSet::borrowedList(ranks)));
     }
     keyStarts_.push_back(static_cast<std::uint32_t>(keyText_.size()));
-    if (!withPrefixes) return;
+    if (!withPrefixes) {
+        ranks_.shrink_to_fit();
+        return;
+    }
 
     // For each length, the runs of keys that begin alike; a run too short at one length is
     // shorter still at the next, so the lengths end where no run is wide.
@@ -164,6 +175,9 @@ KeyIndex::KeyIndex(std::vector<std::pair<std::string_view, std::vector<Rank>>> h
         prefixSets_.push_back(one.set);
     }
     prefixStarts_.push_back(static_cast<std::uint32_t>(prefixText_.size()));
+    ranks_.shrink_to_fit();
+    bits_.shrink_to_fit();
+    keyText_.shrink_to_fit();
 }
 
 KeyIndex::StoredSet KeyIndex::store(const ItemSet& set) {
@@ -173,14 +187,11 @@ KeyIndex::StoredSet KeyIndex::store(const ItemSet& set) {
     if (stored.dense) {
         stored.start = static_cast<std::uint32_t>(bits_.size());
         bits_.resize(bits_.size() + wordsFor(items_), 0);
-        for (std::size_t i = 0; i < set.count(); ++i) {
-            const Rank rank = set.at(i);
-            bits_[stored.start + rank / 64] |= std::uint64_t{1} << (rank % 64);
-        }
+        set.forEach(
+            [&](Rank rank) { bits_[stored.start + rank / 64] |= std::uint64_t{1} << (rank % 64); });
     } else {
         stored.start = static_cast<std::uint32_t>(ranks_.size());
-        for (std::size_t i = 0; i < set.count(); ++i)
-            ranks_.push_back(set.at(i));
+        set.forEach([&](Rank rank) { ranks_.push_back(rank); });
     }
     return stored;
 }
@@ -296,7 +307,6 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
         repeatingFields_ += field.repeats ? 1 : 0;
     repeatedOf_.reserve(count * repeatingFields_);
     itemStart_.reserve(count);
-    if (kind_ == ItemKind::movie) years_.reserve(count);
     for (std::size_t rank = 0; rank < count; ++rank) {
         const std::size_t record = recordOf_[rank];
         itemStart_.push_back(static_cast<std::uint32_t>(texts_.size()));
@@ -312,12 +322,14 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
                 texts_ += value;
             }
         }
-        const std::string_view title = foldedOf(record);
-        appendLength(texts_, title.size());
-        texts_ += title;
-        if (kind_ == ItemKind::movie) {
-            years_.push_back(numberIn(input.value(record, fieldIndex(MovieField::year))));
-        }
+    }
+    if (kind_ == ItemKind::movie) {
+        // Each year's value read as a number once.
+        for (const std::string& value : repeated_[fieldIndex(MovieField::year)])
+            yearOfValue_.push_back(numberIn(value));
+        yearAt_ = static_cast<std::size_t>(std::count_if(
+            fields.begin(), fields.begin() + static_cast<long>(fieldIndex(MovieField::year)),
+            [](const CatalogueField& field) { return field.repeats; }));
     }
     texts_.shrink_to_fit();
     if (input.hasShops()) {
@@ -326,36 +338,38 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
             shops_[rank] = input.shops(recordOf_[rank]);
     }
 
-    // The words of the searched fields, each once for each item that holds it.
+    // The words of the searched fields, each once for each item that holds it; each item's
+    // words folded in turn, so that only the distinct words are kept meanwhile.
+    std::unordered_map<std::string, std::vector<Rank>, WordHash, std::equal_to<>> holdersOf;
     std::string words;
-    std::vector<std::uint32_t> wordsEnd(count);
     for (std::size_t rank = 0; rank < count; ++rank) {
         const std::size_t record = recordOf_[rank];
+        words.clear();
         for (std::size_t f = 0; f < fields_; ++f) {
             if (fields[f].searched) appendFoldedWords(words, input.value(record, f));
         }
-        words += '\n';
-        wordsEnd[rank] = static_cast<std::uint32_t>(words.size());
-    }
-    std::unordered_map<std::string_view, std::vector<Rank>> holdersOf;
-    std::size_t from = 0;
-    for (std::size_t rank = 0; rank < count; ++rank) {
-        const std::string_view text =
-            std::string_view(words).substr(from, wordsEnd[rank] - 1 - from);
-        from = wordsEnd[rank];
+        const std::string_view text(words);
         std::size_t at = 0;
         while (at < text.size()) {
             std::size_t end = text.find(' ', at);
             if (end == std::string_view::npos) end = text.size();
             if (end > at) {
-                std::vector<Rank>& holders = holdersOf[text.substr(at, end - at)];
+                const std::string_view word = text.substr(at, end - at);
+                auto found = holdersOf.find(word);
+                if (found == holdersOf.end())
+                    found = holdersOf.emplace(word, std::vector<Rank>()).first;
+                std::vector<Rank>& holders = found->second;
                 if (holders.empty() || holders.back() != rank)
                     holders.push_back(static_cast<Rank>(rank));
             }
             at = end + 1;
         }
     }
-    words_ = KeyIndex({holdersOf.begin(), holdersOf.end()}, count, true);
+    std::vector<std::pair<std::string_view, std::vector<Rank>>> wordHolders;
+    wordHolders.reserve(holdersOf.size());
+    for (auto& [word, holders] : holdersOf)
+        wordHolders.emplace_back(word, std::move(holders));
+    words_ = KeyIndex(std::move(wordHolders), count, true);
 
     // The filters' keys, and the values the lists offer.
     std::vector<std::string> filterKeys;
@@ -374,7 +388,7 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
             std::string genreKey = foldedText(genre);
             addFilter(filterKey('g', genreKey), rank);
             genres.add(std::move(genreKey), genre);
-            addFilter(filterKey('y', std::to_string(years_[rank])), rank);
+            addFilter(filterKey('y', std::to_string(year(static_cast<Rank>(rank)))), rank);
         } else {
             const std::string_view console = input.value(record, fieldIndex(GameField::console));
             std::string consoleKey = foldedText(console);
@@ -413,12 +427,14 @@ const std::vector<ChoiceCount>& ShelfSegment::choices(CatalogueChoice which) con
     return shopChoices_;
 }
 
-std::string_view ShelfSegment::foldedTitle(Rank rank) const {
+std::int32_t ShelfSegment::year(Rank rank) const {
+    if (yearOfValue_.empty()) return 0;
+    return yearOfValue_[repeatedOf_[static_cast<std::size_t>(rank) * repeatingFields_ + yearAt_]];
+}
+
+std::string ShelfSegment::foldedTitle(Rank rank) const {
     std::size_t at = itemStart_[rank];
-    const std::string_view texts(texts_);
-    for (std::size_t f = 0; f < fields_ - repeatingFields_; ++f)
-        readValue(texts, at);
-    return readValue(texts, at);
+    return foldedText(readValue(texts_, at));
 }
 
 CatalogueItem ShelfSegment::item(Rank rank) const {

@@ -100,8 +100,9 @@ class ShelfSegment {
 
     // The item at a rank, its availability left to the shelf.
     CatalogueItem item(Rank rank) const;
-    std::string_view foldedTitle(Rank rank) const;
-    std::int32_t year(Rank rank) const { return years_.empty() ? 0 : years_[rank]; }
+    // The title folded (foldedText), worked out anew.
+    std::string foldedTitle(Rank rank) const;
+    std::int32_t year(Rank rank) const;
     // The rank of the segment's n-th record, and the reverse.
     Rank rankOf(std::size_t record) const { return rankOf_[record]; }
     std::size_t recordOf(Rank rank) const { return recordOf_[rank]; }
@@ -116,15 +117,16 @@ class ShelfSegment {
   private:
     ItemKind kind_;
     std::size_t fields_;
-    // Each item's values of the fields that do not repeat, and its folded title, as a length
-    // (one or two bytes) and the bytes, from the item's start.
+    // Each item's values of the fields that do not repeat (the title first), as a length (one or
+    // two bytes) and the bytes, from the item's start.
     std::string texts_;
     std::vector<std::uint32_t> itemStart_;
     // Each field that repeats keeps its values once, and each item the number of its own.
     std::vector<std::vector<std::string>> repeated_;  // by field; empty for the others
     std::vector<std::uint16_t> repeatedOf_;           // by rank, then field that repeats
     std::size_t repeatingFields_ = 0;
-    std::vector<std::int32_t> years_;  // by rank (movies)
+    std::vector<std::int32_t> yearOfValue_;  // each year's value as a number (movies)
+    std::size_t yearAt_ = 0;                 // the year among the fields that repeat
     std::vector<std::uint16_t> recordOf_;
     std::vector<std::uint16_t> rankOf_;
     std::vector<std::uint64_t> keys_;           // in the recorded order

@@ -185,16 +185,9 @@ ItemSet ItemSet::keepIf(const ItemSet& set, const ItemSet& other, bool held, std
         return ownBits(std::move(bits));
     }
     std::vector<Rank> kept;
-    if (set.form_ == Form::list) {
-        for (const Rank rank : set.list_) {
-            if (other.holds(rank) == held) kept.push_back(rank);
-        }
-    } else {
-        for (std::size_t i = 0; i < set.count_; ++i) {
-            const Rank rank = set.at(i);
-            if (other.holds(rank) == held) kept.push_back(rank);
-        }
-    }
+    set.forEach([&](Rank rank) {
+        if (other.holds(rank) == held) kept.push_back(rank);
+    });
     if (worthBits(kept.size(), items)) {
         std::vector<std::uint64_t> bits(wordsFor(items), 0);
         for (const Rank rank : kept)
@@ -266,20 +259,15 @@ ItemSet ItemSet::either(std::span<const ItemSet> sets, std::size_t items) {
                 for (std::size_t w = 0; w < set.bits_.size(); ++w)
                     bits[w] |= set.bits_[w];
             } else {
-                for (std::size_t i = 0; i < set.count_; ++i) {
-                    const Rank rank = set.at(i);
-                    bits[rank / 64] |= std::uint64_t{1} << (rank % 64);
-                }
+                set.forEach([&](Rank rank) { bits[rank / 64] |= std::uint64_t{1} << (rank % 64); });
             }
         }
         return ownBits(std::move(bits));
     }
     std::vector<Rank> ranks;
     ranks.reserve(total);
-    for (const ItemSet& set : sets) {
-        for (std::size_t i = 0; i < set.count_; ++i)
-            ranks.push_back(set.at(i));
-    }
+    for (const ItemSet& set : sets)
+        set.forEach([&](Rank rank) { ranks.push_back(rank); });
     std::sort(ranks.begin(), ranks.end());
     ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
     return ownList(std::move(ranks));

@@ -6,6 +6,7 @@
 // counts kept per 64 items.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -44,6 +45,29 @@ class ItemSet {
     std::size_t countBelow(std::size_t rank) const;
     // The rank of the set's n-th item, from 0.
     Rank at(std::size_t n) const;
+
+    // Calls visit(rank) for each of the set's items, in rank order.
+    template <class Visit>
+    void forEach(Visit&& visit) const {
+        switch (form_) {
+            case Form::none:
+                return;
+            case Form::every:
+                for (std::size_t rank = 0; rank < count_; ++rank)
+                    visit(static_cast<Rank>(rank));
+                return;
+            case Form::list:
+                for (const Rank rank : list_)
+                    visit(rank);
+                return;
+            case Form::bits:
+                break;
+        }
+        for (std::size_t w = 0; w < bits_.size(); ++w) {
+            for (std::uint64_t word = bits_[w]; word != 0; word &= word - 1)
+                visit(static_cast<Rank>(w * 64 + static_cast<std::size_t>(std::countr_zero(word))));
+        }
+    }
 
     // The items of every set at once, from the smallest; `items` is the segment's size.
     static ItemSet common(std::vector<const ItemSet*> sets, std::size_t items);
