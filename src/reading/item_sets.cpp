@@ -15,11 +15,17 @@ bool worthBits(std::size_t count, std::size_t items) {
     return count * denseShare >= items && count >= 64;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// Compiled twice, chosen when the program starts: with the processor's own population count
-// where it has one, and without it elsewhere.
-[[gnu::target_clones("popcnt", "default")]]
+// The counting functions are compiled twice and chosen when the program starts: with the
+// processor's own population count where it has one, and without it elsewhere. Not in a
+// sanitizer's build, whose instrumented chooser would run before the sanitizer is ready.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define MERLANTO_POPCOUNT_CLONES [[gnu::target_clones("popcnt", "default")]]
+#else
+#define MERLANTO_POPCOUNT_CLONES
 #endif
+
+MERLANTO_POPCOUNT_CLONES
 std::size_t
 popcountWords(const std::uint64_t* words, std::size_t count) {
     std::size_t total = 0;
@@ -28,9 +34,7 @@ popcountWords(const std::uint64_t* words, std::size_t count) {
     return total;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target_clones("popcnt", "default")]]
-#endif
+MERLANTO_POPCOUNT_CLONES
 void countBefore(const std::uint64_t* words, std::size_t count, std::uint32_t* before) {
     std::uint32_t total = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -39,9 +43,7 @@ void countBefore(const std::uint64_t* words, std::size_t count, std::uint32_t* b
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target_clones("popcnt", "default")]]
-#endif
+MERLANTO_POPCOUNT_CLONES
 std::size_t
 andWords(std::uint64_t* into, const std::uint64_t* other, std::size_t count, bool held) {
     std::size_t total = 0;
