@@ -33,6 +33,7 @@ deps-run:
 
 deps-test:
 	@scripts/install-deps.sh run test
+	@scripts/install-axe.sh build-axe
 	@scripts/install-locales.sh
 
 # The everyday build (make run, make test): the Quick build type, with Ninja when the folder is
@@ -133,7 +134,7 @@ deb: deps-run
 screenshots: deps-run program
 	@scripts/install-deps.sh screenshots
 	@scripts/take-screenshots.sh $(BUILD_DIR)/merlanto docs
-	@scripts/catalogue-screenshot.sh $(BUILD_DIR) docs/catalogue-phone.png
+	@scripts/catalogue-screenshot.sh $(BUILD_DIR) docs
 
 # Figures come from an optimised build of their own, never from the quick one.
 bench: deps-run

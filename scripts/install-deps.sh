@@ -31,6 +31,11 @@ test_packages=(
 fuzz_packages=(
     clang libclang-rt-dev
 )
+# The npm client that brings axe-core for the catalogue's browser tests (install-axe.sh), where
+# the machine has none of its own.
+axe_packages=(
+    npm
+)
 # make check-format
 format_packages=(
     clang-format

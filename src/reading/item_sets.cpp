@@ -26,8 +26,7 @@ bool worthBits(std::size_t count, std::size_t items) {
 #endif
 
 MERLANTO_POPCOUNT_CLONES
-std::size_t
-popcountWords(const std::uint64_t* words, std::size_t count) {
+std::size_t popcountWords(const std::uint64_t* words, std::size_t count) {
     std::size_t total = 0;
     for (std::size_t i = 0; i < count; ++i)
         total += static_cast<std::size_t>(std::popcount(words[i]));
@@ -44,8 +43,8 @@ void countBefore(const std::uint64_t* words, std::size_t count, std::uint32_t* b
 }
 
 MERLANTO_POPCOUNT_CLONES
-std::size_t
-andWords(std::uint64_t* into, const std::uint64_t* other, std::size_t count, bool held) {
+std::size_t andWords(std::uint64_t* into, const std::uint64_t* other, std::size_t count,
+                     bool held) {
     std::size_t total = 0;
     for (std::size_t i = 0; i < count; ++i) {
         into[i] &= held ? other[i] : ~other[i];
