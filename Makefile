@@ -35,6 +35,7 @@ deps-test:
 	@scripts/install-deps.sh run test
 	@scripts/install-axe.sh build-axe
 	@scripts/install-locales.sh
+	@scripts/install-npm-tools.sh
 
 # The everyday build (make run, make test): the Quick build type, with Ninja when the folder is
 # new (a folder made earlier keeps the generator it was made with).

@@ -43,7 +43,8 @@ sleep 0.8
 "$holder" nuevas.mto 90 &
 holding=$!
 sleep 3.5
-counter=$(pgrep -n -f "^$program\$")
+# The counter is the driver's child; a process it starts for the wait has its command line too.
+counter=$(pgrep -P "$driving" -f "^$program\$")
 # What the kernel counts for the counter: CPU ticks and the times it was scheduled.
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 switches() { awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$1/status"; }
@@ -61,7 +62,8 @@ echo "processes: counter $counter${helpers:+, started for the wait: $helpers}"
 echo "cpu_ms_30s=$(( (cpu_after - cpu_before) * 1000 / hz ))"
 echo "context_switches_30s=$(( switches_after - switches_before ))"
 echo "system calls in 30 s (strace -c):"
-awk '$1 ~ /^[0-9.]+$/ && $4 ~ /^[0-9]+$/ {printf "  %-18s %8d\n", $NF, $4}' strace.txt
+awk '$1 ~ /^[0-9.]+$/ && $4 ~ /^[0-9]+$/ {printf "  %-18s %8d\n", $NF, $4; rows++}
+     END {if (!rows) print "  none"}' strace.txt
 before=$(date +%s%N)
 kill -TERM "$counter"
 # Ended once it is gone or a zombie its driver has not reaped yet.

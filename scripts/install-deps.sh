@@ -26,6 +26,7 @@ test_packages=(
     chromium chromium-driver  # the catalogue in a real headless browser
     libcpp-httplib-dev        # the HTTP clients of the catalogue's tests
     locales                   # the Spanish and English locales the tests speak (locale-gen)
+    poppler-utils             # the report printed to PDF, read back (pdftotext)
 )
 # make fuzz, make fuzz-smoke: the fuzz targets, built with clang and its sanitizer runtime
 fuzz_packages=(
@@ -49,7 +50,7 @@ bench_packages=(
     libbenchmark-dev          # the micro-benchmarks
     strace dialog             # the terminal output benchmark: its trace, and a peer to compare
     tmux python3 time         # the whole-program figures: a real terminal, timings
-    sqlite3                   # the command line's peer in the benchmarks
+    sqlite3 jq                # the command line's peers in the benchmarks
     libsqlite3-dev wspanish   # the catalogue's search next to sqlite3's, on a real vocabulary
     wrk nginx curl            # the catalogue server under load, next to a static server
 )
@@ -66,14 +67,14 @@ screenshots_packages=(
 )
 
 if [ $# -eq 0 ]; then
-    echo "usage: $0 PURPOSE... (run, test, fuzz, format, tidy, bench, deb, screenshots)" >&2
+    echo "usage: $0 PURPOSE... (run, test, fuzz, axe, format, tidy, bench, deb, screenshots)" >&2
     exit 2
 fi
 
 packages=()
 for purpose in "$@"; do
     if ! declare -p "${purpose}_packages" >/dev/null 2>&1; then
-        echo "$0: unknown purpose '$purpose' (run, test, fuzz, format, tidy, bench, deb, screenshots)" >&2
+        echo "$0: unknown purpose '$purpose' (run, test, fuzz, axe, format, tidy, bench, deb, screenshots)" >&2
         exit 2
     fi
     declare -n list="${purpose}_packages"

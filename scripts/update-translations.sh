@@ -13,6 +13,8 @@ scripts/extract-messages.sh "$root" "$template"
 for catalogue in po/*.po; do
     msgmerge --quiet --update --backup=none --sort-output --no-location --no-wrap \
         "$catalogue" "$template"
-    # The template's date would change the catalogue at every run.
+    # Messages the sources no longer have go; the template's date would change the catalogue at
+    # every run.
+    msgattrib --no-obsolete --no-wrap --sort-output --output-file="$catalogue" "$catalogue"
     sed -i '/^"POT-Creation-Date: /d' "$catalogue"
 done

@@ -11,6 +11,7 @@
 
 #include "app/failure_text.h"
 #include "app/subcommand.h"
+#include "base/translation.h"
 #include "store/error_numbers.h"
 #include "store/history_log.h"
 #include "store/record_fields.h"
@@ -76,10 +77,10 @@ void checkRanges(CheckReport& report, const Record& record, std::int64_t n) {
         if constexpr (std::is_integral_v<Field>) {
             if (field >= column.min && field <= column.max) return;
             report.problem(RecordKind<Record>::fileName,
-                           "record " + std::to_string(n) + ": " + std::string(column.name) + " " +
-                               std::to_string(field) + " is outside " + std::to_string(column.min) +
-                               " to " + std::to_string(column.max) +
-                               ", which the counter never writes (an import refuses it)");
+                           filled(tr("record {1}: {2} {3} is outside {4} to {5}, which the counter "
+                                     "never writes (an import refuses it)"),
+                                  {std::to_string(n), column.name, std::to_string(field),
+                                   std::to_string(column.min), std::to_string(column.max)}));
         }
     });
 }
@@ -99,15 +100,15 @@ FileCheck checkFile(CheckReport& report, const CheckRequest& request, More&& mor
     try {
         reading = readEveryRecord<Record>(fileName, [&](const Record& record, std::int64_t n) {
             for (const OverlongText& text : overlongTexts(record)) {
-                report.problem(fileName,
-                               "record " + std::to_string(n) + ": " + overlongTextProblem(text));
+                report.problem(fileName, filled(tr("record {1}: {2}"),
+                                                {std::to_string(n), overlongTextProblem(text)}));
             }
             checkRanges(report, record, n);
             if constexpr (!std::is_same_v<Record, MemberRecord>) {
                 if (!(record.status == statuses[0]) && !(record.status == statuses[1])) {
-                    report.problem(fileName, "record " + std::to_string(n) + ": status " +
-                                                 quoted(record.status.view()) +
-                                                 " is not one the program writes");
+                    report.problem(
+                        fileName, filled(tr("record {1}: status {2} is not one the program writes"),
+                                         {std::to_string(n), quoted(record.status.view())}));
                 }
                 codes.emplace_back(record.code, n);
             }
@@ -118,7 +119,7 @@ FileCheck checkFile(CheckReport& report, const CheckRequest& request, More&& mor
         return FileCheck::unreadable;
     }
     if (reading.missing) {
-        report.note(fileName, "missing; the counter creates it empty at its next start");
+        report.note(fileName, tr("missing; the counter creates it empty at its next start"));
         report.missing();
         return FileCheck::missing;
     }
@@ -129,23 +130,27 @@ FileCheck checkFile(CheckReport& report, const CheckRequest& request, More&& mor
             first = i;
             continue;
         }
-        report.problem(fileName, "records " + std::to_string(codes[first].second) + " and " +
-                                     std::to_string(codes[i].second) + " share code " +
-                                     std::to_string(codes[i].first));
+        report.problem(fileName,
+                       filled(tr("records {1} and {2} share code {3}"),
+                              {std::to_string(codes[first].second), std::to_string(codes[i].second),
+                               std::to_string(codes[i].first)}));
     }
-    report.note(fileName, counted(reading.records, "whole record"));
+    report.note(fileName, counted(reading.records, "{1} whole record", "{1} whole records"));
     if (reading.trailingBytes == 0 && reading.unfinishedImportBytes == 0) return FileCheck::read;
     if (reading.unfinishedImportBytes > 0) {
         report.repairable(fileName,
-                          counted(reading.unfinishedImportBytes, "byte") +
-                              " of an import that did not finish (the next change to"
-                              " the file removes them)",
+                          counted(reading.unfinishedImportBytes,
+                                  "{1} byte of an import that did not finish (the next change to "
+                                  "the file removes it)",
+                                  "{1} bytes of an import that did not finish (the next change to "
+                                  "the file removes them)"),
                           request.repair);
     }
     if (reading.trailingBytes > 0) {
         report.repairable(
             fileName,
-            counted(reading.trailingBytes, "byte") + " after the last whole record (a torn write)",
+            counted(reading.trailingBytes, "{1} byte after the last whole record (a torn write)",
+                    "{1} bytes after the last whole record (a torn write)"),
             request.repair);
     }
     if (!request.repair) return FileCheck::read;
@@ -153,8 +158,9 @@ FileCheck checkFile(CheckReport& report, const CheckRequest& request, More&& mor
     const RepairedEnd repaired = repairRecordFile(fileName, Record::size, backup);
     const std::int64_t removed = repaired.unfinishedImportBytes + repaired.fragmentBytes;
     if (repaired.changed()) logRepair(fileName, removed, backup);
-    report.note(fileName, "repaired: " + counted(removed, "byte") +
-                              " removed; the file as it was is in " + backup);
+    report.note(fileName,
+                counted(removed, "repaired: {1} byte removed; the file as it was is in {2}",
+                        "repaired: {1} bytes removed; the file as it was is in {2}", {backup}));
     return FileCheck::read;
 }
 
@@ -169,24 +175,24 @@ int runCheck(const CheckRequest& request, CommandOutput& out) {
     checkFile<MovieRecord>(report, request, [&](const MovieRecord& movie, std::int64_t n) {
         if (!membersKnown || !(movie.status == MOVIE_RENTED)) return;
         if (memberCodes.contains(movie.renterCode)) return;
-        report.problem(MOVIES_FILE, "record " + std::to_string(n) + ": rented to member " +
-                                        std::to_string(movie.renterCode) +
-                                        ", but no member has that code");
+        report.problem(MOVIES_FILE,
+                       filled(tr("record {1}: rented to member {2}, but no member has that code"),
+                              {std::to_string(n), std::to_string(movie.renterCode)}));
     });
     checkFile<GameRecord>(report, request, [](const GameRecord&, std::int64_t) {});
     if (report.problems() > 0) {
-        out.line(counted(report.problems(), "problem") + " found");
+        out.line(counted(report.problems(), "{1} problem found", "{1} problems found"));
         return 1;
     }
     switch (report.missingFiles()) {
         case 0:
-            out.line("the three files are sound");
+            out.line(tr("the three files are sound"));
             break;
         case 3:
-            out.line("no record file is here yet; the counter creates them at its first start");
+            out.line(tr("no record file is here yet; the counter creates them at its first start"));
             break;
         default:
-            out.line("the files there are sound");
+            out.line(tr("the files there are sound"));
             break;
     }
     return 0;
@@ -194,7 +200,8 @@ int runCheck(const CheckRequest& request, CommandOutput& out) {
 
 SubcommandRun defineCheck(CommandOptions& options) {
     const FlagValue repair = options.flag(
-        "--repair", "remove a torn write at a file's end, keeping a copy in NAME.mto.bak");
+        "--repair",
+        toTranslate("remove a torn write at a file's end, keeping a copy in NAME.mto.bak"));
     return [=](CommandOutput& out) { return runCheck(CheckRequest{repair.given()}, out); };
 }
 
@@ -202,9 +209,9 @@ SubcommandRun defineCheck(CommandOptions& options) {
 
 extern const Subcommand checkSubcommand;
 constexpr Subcommand checkSubcommand{
-    "check", "check that the three files are sound", "  merlanto check --repair",
-    "  merlanto check                       what is wrong, file by file\n"
-    "  merlanto check --repair              also remove a torn write at a file's end",
+    "check", toTranslate("check that the three files are sound"), "  merlanto check --repair",
+    toTranslate("  merlanto check                       what is wrong, file by file\n"
+                "  merlanto check --repair              also remove a torn write at a file's end"),
     defineCheck};
 
 }  // namespace merlanto

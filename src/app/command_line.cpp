@@ -19,6 +19,7 @@
 #include "app/failure_text.h"
 #include "app/subcommand.h"
 #include "base/program_end.h"
+#include "base/translation.h"
 #include "store/error_numbers.h"
 
 namespace merlanto {
@@ -35,7 +36,7 @@ int usageProblem(CommandOutput& out, const std::string& message, std::string_vie
     out.problem("merlanto: " + message);
     const std::string help =
         subcommand.empty() ? "merlanto --help" : "merlanto " + std::string(subcommand) + " --help";
-    out.problem("Try '" + help + "' for more information.");
+    out.problem(filled(tr("Try '{1}' for more information."), {help}));
     return usageStatus;
 }
 
@@ -63,31 +64,35 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 std::string_view likelySubcommand(std::string_view word) {
     std::string_view best;
     std::size_t bestDistance = 3;
-    for (const Subcommand* subcommand : subcommands()) {
-        const std::size_t distance = subcommand->name.starts_with(word) && word.size() >= 2
-                                         ? 0
-                                         : editDistance(word, subcommand->name);
+    std::vector<std::string_view> names{"help"};
+    for (const Subcommand* subcommand : subcommands())
+        names.push_back(subcommand->name);
+    for (const std::string_view name : names) {
+        const std::size_t distance =
+            name.starts_with(word) && word.size() >= 2 ? 0 : editDistance(word, name);
         if (distance < bestDistance) {
-            best = subcommand->name;
+            best = name;
             bestDistance = distance;
         }
     }
     return best;
 }
 
+// "'publsh' is not a subcommand; did you mean 'publish'?"
+std::string notASubcommand(std::string_view word) {
+    if (const std::string_view meant = likelySubcommand(word); !meant.empty()) {
+        return filled(tr("'{1}' is not a subcommand; did you mean '{2}'?"), {word, meant});
+    }
+    return filled(tr("'{1}' is not a subcommand"), {word});
+}
+
 // What the parser left over: an unknown option, an argument too many, a mistyped subcommand.
 int leftOverProblem(CommandOutput& out, const std::string& word, std::string_view subcommand) {
     if (word.size() > 1 && word.starts_with('-')) {
-        return usageProblem(out, "unknown option '" + word + "'", subcommand);
+        return usageProblem(out, filled(tr("unknown option '{1}'"), {word}), subcommand);
     }
-    if (subcommand.empty()) {
-        std::string message = "'" + word + "' is not a subcommand";
-        if (const std::string_view meant = likelySubcommand(word); !meant.empty()) {
-            message += "; did you mean '" + std::string(meant) + "'?";
-        }
-        return usageProblem(out, message, subcommand);
-    }
-    return usageProblem(out, "unexpected argument '" + word + "'", subcommand);
+    if (subcommand.empty()) return usageProblem(out, notASubcommand(word), subcommand);
+    return usageProblem(out, filled(tr("unexpected argument '{1}'"), {word}), subcommand);
 }
 
 // Enters each folder of -C in turn, as the shop's folder; a later relative one is taken from the
@@ -98,9 +103,9 @@ std::string enterFolders(const std::vector<std::string>& folders) {
         const int failure = errno;
         switch (failure) {
             case ENOENT:
-                return "-C " + folder + ": folder not found";
+                return filled(tr("-C {1}: folder not found"), {folder});
             case ENOTDIR:
-                return "-C " + folder + ": not a folder";
+                return filled(tr("-C {1}: not a folder"), {folder});
             default:
                 return "-C " + folder + ": " +
                        failureText(RuntimeError{errorNumberFor(failure), "enter " + folder});
@@ -114,7 +119,8 @@ std::string enterFolders(const std::vector<std::string>& folders) {
 int outputLost(CommandOutput& out, const OutputLost& lost) {
     if (lost.error == EPIPE) return closedPipeStatus;
     out.problem("merlanto: " +
-                failureText(RuntimeError{errorNumberFor(lost.error), "write the standard output"}));
+                failureText(RuntimeError{errorNumberFor(lost.error),
+                                         "write " + std::string(tr("the standard output"))}));
     return 1;
 }
 
@@ -149,32 +155,67 @@ int runSubcommand(const SubcommandRun& run, std::string_view name, CommandOutput
     }
 }
 
+// The first word of the command line that is no option nor an option's value: the subcommand.
+std::optional<std::string> firstWord(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--")
+            return i + 1 < argc ? std::optional<std::string>(argv[i + 1]) : std::nullopt;
+        if (word == "-C") {
+            ++i;
+            continue;
+        }
+        if (word.starts_with('-')) continue;
+        return std::string(word);
+    }
+    return std::nullopt;
+}
+
+// The help's own words, in the user's language.
+std::string helpLabel(std::string_view label) {
+    if (label == "Usage") return tr("Usage");
+    if (label == "OPTIONS") return tr("OPTIONS");
+    if (label == "SUBCOMMAND") return tr("SUBCOMMAND");
+    if (label == "SUBCOMMANDS") return tr("SUBCOMMANDS");
+    if (label == "Positionals") return tr("Arguments");
+    return tr("REQUIRED");
+}
+
 // The examples of the main --help: the program's own, then one of each subcommand.
 std::string mainFooter() {
     std::string footer =
-        "Examples:\n"
-        "  merlanto                         the full screen, on the files of this folder\n"
-        "  merlanto -C /tienda              the full screen, on the files of /tienda\n";
+        std::string(tr("Examples:")) + "\n" +
+        tr("  merlanto                         the full screen, on the files of this folder\n"
+           "  merlanto -C /tienda              the full screen, on the files of /tienda\n");
     for (const Subcommand* subcommand : subcommands())
-        footer += std::string(subcommand->mainExample) + "\n";
-    return footer + "'merlanto SUBCOMMAND --help' tells the options of one.";
+        footer += trText(subcommand->mainExample) + "\n";
+    return footer + tr("'merlanto help SUBCOMMAND' (or 'merlanto SUBCOMMAND --help') tells the "
+                       "options of one.");
 }
 
 }  // namespace
 
 std::optional<int> runCommandLine(int argc, char** argv) {
     CLI::App app{
-        "Runs a small video-rental shop from a terminal. Without a subcommand it starts "
-        "the full screen in the current folder (or in FOLDER with -C).",
+        tr("Runs a small video-rental shop from a terminal. Without a subcommand it starts "
+           "the full screen in the current folder (or in FOLDER with -C)."),
         "merlanto"};
-    app.set_version_flag("--version", versionText, "print the version and exit");
+    // The help's own words in the user's language; the subcommands take them from here.
+    const std::shared_ptr<CLI::FormatterBase> formatter = app.get_formatter();
+    for (const char* label :
+         {"Usage", "OPTIONS", "SUBCOMMAND", "SUBCOMMANDS", "Positionals", "REQUIRED"}) {
+        formatter->label(label, helpLabel(label));
+    }
+    app.set_help_flag("-h,--help", tr("Print this help message and exit"))->group(tr("Options"));
+    app.set_version_flag("--version", versionText, tr("print the version and exit"))
+        ->group(tr("Options"));
     app.require_subcommand(0, 1);
     app.allow_extras();
     CommandOptions programOptions(app);
     const OptionValue folders = programOptions.value(
         "-C", "FOLDER",
-        "run in FOLDER, the shop's folder (default: the current one); other paths are then taken "
-        "from there too. Also after the subcommand.",
+        toTranslate("run in FOLDER, the shop's folder (default: the current one); other paths "
+                    "are then taken from there too. Also after the subcommand."),
         Offer{PathOffer::folders, {}});
     app.footer(mainFooter());
 
@@ -187,15 +228,36 @@ std::optional<int> runCommandLine(int argc, char** argv) {
     std::vector<std::unique_ptr<Defined>> defined;
     for (const Subcommand* subcommand : subcommands()) {
         CLI::App* command =
-            app.add_subcommand(std::string(subcommand->name), std::string(subcommand->summary));
+            app.add_subcommand(std::string(subcommand->name), trText(subcommand->summary));
+        command->group(tr("Subcommands"));
+        command->get_help_ptr()->group(tr("Options"));
         command->allow_extras();
         command->fallthrough();  // -C after the subcommand too
-        command->footer("Examples:\n" + std::string(subcommand->examples) +
-                        "\nIt also takes -C FOLDER, as 'merlanto --help' tells.");
+        command->footer(std::string(tr("Examples:")) + "\n" + trText(subcommand->examples) + "\n" +
+                        tr("It also takes -C FOLDER, as 'merlanto --help' tells."));
         auto each = std::make_unique<Defined>(Defined{command, CommandOptions(*command), {}});
         each->run = subcommand->define(each->options);
         defined.push_back(std::move(each));
     }
+    // merlanto help [SUBCOMMAND]: the help of one, or the program's.
+    CLI::App* help =
+        app.add_subcommand("help", tr("print the help of a subcommand, or of the program"));
+    help->group(tr("Subcommands"));
+    help->get_help_ptr()->group(tr("Options"));
+    help->footer(
+        std::string(tr("Examples:")) + "\n" +
+        tr("  merlanto help report                 the options of report, as 'merlanto "
+           "report --help'\n"
+           "  merlanto help                        the subcommands, as 'merlanto --help'"));
+    help->allow_extras();
+    help->fallthrough();
+    CommandOptions helpOptions(*help);
+    Offer named;
+    for (const Subcommand* subcommand : subcommands())
+        named.words.emplace_back(subcommand->name);
+    const ArgumentValue helpAbout =
+        helpOptions.argument("subcommand", "SUBCOMMAND", toTranslate("the subcommand"), named);
+
     auto chosen = [&]() -> const Defined* {
         for (const std::unique_ptr<Defined>& each : defined) {
             if (each->command->parsed()) return each.get();
@@ -208,6 +270,7 @@ std::optional<int> runCommandLine(int argc, char** argv) {
         commands.reserve(defined.size());
         for (const std::unique_ptr<Defined>& each : defined)
             commands.push_back({each->command->get_name(), &each->options});
+        commands.push_back({"help", &helpOptions});
         const std::vector<std::string> words(argv + 2, argv + argc);
         CommandOutput out;
         return runSubcommand(
@@ -220,6 +283,16 @@ std::optional<int> runCommandLine(int argc, char** argv) {
     }
 
     CommandOutput out;
+    // A mistyped subcommand is told as such, even before --help (which would print the program's
+    // help as if all were well).
+    if (const std::optional<std::string> first = firstWord(argc, argv); first) {
+        const bool known =
+            *first == "help" ||
+            std::any_of(defined.begin(), defined.end(), [&](const std::unique_ptr<Defined>& d) {
+                return d->command->get_name() == *first;
+            });
+        if (!known) return usageProblem(out, notASubcommand(*first), {});
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& helpOrVersion) {
@@ -238,9 +311,35 @@ std::optional<int> runCommandLine(int argc, char** argv) {
         // The only complaint the parser is left with: an option at the end without its value.
         std::string message = error.what();
         if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
-            message = message.substr(0, message.find(':')) + " needs a value";
+            message = filled(tr("{1} needs a value"), {message.substr(0, message.find(':'))});
         }
         return usageProblem(out, message, name);
+    }
+
+    if (help->parsed()) {
+        std::vector<std::string> extra = help->remaining();
+        std::erase(extra, "--");
+        if (!extra.empty()) return leftOverProblem(out, extra.front(), "help");
+        const std::optional<std::string> about = helpAbout.get();
+        CLI::App* shown = &app;
+        if (about) {
+            const auto found = std::find_if(defined.begin(), defined.end(),
+                                            [&](const std::unique_ptr<Defined>& d) {
+                                                return d->command->get_name() == *about;
+                                            });
+            if (found == defined.end()) return usageProblem(out, notASubcommand(*about), "help");
+            shown = (*found)->command;
+        }
+        return runSubcommand(
+            [&](CommandOutput& printed) {
+                // The program's own help is made by its formatter: app.help() would give the help
+                // of the subcommand just parsed, this one.
+                printed.safeText(shown == &app ? app.get_formatter()->make_help(
+                                                     &app, "merlanto", CLI::AppFormatMode::Normal)
+                                               : shown->help("merlanto"));
+                return 0;
+            },
+            {}, out);
     }
 
     const Defined* command = chosen();

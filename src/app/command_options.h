@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/translation.h"
+
 namespace CLI {
 class App;
 }  // namespace CLI
@@ -103,8 +105,9 @@ class ChoiceValue {
         const std::optional<std::string> text = value_.get();
         if (!text) return std::nullopt;
         if (const std::optional<Enum> value = valueNamed(names_, *text)) return value;
-        throw UsageError{value_.name() + " \"" + *text + "\": the " + std::string(plural_) +
-                         " are " + namesListed(names_, "and")};
+        throw UsageError{
+            filled(tr("{1} \"{2}\": the {3} are {4}"),
+                   {value_.name(), *text, trText(plural_), namesListed(names_, tr("and"))})};
     }
 
   private:

@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
+#include "app/user_language.h"
+#include "base/translation.h"
 #include "store/cp437_text.h"
 
 namespace merlanto {
@@ -54,10 +57,14 @@ void CommandOutput::finish() {
     }
 }
 
-std::string counted(long long count, std::string_view noun) {
-    std::string text = std::to_string(count) + " " + std::string(noun);
-    if (count != 1) text += "s";
-    return text;
+std::string counted(long long count, const char* singular, const char* plural,
+                    std::initializer_list<std::string_view> more) {
+    const std::string number = localNumber(count);
+    std::vector<std::string_view> values{number};
+    values.insert(values.end(), more.begin(), more.end());
+    // filled() takes its values as a list: at most the count and three more here.
+    values.resize(4);
+    return filled(trPlural(singular, plural, count), {values[0], values[1], values[2], values[3]});
 }
 
 }  // namespace merlanto

@@ -4,6 +4,7 @@
 // time; a write of it that fails ends the subcommand with OutputLost.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,9 @@ class CommandOutput {
     std::string pending_;
 };
 
-// "1 record", "2 records": a count and its noun.
-std::string counted(long long count, std::string_view noun);
+// A count in the user's language: the singular or plural pattern (its {1} is the count, as the
+// locale writes numbers), as in counted(n, "{1} record", "{1} records"); further values are {2}...
+std::string counted(long long count, const char* singular, const char* plural,
+                    std::initializer_list<std::string_view> more = {});
 
 }  // namespace merlanto

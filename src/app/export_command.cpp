@@ -11,6 +11,7 @@
 
 #include "app/failure_text.h"
 #include "app/subcommand.h"
+#include "base/translation.h"
 #include "store/csv_writer.h"
 #include "store/error_numbers.h"
 #include "store/record_fields.h"
@@ -39,9 +40,9 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 template <class Record>
 void reportOddBytes(CommandOutput& out, const Record& record, std::int64_t number) {
     for (const OverlongText& text : overlongTexts(record)) {
-        out.problem(std::string(RecordKind<Record>::fileName) + ": record " +
-                    std::to_string(number) + ": " + overlongTextProblem(text) + "; its " +
-                    std::to_string(text.capacity) + " characters are exported");
+        out.problem(filled(tr("{1}: record {2}: {3}; its {4} characters are exported"),
+                           {RecordKind<Record>::fileName, std::to_string(number),
+                            overlongTextProblem(text), std::to_string(text.capacity)}));
     }
 }
 
@@ -49,20 +50,31 @@ template <class Record>
 void reportFileEnd(CommandOutput& out, const FileReading& reading) {
     const std::string fileName(RecordKind<Record>::fileName);
     if (reading.unfinishedImportBytes > 0) {
-        out.problem(fileName + ": " + counted(reading.unfinishedImportBytes, "byte") +
-                    " of an import that did not finish are not exported");
+        out.problem(counted(reading.unfinishedImportBytes,
+                            "{2}: {1} byte of an import that did not finish is not exported",
+                            "{2}: {1} bytes of an import that did not finish are not exported",
+                            {fileName}));
     }
     if (reading.trailingBytes > 0) {
-        out.problem(fileName + ": " + counted(reading.trailingBytes, "byte") +
-                    " after the last whole record (a torn write) are not exported");
+        out.problem(counted(reading.trailingBytes,
+                            "{2}: {1} byte after the last whole record (a torn write) is not "
+                            "exported",
+                            "{2}: {1} bytes after the last whole record (a torn write) are not "
+                            "exported",
+                            {fileName}));
     }
 }
 
 template <class Record>
 void reportExported(CommandOutput& out, const FileReading& reading, const OutputFile& output) {
-    std::string line(RecordKind<Record>::fileName);
-    if (reading.missing) line += ": missing, so taken as empty";
-    out.line(line + ": " + counted(reading.records, "record") + " to " + output.path());
+    if (reading.missing) {
+        out.line(counted(reading.records, "{2}: missing, so taken as empty: {1} record to {3}",
+                         "{2}: missing, so taken as empty: {1} records to {3}",
+                         {RecordKind<Record>::fileName, output.path()}));
+        return;
+    }
+    out.line(counted(reading.records, "{2}: {1} record to {3}", "{2}: {1} records to {3}",
+                     {RecordKind<Record>::fileName, output.path()}));
 }
 
 std::string pathIn(const std::optional<std::string>& folder, std::string_view name) {
@@ -124,18 +136,17 @@ int runExport(const ExportRequest& request, CommandOutput& out) {
     // The folder is looked at first, so no export ends half-way for want of it.
     if (request.outputFolder) {
         const std::string& folder = *request.outputFolder;
-        const std::string shown = "merlanto: --output " + folder;
         struct stat status {};
         if (::stat(folder.c_str(), &status) != 0) {
             const int failure = errno;
             out.problem(failure == ENOENT || failure == ENOTDIR
-                            ? shown + ": folder not found"
+                            ? filled(tr("merlanto: --output {1}: folder not found"), {folder})
                             : "merlanto: " + failureText(RuntimeError{errorNumberFor(failure),
                                                                       "open " + folder}));
             return 1;
         }
         if (!S_ISDIR(status.st_mode)) {
-            out.problem(shown + ": not a folder");
+            out.problem(filled(tr("merlanto: --output {1}: not a folder"), {folder}));
             return 1;
         }
     }
@@ -146,22 +157,25 @@ int runExport(const ExportRequest& request, CommandOutput& out) {
 }
 
 SubcommandRun defineExport(CommandOptions& options) {
-    const ChoiceValue<ExportFormat> format = options.choice<ExportFormat>(
-        "--format", "FORMAT", "csv (the default) or json", exportFormats, "formats");
+    const ChoiceValue<ExportFormat> format =
+        options.choice<ExportFormat>("--format", "FORMAT", toTranslate("csv (the default) or json"),
+                                     exportFormats, toTranslate("formats"));
     const OptionValue output = options.value(
-        "--output", "DIR", "the folder for the files (default: the shop's folder); it must exist",
+        "--output", "DIR",
+        toTranslate("the folder for the files (default: the shop's folder); it must exist"),
         Offer{PathOffer::folders, {}});
-    const FlagValue forSpreadsheet =
-        options.flag("--for-spreadsheet",
-                     "CSV for a spreadsheet: byte order mark, ';' between the fields, and a ' "
-                     "before a text that a spreadsheet would take for a formula");
+    const FlagValue forSpreadsheet = options.flag(
+        "--for-spreadsheet",
+        toTranslate("CSV for a spreadsheet: byte order mark, ';' between the fields, and a ' "
+                    "before a text that a spreadsheet would take for a formula, a number, a date "
+                    "or a time"));
     return [=](CommandOutput& out) {
         ExportRequest request;
         request.format = format.get().value_or(ExportFormat::csv);
         request.outputFolder = output.get();
         request.forSpreadsheet = forSpreadsheet.given();
         if (request.forSpreadsheet && request.format == ExportFormat::json) {
-            throw UsageError{"--for-spreadsheet writes CSV; leave out --format json"};
+            throw UsageError{tr("--for-spreadsheet writes CSV; leave out --format json")};
         }
         return runExport(request, out);
     };
@@ -171,12 +185,13 @@ SubcommandRun defineExport(CommandOptions& options) {
 
 extern const Subcommand exportSubcommand;
 constexpr Subcommand exportSubcommand{
-    "export", "write the movies, games and members as UTF-8 files",
-    "  merlanto -C /tienda export       movies.csv, games.csv, members.csv from /tienda",
-    "  merlanto export                      movies.csv, games.csv, members.csv here\n"
-    "  merlanto -C /tienda export --output /tmp\n"
-    "  merlanto export --format json        movies.json, games.json, members.json\n"
-    "  merlanto export --for-spreadsheet    CSV to open in a spreadsheet",
+    "export", toTranslate("write the movies, games and members as UTF-8 files"),
+    toTranslate("  merlanto -C /tienda export       movies.csv, games.csv, members.csv from "
+                "/tienda"),
+    toTranslate("  merlanto export                      movies.csv, games.csv, members.csv here\n"
+                "  merlanto -C /tienda export --output /tmp\n"
+                "  merlanto export --format json        movies.json, games.json, members.json\n"
+                "  merlanto export --for-spreadsheet    CSV to open in a spreadsheet"),
     defineExport};
 
 }  // namespace merlanto

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/subcommand.h"
+#include "base/translation.h"
 #include "store/file_steps.h"
 #include "store/history_log.h"
 #include "store/history_reading.h"
@@ -131,7 +132,7 @@ int runHistory(const HistoryRequest& request, CommandOutput& out) {
                 return;
             }
             std::string text = entry.time + "  " + entry.actionName + "  " + entry.file;
-            if (!entry.record.empty()) text += " record " + entry.record;
+            if (!entry.record.empty()) text += filled(tr(" record {1}"), {entry.record});
             // The history is a file anyone may have edited: the line is made printable.
             out.line(text + "  " + entry.summary);
         },
@@ -143,20 +144,22 @@ int runHistory(const HistoryRequest& request, CommandOutput& out) {
 }
 
 SubcommandRun defineHistory(CommandOptions& options) {
-    const OptionValue movie = options.value("--movie", "CODE", "only this movie's entries");
-    const OptionValue game = options.value("--game", "CODE", "only this game's entries");
-    const OptionValue member =
-        options.value("--member", "CODE",
-                      "only this member's entries, the movies they rented and returned, and the "
-                      "deletion that removed them");
-    const OptionValue since =
-        options.value("--since", "YYYY-MM-DD", "only the entries of this day and later");
-    const OptionValue until =
-        options.value("--until", "YYYY-MM-DD", "only the entries of this day and earlier");
+    const OptionValue movie =
+        options.value("--movie", "CODE", toTranslate("only this movie's entries"));
+    const OptionValue game =
+        options.value("--game", "CODE", toTranslate("only this game's entries"));
+    const OptionValue member = options.value(
+        "--member", "CODE",
+        toTranslate("only this member's entries, the movies they rented and returned, and the "
+                    "deletion that removed them"));
+    const OptionValue since = options.value("--since", "YYYY-MM-DD",
+                                            toTranslate("only the entries of this day and later"));
+    const OptionValue until = options.value(
+        "--until", "YYYY-MM-DD", toTranslate("only the entries of this day and earlier"));
     const ChoiceValue<HistoryFormat> format = options.choice<HistoryFormat>(
         "--format", "FORMAT",
-        "text (the default) or json: one JSON object a line, as the history holds it",
-        historyFormats, "formats");
+        toTranslate("text (the default) or json: one JSON object a line, as the history holds it"),
+        historyFormats, toTranslate("formats"));
     return [=](CommandOutput& out) {
         constexpr long long min32 = std::numeric_limits<std::int32_t>::min();
         constexpr long long max32 = std::numeric_limits<std::int32_t>::max();
@@ -174,7 +177,7 @@ SubcommandRun defineHistory(CommandOptions& options) {
         if (int{request.movie.has_value()} + int{request.game.has_value()} +
                 int{request.member.has_value()} >
             1) {
-            throw UsageError{"give one of --movie, --game and --member, not more"};
+            throw UsageError{tr("give one of --movie, --game and --member, not more")};
         }
         if (const std::optional<std::string> day = since.get()) {
             request.since = dateValue(*day, "--since");
@@ -191,11 +194,12 @@ SubcommandRun defineHistory(CommandOptions& options) {
 
 extern const Subcommand historySubcommand;
 constexpr Subcommand historySubcommand{
-    "history", "print the history of the changes",
-    "  merlanto history --movie 7       who had movie 7, and when",
-    "  merlanto history --movie 7           who had movie 7, and when\n"
-    "  merlanto history --member 15 --since 2026-03-01\n"
-    "  merlanto history --format json       one JSON object a line, for other programs",
+    "history", toTranslate("print the history of the changes"),
+    toTranslate("  merlanto history --movie 7       who had movie 7, and when"),
+    toTranslate(
+        "  merlanto history --movie 7           who had movie 7, and when\n"
+        "  merlanto history --member 15 --since 2026-03-01\n"
+        "  merlanto history --format json       one JSON object a line, for other programs"),
     defineHistory};
 
 }  // namespace merlanto

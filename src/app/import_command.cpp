@@ -51,7 +51,7 @@ class ImportReport {
         ++problems_;
     }
     void column(std::int64_t line, std::string_view name, const std::string& why) {
-        problem(line, "column " + std::string(name) + ": " + why);
+        problem(line, filled(tr("column {1}: {2}"), {name, why}));
     }
     // A cell or a column name that is not UTF-8: the whole file is likely in another encoding.
     void notUtf8() { notUtf8_ = true; }
@@ -59,11 +59,12 @@ class ImportReport {
     // Tells how many problems there were; true when there were none.
     bool sound() {
         if (problems_ == 0) return true;
-        out_.problem(file_ + ": " + counted(problems_, "problem") + "; nothing was imported");
+        out_.problem(counted(problems_, "{2}: {1} problem; nothing was imported",
+                             "{2}: {1} problems; nothing was imported", {file_}));
         if (notUtf8_) {
-            out_.problem(file_ +
-                         ": the file is not UTF-8; save it as UTF-8 (in a spreadsheet: CSV "
-                         "UTF-8) and import it again");
+            out_.problem(filled(tr("{1}: the file is not UTF-8; save it as UTF-8 (in a "
+                                   "spreadsheet: CSV UTF-8) and import it again"),
+                                {file_}));
         }
         return false;
     }
@@ -79,7 +80,7 @@ template <class Record>
 std::optional<Header> readHeader(CsvReader& reader, ImportReport& report) {
     CsvRow row;
     if (!reader.next(row)) {
-        report.problem(1, "the file is empty; its first row must name the columns");
+        report.problem(1, tr("the file is empty; its first row must name the columns"));
         return std::nullopt;
     }
     if (!row.problem.empty()) {
@@ -105,12 +106,12 @@ std::optional<Header> readHeader(CsvReader& reader, ImportReport& report) {
             std::find(header.names.begin(), header.names.end(), name) != header.names.end();
         if (field < 0) {
             report.column(row.line, name,
-                          "not a column of " + std::string(RecordKind<Record>::name) +
-                              " (the columns are " + expected + ")");
+                          filled(tr("not a column of {1} (the columns are {2})"),
+                                 {RecordKind<Record>::name, expected}));
             if (!isUtf8(name)) report.notUtf8();
             good = false;
         } else if (repeated) {
-            report.column(row.line, name, "named twice");
+            report.column(row.line, name, tr("named twice"));
             good = false;
         }
         header.names.push_back(name);
@@ -119,7 +120,7 @@ std::optional<Header> readHeader(CsvReader& reader, ImportReport& report) {
         if (!column.required) continue;
         if (std::find(header.names.begin(), header.names.end(), column.name) ==
             header.names.end()) {
-            report.column(row.line, column.name, "missing, and every record needs one");
+            report.column(row.line, column.name, tr("missing, and every record needs one"));
             good = false;
         }
     }
@@ -138,9 +139,9 @@ bool rowToRecord(CsvRow& row, const Header& header, bool guarded, const Record& 
         return false;
     }
     if (row.cells.size() != header.names.size()) {
-        report.problem(row.line, std::to_string(row.cells.size()) +
-                                     " fields where the header has " +
-                                     std::to_string(header.names.size()));
+        report.problem(row.line, filled(tr("{1} fields where the header has {2}"),
+                                        {std::to_string(row.cells.size()),
+                                         std::to_string(header.names.size())}));
         return false;
     }
     if (guarded) {
@@ -163,8 +164,9 @@ CsvReader readerOf(InputFile& input) {
 }
 
 std::string recordsText(std::int64_t first, std::int64_t count) {
-    if (count == 1) return "record " + std::to_string(first);
-    return "records " + std::to_string(first) + " to " + std::to_string(first + count - 1);
+    if (count == 1) return filled(tr("record {1}"), {std::to_string(first)});
+    return filled(tr("records {1} to {2}"),
+                  {std::to_string(first), std::to_string(first + count - 1)});
 }
 
 // Whether the history has the import line of records first .. first + count - 1 of the file.
@@ -257,10 +259,13 @@ int importKind(const std::string& csvFile, CommandOutput& out) {
         codes.add(record.code);
         return true;
     });
-    std::string appended =
-        std::string(fileName) + ": " + counted(batch.records, "record") + " appended";
-    if (batch.records > 0) appended += " (" + recordsText(batch.firstRecord, batch.records) + ")";
-    out.line(appended);
+    if (batch.records == 0) {
+        out.line(filled(tr("{1}: 0 records appended"), {fileName}));
+    } else {
+        out.line(counted(batch.records, "{2}: {1} record appended ({3})",
+                         "{2}: {1} records appended ({3})",
+                         {fileName, recordsText(batch.firstRecord, batch.records)}));
+    }
     if (batch.records == 0) return 0;
     try {
         logImport(history, fileName, batch.firstRecord, batch.records, shownName, codes.runs());
@@ -287,23 +292,23 @@ int runImport(const ImportRequest& request, CommandOutput& out) {
 }
 
 SubcommandRun defineImport(CommandOptions& options) {
-    const ArgumentValue kind = options.argument("kind", "KIND", "movies, games or members",
-                                                offerOf<ImportKind>(importKinds));
-    const ArgumentValue file =
-        options.argument("file", "FILE.csv", "the CSV file, or - for the standard input",
-                         Offer{PathOffer::files, {"-"}});
+    const ArgumentValue kind = options.argument(
+        "kind", "KIND", toTranslate("movies, games or members"), offerOf<ImportKind>(importKinds));
+    const ArgumentValue file = options.argument(
+        "file", "FILE.csv", toTranslate("the CSV file, or - for the standard input"),
+        Offer{PathOffer::files, {"-"}});
     return [=](CommandOutput& out) {
         const std::optional<std::string> kindName = kind.get();
         const std::optional<std::string> csvFile = file.get();
         if (!kindName || !csvFile) {
             throw UsageError{
-                "import needs the kind of records and the file: "
-                "merlanto import movies|games|members FILE.csv"};
+                tr("import needs the kind of records and the file: "
+                   "merlanto import movies|games|members FILE.csv")};
         }
         const std::optional<ImportKind> chosen = valueNamed<ImportKind>(importKinds, *kindName);
         if (!chosen) {
-            throw UsageError{"\"" + *kindName + "\" is not a kind of records: " +
-                             namesListed<ImportKind>(importKinds, "or")};
+            throw UsageError{filled(tr("\"{1}\" is not a kind of records: {2}"),
+                                    {*kindName, namesListed<ImportKind>(importKinds, tr("or"))})};
         }
         return runImport(ImportRequest{*chosen, *csvFile}, out);
     };
@@ -312,12 +317,12 @@ SubcommandRun defineImport(CommandOptions& options) {
 }  // namespace
 
 extern const Subcommand importSubcommand;
-constexpr Subcommand importSubcommand{"import",
-                                      "append the records of a CSV file with the export's columns",
-                                      "  merlanto import movies nuevas.csv",
-                                      "  merlanto import movies proveedor.csv\n"
-                                      "  merlanto -C /tienda import members socios.csv\n"
-                                      "  gunzip -c lista.csv.gz | merlanto import games -",
-                                      defineImport};
+constexpr Subcommand importSubcommand{
+    "import", toTranslate("append the records of a CSV file with the export's columns"),
+    "  merlanto import movies nuevas.csv",
+    "  merlanto import movies proveedor.csv\n"
+    "  merlanto -C /tienda import members socios.csv\n"
+    "  gunzip -c lista.csv.gz | merlanto import games -",
+    defineImport};
 
 }  // namespace merlanto

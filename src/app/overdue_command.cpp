@@ -12,6 +12,8 @@
 
 #include "app/subcommand.h"
 #include "app/text_columns.h"
+#include "app/user_language.h"
+#include "base/translation.h"
 #include "reading/overdue_rentals.h"
 #include "store/cp437_text.h"
 #include "store/csv_writer.h"
@@ -32,44 +34,52 @@ struct OverdueRequest {
 
 constexpr std::size_t widestTitle = 40;
 
+// The kind as the CSV and JSON name it, for other programs.
 std::string kindName(RentalKind kind) {
     return kind == RentalKind::movie ? "movie" : "game";
 }
 
-// "2026-03-02 10:15" of "2026-03-02T10:15:00+01:00": the counter's own clock.
+// "02/03/2026 10:15" (in Spanish; "2026-03-02 10:15" in the C locale) of
+// "2026-03-02T10:15:00+01:00": the day and time on the counter's own clock.
 std::string shortTime(const std::string& time) {
-    if (time.size() >= 16 && time[10] == 'T') return time.substr(0, 10) + " " + time.substr(11, 5);
+    if (time.size() >= 16 && time[10] == 'T') {
+        return localDate(time.substr(0, 10)) + " " + time.substr(11, 5);
+    }
     return time;
 }
 
 std::string memberText(const RenterContact& renter) {
-    std::string text = std::to_string(renter.code);
-    if (!renter.name) return text + " (no member has this code)";
-    text += " " + *renter.name;
-    if (renter.phone) text += ", " + std::to_string(*renter.phone);
-    return text;
+    const std::string code = std::to_string(renter.code);
+    if (!renter.name) return filled(tr("{1} (no such member)"), {code});
+    // The phone before the name, so that a name cut to the width leaves the number to call.
+    if (!renter.phone) return code + " " + *renter.name;
+    return filled(tr("{1} {2} {3}"), {code, std::to_string(*renter.phone), *renter.name});
 }
 
 void printTable(CommandOutput& out, const std::vector<OutRental>& rentals) {
     if (rentals.empty()) {
-        out.line("nothing is rented out");
+        out.line(tr("nothing is rented out"));
         return;
     }
-    std::vector<std::vector<std::string>> rows{
-        {"DAYS", "SINCE", "KIND", "CODE", "TITLE", "MEMBER"}};
+    TextTable table({true, false, false, true, false, false});
+    table.row({tr("DAYS"), tr("SINCE"), tr("KIND"), tr("CODE"), tr("TITLE"), tr("MEMBER")});
+    // The title and the member's name give way to the width.
+    table.mayCut(4, 12);
+    table.mayCut(5, 22);
     std::int64_t movies = 0;
     for (const OutRental& rental : rentals) {
         if (rental.kind == RentalKind::movie) ++movies;
-        rows.push_back({rental.days ? std::to_string(*rental.days) : "?",
-                        rental.since ? shortTime(printableUtf8(*rental.since)) : "unknown",
-                        kindName(rental.kind), std::to_string(rental.code),
-                        cutTo(rental.title, widestTitle),
-                        rental.renter ? memberText(*rental.renter) : ""});
+        table.row({rental.days ? localNumber(*rental.days) : "?",
+                   rental.since ? shortTime(*rental.since) : tr("unknown"),
+                   rental.kind == RentalKind::movie ? tr("movie") : tr("game"),
+                   std::to_string(rental.code), rental.title,
+                   rental.renter ? memberText(*rental.renter) : ""});
     }
-    printColumns(out, rows, {true, false, false, true, false, false});
-    const std::int64_t games = static_cast<std::int64_t>(rentals.size()) - movies;
-    out.line(std::to_string(rentals.size()) + " rented out: " + counted(movies, "movie") + ", " +
-             counted(games, "game"));
+    table.print(out, outputWidth());
+    const auto count = static_cast<std::int64_t>(rentals.size());
+    out.line(counted(count, "{1} rented out: {2}, {3}", "{1} rented out: {2}, {3}",
+                     {counted(movies, "{1} movie", "{1} movies"),
+                      counted(count - movies, "{1} game", "{1} games")}));
 }
 
 // A CSV row with its line end, as the export writes them; a control character in a stored text
@@ -133,7 +143,7 @@ int runOverdue(const OverdueRequest& request, CommandOutput& out) {
     const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     std::vector<OutRental> rentals =
         rentalsOut(now, [&](std::int64_t line, const std::string& why) {
-            out.problem(std::string(HISTORY_FILE) + ":" + std::to_string(line) + ": " + why);
+            out.problem(filled(tr("{1}:{2}: {3}"), {HISTORY_FILE, std::to_string(line), why}));
             ++problems;
         });
     if (request.days) {
@@ -156,9 +166,11 @@ int runOverdue(const OverdueRequest& request, CommandOutput& out) {
 }
 
 SubcommandRun defineOverdue(CommandOptions& options) {
-    const OptionValue days = options.value("--days", "N", "only those out N days or more");
+    const OptionValue days =
+        options.value("--days", "N", toTranslate("only those out N days or more"));
     const ChoiceValue<OverdueFormat> format = options.choice<OverdueFormat>(
-        "--format", "FORMAT", "text (the default), csv or json", overdueFormats, "formats");
+        "--format", "FORMAT", toTranslate("text (the default), csv or json"), overdueFormats,
+        toTranslate("formats"));
     return [=](CommandOutput& out) {
         OverdueRequest request;
         if (const std::optional<std::string> count = days.get()) {
@@ -174,11 +186,12 @@ SubcommandRun defineOverdue(CommandOptions& options) {
 
 extern const Subcommand overdueSubcommand;
 constexpr Subcommand overdueSubcommand{
-    "overdue", "list the movies and games rented out now, longest out first",
-    "  merlanto overdue --days 3        what has been out three days or more, and with whom",
-    "  merlanto overdue                     every rental out, with who has it\n"
-    "  merlanto overdue --days 3            what has been out three days or more\n"
-    "  merlanto overdue --format json       the same for other programs",
+    "overdue", toTranslate("list the movies and games rented out now, longest out first"),
+    toTranslate("  merlanto overdue --days 3        what has been out three days or more, and "
+                "with whom"),
+    toTranslate("  merlanto overdue                     every rental out, with who has it\n"
+                "  merlanto overdue --days 3            what has been out three days or more\n"
+                "  merlanto overdue --format json       the same for other programs"),
     defineOverdue};
 
 }  // namespace merlanto

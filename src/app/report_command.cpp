@@ -7,6 +7,8 @@
 #include "app/report_page.h"
 #include "app/subcommand.h"
 #include "app/text_columns.h"
+#include "app/user_language.h"
+#include "base/translation.h"
 #include "reading/shop_report.h"
 #include "store/history_log.h"
 #include "store/shop_files.h"
@@ -24,24 +26,43 @@ struct ReportRequest {
 
 std::vector<std::string> figureCells(const std::string& label, const DayFigures& day) {
     return {label,
-            std::to_string(day.movieRentals),
-            std::to_string(day.gameRentals),
-            std::to_string(day.movieReturns),
-            std::to_string(day.gameReturns),
-            std::to_string(day.takings),
-            std::to_string(day.newMembers),
-            std::to_string(day.newMovies),
-            std::to_string(day.newGames)};
+            localNumber(day.movieRentals),
+            localNumber(day.gameRentals),
+            localNumber(day.movieReturns),
+            localNumber(day.gameReturns),
+            localNumber(day.takings),
+            localNumber(day.newMembers),
+            localNumber(day.newMovies),
+            localNumber(day.newGames)};
 }
 
-std::string periodText(const ShopReport& report, const ReportPeriod& period) {
+// The report's heading: its period in words, the empty and the one-day period included.
+std::string headingText(const ShopReport& report, const ReportPeriod& period) {
     const std::string from =
         period.from.value_or(report.days.empty() ? "" : report.days.front().day);
     const std::string to = period.to.value_or(report.days.empty() ? "" : report.days.back().day);
-    if (from.empty() && to.empty()) return "the whole history";
-    if (from.empty()) return "up to " + to;
-    if (to.empty()) return "from " + from;
-    return from + " to " + to;
+    if (from.empty() && to.empty()) return tr("Shop report: the history has no entries yet");
+    if (from.empty()) return filled(tr("Shop report up to {1}"), {localDate(to)});
+    if (to.empty()) return filled(tr("Shop report from {1} on"), {localDate(from)});
+    if (from == to) return filled(tr("Shop report of {1}"), {localDate(from)});
+    return filled(tr("Shop report, {1} to {2}"), {localDate(from), localDate(to)});
+}
+
+void printDays(CommandOutput& out, const ShopReport& report) {
+    if (report.days.empty()) {
+        out.line(tr("No rental, return or new record in this period."));
+        return;
+    }
+    TextTable table({false, true, true, true, true, true, true, true, true});
+    table.group(1, 2, tr("RENTALS"));
+    table.group(3, 4, tr("RETURNS"));
+    table.group(6, 8, tr("NEW"));
+    table.row({tr("DAY"), tr("MOVIES"), tr("GAMES"), tr("MOVIES"), tr("GAMES"), tr("TAKINGS"),
+               tr("MEMBERS"), tr("MOVIES"), tr("GAMES")});
+    for (const DayFigures& day : report.days)
+        table.row(figureCells(localDate(day.day), day));
+    table.row(figureCells(tr("TOTAL"), report.total));
+    table.print(out, outputWidth());
 }
 
 void printRanking(CommandOutput& out, const std::string& heading, const std::string& nameHeading,
@@ -49,22 +70,24 @@ void printRanking(CommandOutput& out, const std::string& heading, const std::str
     out.line("");
     out.line(heading);
     if (ranking.empty()) {
-        out.line("  none");
+        out.line(tr("  none"));
         return;
     }
-    std::vector<std::vector<std::string>> rows{{"  RENTALS", "CODE", nameHeading}};
+    TextTable table({true, true, false});
+    table.row({"  " + std::string(tr("RENTALS")), tr("CODE"), nameHeading});
+    table.mayCut(2, 12);
     for (const RentalCount& counted : ranking) {
-        rows.push_back({"  " + std::to_string(counted.rentals), std::to_string(counted.code),
-                        cutTo(counted.name, 50)});
+        table.row(
+            {"  " + localNumber(counted.rentals), std::to_string(counted.code), counted.name});
     }
-    printColumns(out, rows, {true, true, false});
+    table.print(out, outputWidth());
 }
 
 int runReport(const ReportRequest& request, CommandOutput& out) {
     int problems = 0;
     const ReportPeriod period{request.from, request.to};
     const ShopReport report = shopReport(period, [&](std::int64_t line, const std::string& why) {
-        out.problem(std::string(HISTORY_FILE) + ":" + std::to_string(line) + ": " + why);
+        out.problem(filled(tr("{1}:{2}: {3}"), {HISTORY_FILE, std::to_string(line), why}));
         ++problems;
     });
     // The page asked for on standard output ("-", /dev/stdout, or the file it is redirected to)
@@ -74,35 +97,32 @@ int runReport(const ReportRequest& request, CommandOutput& out) {
         return problems == 0 ? 0 : 1;
     }
 
-    out.line("Shop report, " + periodText(report, period));
+    out.line(headingText(report, period));
     out.line("");
-    std::vector<std::vector<std::string>> rows{{"DAY", "MOVIE RENTALS", "GAME RENTALS",
-                                                "MOVIE RETURNS", "GAME RETURNS", "TAKINGS",
-                                                "NEW MEMBERS", "NEW MOVIES", "NEW GAMES"}};
-    for (const DayFigures& day : report.days)
-        rows.push_back(figureCells(day.day, day));
-    rows.push_back(figureCells("TOTAL", report.total));
-    printColumns(out, rows, {false, true, true, true, true, true, true, true, true});
-    printRanking(out, "Movies rented most", "TITLE", report.topMovies);
-    printRanking(out, "Games rented most", "NAME", report.topGames);
-    printRanking(out, "Members who rented most movies", "NAME", report.topMembers);
+    printDays(out, report);
+    printRanking(out, tr("Movies rented most"), tr("TITLE"), report.topMovies);
+    printRanking(out, tr("Games rented most"), tr("NAME"), report.topGames);
+    printRanking(out, tr("Members who rented most movies"), tr("NAME"), report.topMembers);
 
     if (request.htmlFile) {
         OutputFile page(*request.htmlFile);
         page.write(reportPage(report, period));
         page.commit();
         out.line("");
-        out.line("The report as a page: " + *request.htmlFile);
+        out.line(filled(tr("The report as a page: {1}"), {*request.htmlFile}));
     }
     return problems == 0 ? 0 : 1;
 }
 
 SubcommandRun defineReport(CommandOptions& options) {
-    const OptionValue from = options.value("--from", "YYYY-MM-DD", "from this day on");
-    const OptionValue to = options.value("--to", "YYYY-MM-DD", "up to this day, included");
+    const OptionValue from = options.value("--from", "YYYY-MM-DD", toTranslate("from this day on"));
+    const OptionValue to =
+        options.value("--to", "YYYY-MM-DD", toTranslate("up to this day, included"));
     const OptionValue html = options.value(
-        "--html", "FILE", "also write the report as one page (chart and tables) to FILE",
-        Offer{PathOffer::files, {}});
+        "--html", "FILE",
+        toTranslate("also write the report as one page (charts and tables) to FILE; - is the "
+                    "standard output"),
+        Offer{PathOffer::files, {"-"}});
     return [=](CommandOutput& out) {
         ReportRequest request;
         if (const std::optional<std::string> day = from.get()) {
@@ -110,7 +130,8 @@ SubcommandRun defineReport(CommandOptions& options) {
         }
         if (const std::optional<std::string> day = to.get()) request.to = dateValue(*day, "--to");
         if (request.from && request.to && *request.from > *request.to) {
-            throw UsageError{"--from " + *request.from + " is after --to " + *request.to};
+            throw UsageError{
+                filled(tr("--from {1} is after --to {2}"), {*request.from, *request.to})};
         }
         request.htmlFile = html.get();
         return runReport(request, out);
@@ -121,11 +142,12 @@ SubcommandRun defineReport(CommandOptions& options) {
 
 extern const Subcommand reportSubcommand;
 constexpr Subcommand reportSubcommand{
-    "report", "the rentals, returns, takings and new records of each day, from the history",
+    "report",
+    toTranslate("the rentals, returns, takings and new records of each day, from the history"),
     "  merlanto report --from 2026-03-01 --html informe.html",
-    "  merlanto report                      the whole history, day by day\n"
-    "  merlanto report --from 2026-03-01 --to 2026-03-31\n"
-    "  merlanto report --html informe.html  also as a page with a chart",
+    toTranslate("  merlanto report                      the whole history, day by day\n"
+                "  merlanto report --from 2026-03-01 --to 2026-03-31\n"
+                "  merlanto report --html informe.html  also as a page with charts"),
     defineReport};
 
 }  // namespace merlanto

@@ -1,6 +1,7 @@
-// The shop's report as one self-contained page: the same tables as the text, and a bar chart of
-// the rentals of each day drawn in SVG. No script and nothing from outside (the page forbids
-// both), readable on a phone and printable.
+// The shop's report as one self-contained page, in the user's language: the takings first, a
+// chart of the takings and one of the rentals of each day (boxes drawn with CSS, their text at a
+// fixed size whatever the range), the day table and the ten rented most. No script and nothing
+// from outside (the page forbids both); it reads on a phone and prints on A4 or Letter.
 #pragma once
 
 #include <string>

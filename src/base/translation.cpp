@@ -17,6 +17,12 @@ const char* trPlural(const char* singular, const char* plural, long long count) 
     return ::dngettext(translationDomain, singular, plural, n);
 }
 
+std::string trText(std::string_view english) {
+    if (english.empty()) return {};
+    const std::string text(english);
+    return tr(text.c_str());
+}
+
 std::string filled(std::string_view pattern, std::initializer_list<std::string_view> values) {
     const std::vector<std::string_view> given(values);
     std::string text;

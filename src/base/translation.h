@@ -25,6 +25,13 @@ const char* tr(const char* english);
 // language may have more forms than two; the catalogue knows them).
 const char* trPlural(const char* singular, const char* plural, long long count);
 
+// A message that stands in a table or a constant, marked for the catalogue where it is written and
+// translated where it is shown, with trText().
+constexpr const char* toTranslate(const char* english) {
+    return english;
+}
+std::string trText(std::string_view english);
+
 // The pattern with each {N} (N from 1 to 9) replaced by the Nth value; anything else is kept.
 std::string filled(std::string_view pattern, std::initializer_list<std::string_view> values);
 

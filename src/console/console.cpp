@@ -227,10 +227,12 @@ void Console::restoreScreen(const Screen& earlier) {
     screen_.restore(earlier);
 }
 
-void Console::lookForInterrupt() {
-    terminal_.takePendingInput();
+bool Console::waitForReadable(int descriptor, std::chrono::milliseconds maxWait) {
     checkInterrupt();
     presentScreen();
+    const bool readable = terminal_.waitForReadable(descriptor, maxWait);
+    checkInterrupt();
+    return readable;
 }
 
 CalendarTime Console::readClock() {

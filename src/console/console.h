@@ -71,10 +71,11 @@ class Console {
     void presentScreen();
     // Puts the screen back as it was (Screen::restore).
     void restoreScreen(const Screen& earlier);
-    // While the program waits on something outside the console (another counter's lock): reads
-    // what has arrived without taking any key, keeps the screen shown, and acts on Ctrl-C or a
-    // request to end at once.
-    void lookForInterrupt();
+    // While the program waits on something outside the console (another counter's lock): keeps
+    // the screen shown and sleeps until `descriptor` is readable or `maxWait` has passed
+    // (Terminal::waitForReadable), without taking any key, and acts on Ctrl-C or a request to
+    // end at once. Says whether `descriptor` is readable.
+    bool waitForReadable(int descriptor, std::chrono::milliseconds maxWait);
     CalendarTime readClock();
 
   private:

@@ -1,5 +1,6 @@
 #include "console/curses_terminal.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -85,6 +86,10 @@ void CursesTerminal::present(const Screen& screen) {
 // whatever has changed, in one write.
 void CursesTerminal::paint() {
     if (!active_ || !haveLatest_) return;
+    if (sizeRestsAt_) {
+        if (InputClock::now() < *sizeRestsAt_) return;
+        sizeRestsAt_.reset();
+    }
     repaintDue_ = false;
     std::string bytes = std::move(bells_);
     bells_.clear();
@@ -97,6 +102,11 @@ void CursesTerminal::paint() {
         bytes += painter_.update(latest_);
     }
     if (!bytes.empty()) writeToTerminal(STDOUT_FILENO, bytes);
+}
+
+void CursesTerminal::paintWithoutWaiting() {
+    sizeRestsAt_.reset();
+    paint();
 }
 
 // The terminal's contents are not known any more: all of it is painted again, once, at the next
@@ -128,12 +138,40 @@ void CursesTerminal::waitForInput(std::chrono::milliseconds maxWait) {
         }
         if (limited && InputClock::now() >= until) return;
         if (repaintDue_) paint();
-        std::optional<InputTime> wakeAt;
-        if (limited) wakeAt = until;
-        const auto deadline = input_.deadline();
-        if (deadline && (!wakeAt || *deadline < *wakeAt)) wakeAt = deadline;
-        inputReadable = input_.sleepUntilReadable(wakeAt);
+        inputReadable =
+            input_.sleepUntilReadable(wakeTime(limited ? std::optional(until) : std::nullopt))
+                .input;
     }
+}
+
+// As the wait for input, but only the descriptor, an interrupt or the time end it: what comes
+// from the terminal meanwhile is read and kept, and a resize painted, and the sleep goes on.
+bool CursesTerminal::waitForReadable(int descriptor, std::chrono::milliseconds maxWait) {
+    const bool limited = maxWait != untilInput;
+    if (!active_) {  // given back already: only the descriptor is left to wait for
+        pollfd watched{descriptor, POLLIN, 0};
+        return poll(&watched, 1, limited ? static_cast<int>(maxWait.count()) : -1) > 0;
+    }
+    const InputTime until = limited ? InputClock::now() + maxWait : InputTime::max();
+    bool inputReadable = false;
+    for (;;) {
+        lookAtInput(inputReadable);
+        if (signals::endRequest() != 0 || input_.hungUp()) return false;
+        if (limited && InputClock::now() >= until) return false;
+        if (repaintDue_) paint();
+        const InputPump::Woken woken = input_.sleepUntilReadable(
+            wakeTime(limited ? std::optional(until) : std::nullopt), descriptor);
+        if (woken.other) return true;
+        inputReadable = woken.input;
+    }
+}
+
+std::optional<InputTime> CursesTerminal::wakeTime(std::optional<InputTime> until) const {
+    std::optional<InputTime> wakeAt = until;
+    for (const std::optional<InputTime> due : {input_.deadline(), sizeRestsAt_}) {
+        if (due && (!wakeAt || *due < *wakeAt)) wakeAt = due;
+    }
+    return wakeAt;
 }
 
 // Reads what has arrived and acts on what the terminal and the signals said meanwhile: an answer,
@@ -145,6 +183,7 @@ void CursesTerminal::lookAtInput(bool readable) {
     if (const auto size = input_.takeNewSize()) {
         modes_.noteRows(size->rows);
         forgetShown();
+        sizeRestsAt_ = InputClock::now() + kResizeRest;
     }
     if (signals::takeStopRequest()) stopForTheShell();
     if (signals::takeContinued()) afterContinuing();

@@ -174,7 +174,8 @@ void InputDecoder::inControlSequence(std::uint8_t byte, InputTime at) {
         dropHeld();
         if (pasteBegins) {
             state_ = State::paste;
-            deadline_ = at + kPasteWait;
+            pasteEnds_ = at + kPasteWait;
+            deadline_ = pasteEnds_;
         }
         return;
     }
@@ -243,9 +244,10 @@ void InputDecoder::inUtf8(std::uint8_t byte, InputTime at) {
     emitCharacter(codePoint);
 }
 
-// Everything up to the end marker is pasted text, Esc and control bytes included.
+// Everything up to the end marker is pasted text, Esc and control bytes included. Past its
+// second, the paste lasts only while its bytes keep coming as a line delivers them.
 void InputDecoder::inPaste(std::uint8_t byte, InputTime at) {
-    deadline_ = at + kPasteWait;
+    deadline_ = std::max(pasteEnds_, at + kSequenceWait);
     if (!paste_.take(byte)) return;
     events_.push_back(Paste{paste_.finish()});
     state_ = State::idle;

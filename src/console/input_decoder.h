@@ -5,7 +5,8 @@
 // A key or mouse sequence that has begun is held until it is whole or its time is up, and an
 // unknown or broken one is dropped whole, never typed. A held sequence is only settled after the
 // terminal was seen silent up to its deadline, so a program busy elsewhere does not tear a
-// sequence that was split in transit.
+// sequence that was split in transit. A paste whose end marker does not come has a second from
+// its start marker, and beyond it only as long as its bytes keep coming: typing goes on after it.
 #pragma once
 
 #include <chrono>
@@ -35,7 +36,10 @@ inline constexpr std::chrono::milliseconds kEscapeWait{25};
 inline constexpr std::chrono::milliseconds kSequenceWait{100};
 // The longest sequence held; a longer one is broken and dropped whole.
 inline constexpr std::size_t kLongestSequence = 32;
-// How long a begun paste waits for its next bytes before what came is taken as the whole paste.
+// How long a paste may take from its start marker. Past it, a paste still coming (each piece within
+// kSequenceWait of the last, as over a slow line) goes on; at the first pause its end marker has
+// not come, what came is the whole paste, and what follows is typed, however closely typing
+// follows (people pause between keys far longer than a line between pieces).
 inline constexpr std::chrono::milliseconds kPasteWait{1000};
 
 // A mouse report as the terminal sent it: the xterm button code (low bits the button, 32 for
@@ -140,6 +144,7 @@ class InputDecoder {
     std::string held_;
     State state_ = State::idle;
     InputTime deadline_{};
+    InputTime pasteEnds_{};       // a second from the paste's start marker
     bool broken_ = false;         // the held sequence grew too long: it is dropped at its end
     std::size_t utf8Length_ = 0;  // bytes of the UTF-8 character being held
     PasteCollector paste_;

@@ -67,9 +67,10 @@ void InputPump::checkSize() {
 
 // The wake pipe is emptied only when a signal wrote to it: one that lands before the sleep
 // leaves it readable, so the sleep ends at once and the signal is looked at.
-bool InputPump::sleepUntilReadable(std::optional<InputTime> wakeAt) {
-    pollfd watched[2] = {{fd_, POLLIN, 0}, {signals::wakeDescriptor(), POLLIN, 0}};
-    const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
+InputPump::Woken InputPump::sleepUntilReadable(std::optional<InputTime> wakeAt, int other) {
+    // A descriptor of -1 is left out by poll.
+    pollfd watched[3] = {
+        {fd_, POLLIN, 0}, {signals::wakeDescriptor(), POLLIN, 0}, {other, POLLIN, 0}};
     timespec timeout{};
     timespec* limit = nullptr;
     if (wakeAt) {
@@ -81,9 +82,14 @@ bool InputPump::sleepUntilReadable(std::optional<InputTime> wakeAt) {
         limit = &timeout;
     }
     // A signal (EINTR) ends the sleep like input does; its handler wrote to the wake pipe.
-    const int ready = ppoll(watched, count, limit, nullptr);
+    const int ready = ppoll(watched, 3, limit, nullptr);
     if ((ready < 0 && errno == EINTR) || (watched[1].revents & POLLIN) != 0) signals::drainWake();
-    return ready > 0 && (watched[0].revents & POLLIN) != 0;
+    // A hang-up or an error on the other descriptor ends its wait as readable would: reading it
+    // then tells what happened.
+    const auto hasNews = [ready](const pollfd& descriptor) {
+        return ready > 0 && (descriptor.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    };
+    return Woken{ready > 0 && (watched[0].revents & POLLIN) != 0, hasNews(watched[2])};
 }
 
 std::optional<KeyInput> InputPump::takeInput() {

@@ -24,9 +24,15 @@ class InputPump {
     // now and a held sequence whose time is up is settled. `readable`: the sleep just said the
     // terminal has input, so the first read needs no poll to ask.
     void look(bool readable = false);
-    // Sleeps until input is readable, a signal came or `wakeAt` passed; says whether the
-    // terminal has input.
-    bool sleepUntilReadable(std::optional<InputTime> wakeAt);
+    // What ended a sleep: input from the terminal, the other descriptor readable (either, both,
+    // or neither for a signal or the time).
+    struct Woken {
+        bool input = false;
+        bool other = false;
+    };
+    // Sleeps until input is readable, a signal came, `other` (when not -1) is readable or
+    // `wakeAt` passed.
+    Woken sleepUntilReadable(std::optional<InputTime> wakeAt, int other = -1);
     // When a held sequence must be settled; nothing when none is held.
     std::optional<InputTime> deadline() const { return decoder_.deadline(); }
 

@@ -77,6 +77,12 @@ class Terminal {
     // Reads what has already arrived, without waiting: mouse reports move the pointer, keys and
     // pastes are kept for pollInput.
     virtual void takePendingInput() = 0;
+    // While the program waits on something outside the terminal (another counter's lock): sleeps
+    // until `descriptor` is readable, an interrupt arrives or `maxWait` passes (untilInput: until
+    // one of the others), and says whether `descriptor` is readable. What the terminal sends
+    // meanwhile is read as takePendingInput reads it, and a new size is painted; nothing else
+    // wakes the program. Waiting costs no processor time.
+    virtual bool waitForReadable(int descriptor, std::chrono::milliseconds maxWait) = 0;
     // The pointer as the reports read so far left it.
     virtual MouseReport mouse() = 0;
     // Number of buttons of the pointing device, 0 when there is none.

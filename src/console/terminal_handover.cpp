@@ -28,6 +28,8 @@ class StopsAsUsual {
 
 ChildOutcome CursesTerminal::runChild(const std::vector<std::string>& programs) {
     if (!active_) return runFirstChild(programs, -1);
+    // The text above the cursor is shown to the child from the screen as painted.
+    paintWithoutWaiting();
     handOver();
     // Taken back on every way out, so the program never goes on with the terminal in the
     // child's modes.

@@ -1,5 +1,6 @@
 #include "reading/history_line_scan.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -12,6 +13,30 @@ namespace {
 // Deeper than any entry the program writes (an import's codes are two levels down), and a bound
 // for a line built to go deep.
 constexpr int deepest = 16;
+
+// The first byte from `at` on that ends a string's plain run (a quote, a backslash or a control
+// character), or `end`: eight bytes at a time, since the texts are most of a line.
+const char* plainRunEnd(const char* at, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        // A flag in the high bit of the lowest byte that is zero, or below 0x20; bytes above
+        // the first flagged one may be flagged wrongly, and are never looked at.
+        const auto zeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+        while (end - at >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, at, sizeof word);
+            const std::uint64_t flags = zeroByte(word ^ (ones * '"')) |
+                                        zeroByte(word ^ (ones * '\\')) |
+                                        ((word - ones * 0x20) & ~word & highs);
+            if (flags != 0) return at + std::countr_zero(flags) / 8;
+            at += 8;
+        }
+    }
+    while (at != end && *at != '"' && *at != '\\' && static_cast<unsigned char>(*at) >= 0x20)
+        ++at;
+    return at;
+}
 
 // Where a value read goes: nowhere (passed over), a text, or a whole number.
 struct Sink {
@@ -68,20 +93,42 @@ class LineScanner {
         if (take('}')) return true;
         for (;;) {
             blanks();
-            // Keys are short words of the program's own; a key with an escape is read as well.
-            key_.clear();
-            if (!string(&key_)) return false;
+            // Keys are short words of the program's own, seen in place; one with an escape is
+            // read out.
+            const char* keyStart = at_;
+            std::string_view key;
+            if (!string(nullptr, &key)) return false;
+            if (key.data() == nullptr) {
+                at_ = keyStart;
+                key_.clear();
+                if (!string(&key_)) return false;
+                key = key_;
+            }
             blanks();
             if (!take(':')) return false;
             blanks();
-            const Level inner =
-                level == Level::top && key_ == "after" ? Level::after : Level::other;
-            const Sink sink = sinkFor(level, key_);
+            const Level inner = level == Level::top && key == "after" ? Level::after : Level::other;
+            const Sink sink = sinkFor(level, key);
+            if (level == Level::top && key == "before" && skipBefore()) continue;
             if (!value(depth + 1, inner, sink)) return false;
             blanks();
             if (take('}')) return true;
             if (!take(',')) return false;
         }
+    }
+
+    // The record as it was before the change is none of the fields kept: where the line is
+    // written as the program writes it, the record after the change follows it at once, and the
+    // reading goes on there without looking at what is between. True when it did so (at the
+    // comma before "after").
+    bool skipBefore() {
+        constexpr std::string_view next = "},\"after\":{";
+        if (at_ == end_ || *at_ != '{') return false;
+        const void* found =
+            ::memmem(at_, static_cast<std::size_t>(end_ - at_), next.data(), next.size());
+        if (found == nullptr) return false;
+        at_ = static_cast<const char*>(found) + 1;
+        return take(',');
     }
 
     bool array(int depth) {
@@ -179,26 +226,26 @@ class LineScanner {
         return at_ != start;
     }
 
-    // A string, its text appended to `into` when wanted. The plain run up to the closing quote is
-    // found at memchr's speed; escapes and control characters take the slow way.
-    bool string(std::string* into) {
+    // A string, its text appended to `into` when wanted; `plain` is set to the text itself when it
+    // holds no escape (it then points into the line), and left empty otherwise.
+    bool string(std::string* into, std::string_view* plain = nullptr) {
         if (!take('"')) return false;
+        const char* start = at_;
+        bool escapes = false;
         for (;;) {
-            const auto* quote = static_cast<const char*>(
-                std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_)));
-            if (quote == nullptr) return false;
-            const auto* escape = static_cast<const char*>(
-                std::memchr(at_, '\\', static_cast<std::size_t>(quote - at_)));
-            const char* plainEnd = escape == nullptr ? quote : escape;
-            for (const char* c = at_; c != plainEnd; ++c) {
-                if (static_cast<unsigned char>(*c) < 0x20) return false;
-            }
-            if (into != nullptr) into->append(at_, static_cast<std::size_t>(plainEnd - at_));
-            at_ = plainEnd;
-            if (escape == nullptr) {
+            const char* runEnd = plainRunEnd(at_, end_);
+            if (into != nullptr) into->append(at_, static_cast<std::size_t>(runEnd - at_));
+            at_ = runEnd;
+            if (at_ == end_) return false;
+            if (*at_ == '"') {
+                if (plain != nullptr && !escapes) {
+                    *plain = std::string_view(start, static_cast<std::size_t>(at_ - start));
+                }
                 ++at_;
                 return true;
             }
+            if (*at_ != '\\') return false;  // a control character
+            escapes = true;
             ++at_;
             if (!escaped(into)) return false;
         }

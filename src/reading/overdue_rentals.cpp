@@ -16,7 +16,7 @@ namespace {
 void addTime(OutRental& out, const RentalTimes& times, RentalKind kind,
              std::chrono::sys_seconds now) {
     const auto found = times.find({kind, out.code});
-    if (found == times.end()) return;
+    if (found == times.end() || found->second.returned) return;
     out.since = printableUtf8(found->second.time);
     out.rentedAt = found->second.moment;
     if (out.rentedAt) {
@@ -42,12 +42,16 @@ RentalTimes openRentalTimes(const HistoryLines& lines,
             }
             // Codes fit the records: the reading refuses a line whose code does not.
             const RentalKey key{kind, static_cast<std::int32_t>(*event.code)};
+            // A return keeps the record's place, whose room the next rental takes again.
             if (event.action == HistoryAction::rental) {
                 RentalTime& time = open[key];
                 time.time.assign(event.time);
                 time.moment = event.moment;
+                time.returned = false;
             } else if (event.action == HistoryAction::giveBack) {
-                open.erase(key);
+                if (const auto found = open.find(key); found != open.end()) {
+                    found->second.returned = true;
+                }
             }
         },
         problem);

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "reading/history_events.h"
@@ -40,24 +40,31 @@ struct OutRental {
     std::optional<RenterContact> renter;
 };
 
-// The rentals the history shows not followed by a return, by the kind and code of the record:
-// the time of the latest one of each.
+// The latest rental the history shows of each record, by its kind and code, and whether a return
+// followed it.
 struct RentalKey {
     RentalKind kind = RentalKind::movie;
     std::int32_t code = 0;
-    auto operator<=>(const RentalKey&) const = default;
+    bool operator==(const RentalKey&) const = default;
+};
+struct RentalKeyHash {
+    std::size_t operator()(const RentalKey& key) const {
+        return std::hash<std::int64_t>{}(static_cast<std::int64_t>(key.code) * 2 +
+                                         (key.kind == RentalKind::game ? 1 : 0));
+    }
 };
 struct RentalTime {
     std::string time;  // as the history has it
     std::optional<std::chrono::sys_seconds> moment;
+    bool returned = false;
 };
-using RentalTimes = std::map<RentalKey, RentalTime>;
+using RentalTimes = std::unordered_map<RentalKey, RentalTime, RentalKeyHash>;
 
 RentalTimes openRentalTimes(const HistoryLines& lines,
                             const std::function<void(std::int64_t, const std::string&)>& problem);
 
 // Every record the shop's files say is rented, with its time from `times` (unknown when its code
-// has no open rental there). Longest out first, as below.
+// has no rental there, or only one a return followed). Longest out first, as below.
 std::vector<OutRental> rentalsOut(std::chrono::sys_seconds now, const RentalTimes& times);
 
 // Longest out first: those of unknown time (out since before the history began), then by the

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "reading/history_events.h"
@@ -53,7 +54,10 @@ struct Tally {
     std::int64_t rentals = 0;
 };
 
-std::vector<RentalCount> topTen(const std::map<std::int64_t, Tally>& tallies) {
+using Tallies = std::unordered_map<std::int64_t, Tally>;
+
+// The names are made printable only for those ranked.
+std::vector<RentalCount> topTen(const Tallies& tallies) {
     std::vector<RentalCount> ranked;
     ranked.reserve(tallies.size());
     for (const auto& [key, tally] : tallies)
@@ -63,6 +67,8 @@ std::vector<RentalCount> topTen(const std::map<std::int64_t, Tally>& tallies) {
         return a.code < b.code;
     });
     if (ranked.size() > 10) ranked.resize(10);
+    for (RentalCount& one : ranked)
+        one.name = printableUtf8(one.name);
     return ranked;
 }
 
@@ -106,9 +112,9 @@ ShopReport shopReport(const ReportPeriod& period, const HistoryLines& lines,
                       const MemberNames& memberName,
                       const std::function<void(std::int64_t, const std::string&)>& problem) {
     std::map<std::string, DayFigures> days;
-    std::map<std::int64_t, Tally> movies;
-    std::map<std::int64_t, Tally> games;
-    std::map<std::int64_t, Tally> members;
+    Tallies movies;
+    Tallies games;
+    Tallies members;
     // Entries come day after day: the day of the one before is looked up only once.
     DayFigures* lastDay = nullptr;
     std::string lastDayName;
@@ -126,10 +132,10 @@ ShopReport shopReport(const ReportPeriod& period, const HistoryLines& lines,
             if (event.action != HistoryAction::rental || !event.code) return;
             // By the record's code, which stays when a record before it is taken out of the
             // file; the latest entry names it as it was last rented.
-            auto tally = [&](std::map<std::int64_t, Tally>& into) {
+            auto tally = [&](Tallies& into) {
                 Tally& counted = into[*event.code];
                 counted.code = *event.code;
-                if (!event.title.empty()) counted.name = printableUtf8(event.title);
+                if (!event.title.empty()) counted.name = event.title;
                 ++counted.rentals;
             };
             if (event.file == MOVIES_FILE) {

@@ -4,22 +4,19 @@
 
 namespace merlanto {
 
-void LockWaitNotice::stillWaiting(std::chrono::milliseconds waited) {
-    console_.lookForInterrupt();
-    if (!underNotice_ && waited > kWaitBeforeTheNotice) show();
-}
-
-void LockWaitNotice::waitEnded() {
-    if (!underNotice_) return;
-    console_.restoreScreen(*underNotice_);
-    underNotice_.reset();
+void LockWaitNotice::waitForLock(int lockCame) {
+    if (console_.waitForReadable(lockCame, kWaitBeforeTheNotice)) return;
+    const Screen underNotice = console_.screen();
+    show();
+    while (!console_.waitForReadable(lockCame, untilInput)) {
+    }
+    console_.restoreScreen(underNotice);
     console_.presentScreen();
 }
 
 // From the window's left edge on the cursor's row, in the colours of the moment, and short of the
 // window's right edge, so that it neither wraps nor scrolls what the command has written.
 void LockWaitNotice::show() {
-    underNotice_ = console_.screen();
     const Window window = console_.screen().window();
     const int row = console_.screen().cursorScreenRow() - window.top + 1;
     const auto room = static_cast<std::size_t>(std::max(0, window.right - window.left));

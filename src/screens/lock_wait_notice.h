@@ -1,12 +1,12 @@
-// The counter's way of waiting for a record lock another counter or an import holds: between
-// the tries the keyboard and the signals are looked at, so Ctrl+C, SIGTERM and SIGHUP end the
-// program at once, as anywhere else (nothing has been written yet); and a wait of more than a
-// second says " Esperando a otro mostrador" on the cursor's row, where the shop keeper is
-// looking, until the lock comes and the screen is as it was.
+// The counter's way of waiting for a record lock another counter or an import holds: asleep
+// until the lock comes, woken by the keyboard and the signals, so Ctrl+C, SIGTERM and SIGHUP end
+// the program at once, as anywhere else (nothing has been written yet); and a wait of more than
+// a second says " Esperando a otro mostrador" on the cursor's row, where the shop keeper is
+// looking, until the lock comes and the screen is as it was. Past that second nothing wakes it
+// but the lock, the keyboard and the signals.
 #pragma once
 
 #include <chrono>
-#include <optional>
 #include <string_view>
 
 #include "console/console.h"
@@ -22,14 +22,12 @@ class LockWaitNotice : public LockWatcher {
   public:
     explicit LockWaitNotice(Console& console) : console_(console) {}
 
-    void stillWaiting(std::chrono::milliseconds waited) override;
-    void waitEnded() override;
+    void waitForLock(int lockCame) override;
 
   private:
     void show();
 
     Console& console_;
-    std::optional<Screen> underNotice_;  // the screen as it was, while the notice shows
 };
 
 }  // namespace merlanto

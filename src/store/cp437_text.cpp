@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/cp437.h"
+#include "base/translation.h"
 
 namespace merlanto {
 
@@ -157,13 +158,15 @@ std::string convertToCp437(std::string_view utf8, std::string& bytes) {
         at = run;
         if (at == utf8.size()) break;
         const Utf8Char decoded = decodeUtf8At(utf8, at);
-        if (decoded.used == 0) return "not valid UTF-8 at character " + std::to_string(character);
+        if (decoded.used == 0) {
+            return filled(tr("not valid UTF-8 at character {1}"), {std::to_string(character)});
+        }
         const int byte = byteOfGlyph(decoded.codePoint);
         if (byte < 0) {
             char name[16];
             std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(decoded.codePoint));
-            return "character " + std::to_string(character) + " (" + name + " \"" +
-                   std::string(utf8.substr(at, decoded.used)) + "\") has no code page 437 byte";
+            return filled(tr("character {1} ({2} \"{3}\") has no code page 437 byte"),
+                          {std::to_string(character), name, utf8.substr(at, decoded.used)});
         }
         bytes += static_cast<char>(byte);
         at += decoded.used;

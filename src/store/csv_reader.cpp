@@ -1,5 +1,7 @@
 #include "store/csv_reader.h"
 
+#include "base/translation.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -91,7 +93,8 @@ bool CsvReader::next(CsvRow& row) {
         auto count = [&](std::size_t bytes) {
             rowBytes += bytes;
             if (rowBytes > rowLimit_ && row.problem.empty()) {
-                row.problem = "the row is longer than " + std::to_string(rowLimit_) + " bytes";
+                row.problem =
+                    filled(tr("the row is longer than {1} bytes"), {std::to_string(rowLimit_)});
             }
         };
         // Bytes of the row go into its cells only while it has no problem.
@@ -133,7 +136,7 @@ bool CsvReader::next(CsvRow& row) {
                 count(static_cast<std::size_t>(to - from));
                 if (state == State::quoteInQuoted) {
                     if (row.problem.empty())
-                        row.problem = "text after the closing quote of a field";
+                        row.problem = tr("text after the closing quote of a field");
                 } else {
                     state = State::unquoted;
                     keep(from, to);
@@ -151,7 +154,7 @@ bool CsvReader::next(CsvRow& row) {
                 } else if (state == State::fieldStart) {
                     state = State::quoted;
                 } else if (row.problem.empty()) {
-                    row.problem = "a quote inside a field that does not start with one";
+                    row.problem = tr("a quote inside a field that does not start with one");
                 }
                 continue;
             }
@@ -171,7 +174,7 @@ bool CsvReader::next(CsvRow& row) {
                 return false;
             }
             if (state == State::quoted && row.problem.empty()) {
-                row.problem = "a quoted field opened on this row is never closed";
+                row.problem = tr("a quoted field opened on this row is never closed");
             }
         }
         row.cells.resize(cells);

@@ -2,8 +2,33 @@
 
 namespace merlanto {
 
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A text a spreadsheet would read as a number, a date or a time: it starts with a digit
+// (007, 1e5, 3/4, 1:30, 2026-03-02), or with a sign of one before a digit ((3), .5, ,5, $5; the
+// euro sign too), blanks before it passed over.
+bool looksLikeANumber(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    if (text.empty()) return false;
+    if (isDigit(text.front())) return true;
+    for (const std::string_view sign : {"(", ".", ",", "$", "\u20AC"}) {
+        if (text.size() > sign.size() && text.starts_with(sign) && isDigit(text[sign.size()])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool needsFormulaGuard(std::string_view text) {
     if (text.empty()) return false;
+    if (looksLikeANumber(text)) return true;
     switch (text.front()) {
         case '=':
         case '+':

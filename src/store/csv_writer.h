@@ -14,9 +14,11 @@ namespace merlanto {
 struct CsvForm {
     char separator = ',';
     // A text cell that starts with = + - @, a tab or a carriage return gets a ' before it, so a
-    // spreadsheet shows it as text instead of running it. A text that starts with ' gets one too,
-    // so that the import, which takes away a leading ' from every cell of such a file, gives back
-    // every text as it was.
+    // spreadsheet shows it as text instead of running it; so does a text it would turn into a
+    // number, a date or a time (one that starts with a digit, or with ( . , $ or € before one:
+    // 007, 3/4, 1:30, 1e5, (3)), which it would show otherwise. A text that starts with ' gets one
+    // too, so that the import, which takes away a leading ' from every cell of such a file, gives
+    // back every text as it was.
     bool guardFormulas = false;
 };
 

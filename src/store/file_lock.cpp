@@ -1,11 +1,17 @@
 #include "store/file_lock.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
+#include <csignal>
+#include <optional>
+#include <utility>
 
 #include "store/error_numbers.h"
+#include "store/file_descriptor.h"
 
 namespace merlanto {
 
@@ -44,24 +50,85 @@ int setLock(int fd, int command, short type) {
     return 0;
 }
 
-// A signal ends the pause early, so the watcher sees it at once.
-void pauseBeforeTheNextTry() {
-    timespec pause{0, static_cast<long>(std::chrono::nanoseconds(kLockRetryPause).count())};
-    ::nanosleep(&pause, nullptr);
-}
+// A wait for a lock held elsewhere, handed to a process of its own that sleeps in the lock call,
+// so that the program can sleep on the keyboard and the signals meanwhile. Open-file-description
+// locks belong to the open file, which the process shares: the lock it takes is this file's, and
+// stays when the process ends. Its end makes done() readable. A wait given up ends the process and
+// lets go of the lock, should it have come just then (the open file holds no other: a file lock
+// is taken only while none is held).
+class LockWaiter {
+  public:
+    LockWaiter(int fd, short type) : fd_(fd) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return;
+        FileDescriptor readEnd(ends[0]);
+        FileDescriptor writeEnd(ends[1]);
+        const pid_t parent = ::getpid();
+        child_ = ::fork();
+        if (child_ == 0) waitInTheChild(parent, fd, writeEnd.get(), type);
+        if (child_ > 0) done_ = std::move(readEnd);
+    }
+    ~LockWaiter() {
+        if (child_ <= 0) return;
+        ::kill(child_, SIGKILL);
+        reap();
+        setLock(fd_, F_OFD_SETLK, F_UNLCK);
+    }
+    LockWaiter(const LockWaiter&) = delete;
+    LockWaiter& operator=(const LockWaiter&) = delete;
 
-// Tries until the lock comes, the watcher looking at the world in between.
+    // False when no process could be started for the wait.
+    bool started() const { return child_ > 0; }
+    int done() const { return done_.get(); }
+
+    // Once done() is readable: 0 or the errno value of the lock call; nothing when the process
+    // ended without a word (someone else ended it).
+    std::optional<int> result() {
+        unsigned char answer = 0;
+        ssize_t count = 0;
+        do {
+            count = ::read(done_.get(), &answer, 1);
+        } while (count < 0 && errno == EINTR);
+        reap();
+        if (count != 1) return std::nullopt;
+        return static_cast<int>(answer);
+    }
+
+  private:
+    // Only async-signal-safe calls after fork. The process goes with the program, should the
+    // program end first.
+    [[noreturn]] static void waitInTheChild(pid_t parent, int fd, int answer, short type) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(1);
+        const auto failure = static_cast<unsigned char>(setLock(fd, F_OFD_SETLKW, type));
+        [[maybe_unused]] const ssize_t written = ::write(answer, &failure, 1);
+        ::_exit(0);
+    }
+
+    void reap() {
+        if (child_ <= 0) return;
+        int status = 0;
+        while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        }
+        child_ = -1;
+    }
+
+    int fd_;
+    pid_t child_ = -1;
+    FileDescriptor done_;
+};
+
+// The first try, then the wait in a process of its own with the watcher watching, until the lock
+// comes or the wait fails. Without a process for it, the program blocks in the lock call itself.
 int waitWatched(int fd, short type, LockWatcher& watcher) {
     int failure = setLock(fd, F_OFD_SETLK, type);
-    if (!isHeldElsewhere(failure)) return failure;
-    const auto start = std::chrono::steady_clock::now();
-    do {
-        watcher.stillWaiting(std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - start));
-        pauseBeforeTheNextTry();
-        failure = setLock(fd, F_OFD_SETLK, type);
-    } while (isHeldElsewhere(failure));
-    watcher.waitEnded();
+    while (isHeldElsewhere(failure)) {
+        LockWaiter waiter(fd, type);
+        if (!waiter.started()) return setLock(fd, F_OFD_SETLKW, type);
+        watcher.waitForLock(waiter.done());
+        failure = waiter.result().value_or(EAGAIN);
+        if (isHeldElsewhere(failure)) failure = setLock(fd, F_OFD_SETLK, type);
+    }
     return failure;
 }
 

@@ -5,36 +5,33 @@
 // conflicting lock waits even when the other holder is this same program. No lock is ever held
 // while the program waits for a person.
 //
-// A lock another counter or an import holds is waited for. With a watcher (the counter's), the
-// lock is tried again every few tens of milliseconds and the watcher looks at the keyboard and
-// the signals in between, so the shop keeper can still end the program and is told of a long
-// wait; without one (the command line), the wait blocks until the lock comes.
+// A lock another counter or an import holds is waited for, asleep in the lock call until it is
+// given back. With a watcher (the counter's), that call is made by a process of its own and the
+// watcher sleeps until it ends, woken meanwhile by the keyboard and the signals only, so the shop
+// keeper can still end the program and is told of a long wait; without one (the command line),
+// the program itself blocks in the call until the lock comes.
 //
 // A disk that takes no locks (some network folders) does not stop the shop: the lock is then
 // simply not held, and the start-up tells the shop keeper once.
 #pragma once
 
-#include <chrono>
 #include <string_view>
 
 namespace merlanto {
 
 enum class LockKind { shared, exclusive };
 
-// What goes on while a lock waits for its holder. Nothing has been written when it is called, so
-// it may end the wait, and the program, by throwing.
+// What goes on while a lock waits for its holder.
 class LockWatcher {
   public:
     virtual ~LockWatcher() = default;
 
-    // The lock is still held elsewhere; `waited` since the first try.
-    virtual void stillWaiting(std::chrono::milliseconds waited) = 0;
-    // The lock came, after at least one stillWaiting.
-    virtual void waitEnded() = 0;
+    // The lock is held elsewhere and its wait goes on in the kernel: `lockCame` becomes readable
+    // once the wait has ended (the lock is this file's, or it failed). Returns once `lockCame` is
+    // readable. Nothing has been written yet, so it may give up the wait, and end the program, by
+    // throwing.
+    virtual void waitForLock(int lockCame) = 0;
 };
-
-// How long the wait for a lock pauses between two tries.
-inline constexpr std::chrono::milliseconds kLockRetryPause{20};
 
 // Holds a lock on the whole file of `fd` from its construction, which waits for it, to its end.
 class FileLock {

@@ -21,12 +21,11 @@
 
 namespace merlanto {
 
-namespace {
+namespace {}  // namespace
 
-std::string localTimeNow() {
-    const std::time_t now = std::time(nullptr);
+std::string historyTimeOf(std::time_t moment) {
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&moment, &local);
     char text[40];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
     // +0100 becomes +01:00, as ISO 8601 readers expect.
@@ -35,6 +34,8 @@ std::string localTimeNow() {
     const std::size_t minutes = stamp.size() - 2;
     return std::string(stamp.substr(0, minutes)) + ":" + std::string(stamp.substr(minutes));
 }
+
+namespace {
 
 // The entry with the time before its other members, as one line.
 std::string entryLine(const std::string& time, nlohmann::ordered_json entry) {
@@ -49,7 +50,7 @@ std::string entryLine(const std::string& time, nlohmann::ordered_json entry) {
 
 // Adds the time to the entry and appends it as one line.
 void appendHistoryEntry(HistoryLog& history, nlohmann::ordered_json entry) {
-    history.append(entryLine(localTimeNow(), std::move(entry)));
+    history.append(entryLine(history.lineTime(), std::move(entry)));
 }
 
 void appendHistoryEntry(nlohmann::ordered_json entry) {
@@ -100,6 +101,14 @@ HistoryLog::HistoryLog(WhenMissing missing) : kept_(historyIsKept()) {
     } else {
         file_ = LineFile::openIfPresent(std::string(HISTORY_FILE));
     }
+}
+
+void HistoryLog::dateLinesAt(std::string time) {
+    time_ = std::move(time);
+}
+
+std::string HistoryLog::lineTime() const {
+    return time_ ? *time_ : historyTimeOf(std::time(nullptr));
 }
 
 void HistoryLog::append(std::string_view line) {
@@ -165,7 +174,7 @@ void logMembersDeleted() {
 
 void logImport(HistoryLog& history, std::string_view fileName, std::int64_t first,
                std::int64_t count, std::string_view source, const std::vector<CodeRun>& codes) {
-    const std::string time = localTimeNow();
+    const std::string time = history.lineTime();
     std::string lines;
     std::int64_t record = first;
     std::size_t from = 0;

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +20,10 @@
 namespace merlanto {
 
 inline constexpr std::string_view HISTORY_FILE = "merlanto.log";
+
+// A moment as the history writes it: the counter's local time with its offset from UTC,
+// "2026-03-02T10:15:00+01:00".
+std::string historyTimeOf(std::time_t moment);
 
 // Whether the history can be kept here: its file is there, or the folder lets this user make it.
 // A shop whose folder is read-only to the user while its record files are writable works on
@@ -41,7 +47,14 @@ class HistoryLog {
     // LineFile::append.
     void append(std::string_view line);
 
+    // The lines that follow are dated `time` (as historyTimeOf writes it) instead of the moment
+    // they are written: a demonstration shop's history, made up in one go.
+    void dateLinesAt(std::string time);
+    // The time the next line is dated.
+    std::string lineTime() const;
+
   private:
+    std::optional<std::string> time_;
     bool kept_ = false;
     std::optional<LineFile> file_;
 };

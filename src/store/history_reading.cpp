@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/translation.h"
 #include "store/file_steps.h"
 #include "store/history_log.h"
 #include "store/text_files.h"
@@ -46,25 +47,30 @@ std::string summaryOf(const Json& entry) {
     const Json& before = side(entry, "before");
     const Json& after = side(entry, "after");
     const Json& fields = after.empty() ? before : after;
+    // The record: "movie 7 \"Titanic\"".
     std::string what;
-    if (file == MOVIES_FILE) what = "movie ";
-    if (file == GAMES_FILE) what = "game ";
-    if (file == MEMBERS_FILE) what = "member ";
     if (fields.contains("code")) {
-        what += textOf(fields["code"]);
         const char* nameKey = fields.contains("title") ? "title" : "name";
-        if (fields.contains(nameKey)) what += " \"" + textOf(fields[nameKey]) + "\"";
+        const std::string code = textOf(fields["code"]);
+        const std::string name =
+            fields.contains(nameKey) ? "\"" + textOf(fields[nameKey]) + "\"" : std::string();
+        const char* pattern = "{1}";
+        if (file == MOVIES_FILE) pattern = name.empty() ? tr("movie {1}") : tr("movie {1} {2}");
+        if (file == GAMES_FILE) pattern = name.empty() ? tr("game {1}") : tr("game {1} {2}");
+        if (file == MEMBERS_FILE) pattern = name.empty() ? tr("member {1}") : tr("member {1} {2}");
+        what = filled(pattern, {code, name});
     }
     if (!action) return what;
     switch (*action) {
         case HistoryAction::rental:
             if (file == MOVIES_FILE && fields.contains("renterCode")) {
-                return what + " rented to member " + textOf(fields["renterCode"]);
+                return filled(tr("{1} rented to member {2}"), {what, textOf(fields["renterCode"])});
             }
             break;
         case HistoryAction::giveBack:
             if (file == MOVIES_FILE && before.contains("renterCode")) {
-                return what + " returned by member " + textOf(before["renterCode"]);
+                return filled(tr("{1} returned by member {2}"),
+                              {what, textOf(before["renterCode"])});
             }
             break;
         case HistoryAction::change:
@@ -76,19 +82,21 @@ std::string summaryOf(const Json& entry) {
                     changes += key + ": " + (before.contains(key) ? textOf(before[key]) : "") +
                                " -> " + textOf(value);
                 }
-                return what + (changes.empty() ? " written unchanged" : " " + changes);
+                if (changes.empty()) return filled(tr("{1} written unchanged"), {what});
+                return what + " " + changes;
             }
             break;
         case HistoryAction::deleteMembers:
-            return "all members deleted";
+            return tr("all members deleted");
         case HistoryAction::import: {
             const std::string records = stringAt(entry, "records");
-            return records + (records == "1" ? " record from " : " records from ") +
-                   stringAt(entry, "source") + ", from record " + stringAt(entry, "record") + " on";
+            return filled(records == "1" ? tr("{1} record from {2}, from record {3} on")
+                                         : tr("{1} records from {2}, from record {3} on"),
+                          {records, stringAt(entry, "source"), stringAt(entry, "record")});
         }
         case HistoryAction::repair:
-            return stringAt(entry, "removed_bytes") + " torn bytes removed, copy in " +
-                   stringAt(entry, "backup");
+            return filled(tr("{1} torn bytes removed, copy in {2}"),
+                          {stringAt(entry, "removed_bytes"), stringAt(entry, "backup")});
         case HistoryAction::newMovie:
         case HistoryAction::newGame:
         case HistoryAction::newMember:
@@ -185,14 +193,15 @@ void readHistory(const HistoryLineTest& mayBeWanted, const HistoryEntryAction& e
                  const HistoryProblemAction& problem) {
     forEachHistoryLine([&](std::int64_t lineNumber, std::string_view line, bool tooLong) {
         if (tooLong) {
-            problem(lineNumber, "longer than " + std::to_string(longestHistoryLine) + " bytes");
+            problem(lineNumber,
+                    filled(tr("longer than {1} bytes"), {std::to_string(longestHistoryLine)}));
             return;
         }
         if (line.empty()) return;
         if (mayBeWanted && !mayBeWanted(line) && looksWhole(line)) return;
         const Json parsed = Json::parse(line, nullptr, false);
         if (parsed.is_discarded() || !parsed.is_object()) {
-            problem(lineNumber, "not a history entry (a JSON object)");
+            problem(lineNumber, tr("not a history entry (a JSON object)"));
             return;
         }
         entry(lineNumber, entryOf(parsed));

@@ -1,5 +1,7 @@
 #include "store/record_fields.h"
 
+#include "base/translation.h"
+
 #include <charconv>
 
 #include <nlohmann/json.hpp>
@@ -29,8 +31,8 @@ std::string fieldsJsonText(const NamedFields& fields) {
 }
 
 std::string overlongTextProblem(const OverlongText& text) {
-    return std::string(text.column) + ": length byte " + std::to_string(text.lengthByte) +
-           " is beyond the field's " + std::to_string(text.capacity) + " characters";
+    return filled(tr("{1}: length byte {2} is beyond the field's {3} characters"),
+                  {text.column, std::to_string(text.lengthByte), std::to_string(text.capacity)});
 }
 
 std::string numberProblem(std::string_view cell, std::int64_t min, std::int64_t max,
@@ -43,7 +45,7 @@ std::string numberProblem(std::string_view cell, std::int64_t min, std::int64_t 
     const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
         return c >= '0' && c <= '9';
     });
-    if (!allDigits) return shown + " is not a whole number";
+    if (!allDigits) return filled(tr("{1} is not a whole number"), {shown});
     std::int64_t parsed = 0;
     const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), parsed);
     if (error == std::errc() && end == cell.data() + cell.size() && parsed >= min &&
@@ -51,15 +53,16 @@ std::string numberProblem(std::string_view cell, std::int64_t min, std::int64_t 
         value = static_cast<std::int32_t>(parsed);
         return {};
     }
-    return shown + " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")";
+    return filled(tr("{1} is out of range ({2} to {3})"),
+                  {shown, std::to_string(min), std::to_string(max)});
 }
 
 std::string textProblem(std::string_view cell, std::size_t capacity, std::string& bytes) {
     std::string problem = convertToCp437(cell, bytes);
     if (!problem.empty()) return problem;
     if (bytes.size() > capacity) {
-        return std::to_string(bytes.size()) + " characters, the field holds " +
-               std::to_string(capacity);
+        return filled(tr("{1} characters, the field holds {2}"),
+                      {std::to_string(bytes.size()), std::to_string(capacity)});
     }
     return {};
 }

@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/translation.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include "store/cp437_text.h"
@@ -203,7 +205,7 @@ void setFields(Record& record, const std::vector<int>& cellOfField, const Cells&
         };
         using Field = std::remove_cvref_t<decltype(field)>;
         if (cell.empty()) {
-            if (column.required) problem("empty, but every record needs one");
+            if (column.required) problem(tr("empty, but every record needs one"));
             return;
         }
         if constexpr (std::is_integral_v<Field>) {
@@ -222,9 +224,8 @@ void setFields(Record& record, const std::vector<int>& cellOfField, const Cells&
             std::string why = textProblem(cell, Field::capacity, bytes);
             if (why.empty() && !column.statuses[0].empty() && bytes != column.statuses[0] &&
                 bytes != column.statuses[1]) {
-                why = "\"" + std::string(cell) + "\" is not a status the program writes (" +
-                      std::string(column.statuses[0]) + " or " + std::string(column.statuses[1]) +
-                      ")";
+                why = filled(tr("\"{1}\" is not a status the program writes ({2} or {3})"),
+                             {cell, column.statuses[0], column.statuses[1]});
             }
             if (why.empty()) {
                 field.assign(bytes);
@@ -241,7 +242,7 @@ void setFields(Record& record, const std::vector<int>& cellOfField, const Cells&
 template <class Record>
 std::string setField(Record& record, std::string_view columnName, std::string_view cell) {
     const int number = columnNumber<Record>(columnName);
-    if (number < 0) return "no such field";
+    if (number < 0) return tr("no such field");
     std::vector<int> cellOfField(static_cast<std::size_t>(number) + 1, -1);
     cellOfField.back() = 0;
     std::vector<CellProblem> problems;

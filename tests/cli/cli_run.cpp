@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -89,6 +90,19 @@ CliRun runScript(const std::filesystem::path& folder, const std::string& script)
     // runMerlanto's own runner, with bash as the program.
     const std::string binary = MERLANTO_BINARY;
     return runProgram({"/bin/bash", "-c", script}, folder, {"MERLANTO=" + binary}, std::nullopt);
+}
+
+bool localeGenerated(const std::string& name) {
+    const auto lowered = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const CliRun run = runScript(std::filesystem::temp_directory_path(), "locale -a");
+    std::string wanted = lowered(name);
+    const std::size_t at = wanted.find("utf-8");
+    if (at != std::string::npos) wanted.replace(at, 5, "utf8");
+    return ("\n" + lowered(run.out)).find("\n" + wanted + "\n") != std::string::npos;
 }
 
 std::vector<std::string> filesIn(const std::filesystem::path& folder) {

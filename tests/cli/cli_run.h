@@ -31,6 +31,10 @@ CliRun runMerlantoAs(const std::vector<std::string>& setprivOptions, mode_t umas
 // limits, another user. $MERLANTO is the built program. Standard input is /dev/null.
 CliRun runScript(const std::filesystem::path& folder, const std::string& script);
 
+// Whether the machine has generated the locale (es_ES.UTF-8, which "locale -a" writes as
+// es_ES.utf8); the scripts generate the ones the tests speak.
+bool localeGenerated(const std::string& name);
+
 // Every file of the folder (names only, sorted), to see that nothing was created.
 std::vector<std::string> filesIn(const std::filesystem::path& folder);
 

@@ -58,20 +58,19 @@ TEST_F(Overdue, PrintsATableLongestOutFirst) {
     const CliRun run = runMerlanto(folder.path(), {"overdue"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(
-        run.out,
-        "DAYS  SINCE             KIND   CODE  TITLE            MEMBER\n"
-        "   ?  unknown           movie     8  El año, \"final\"  99 (no member has this code)\n"
-        "  12  " +
-            shown(titanicSince) +
-            "  movie     7  Titanic          15 Ana López, 915550015\n"
-            "   3  " +
-            shown(tetrisSince) +
-            "  game      3  Tetris\n"
-            "   1  " +
-            shown(heatSince) +
-            "  movie     9  Heat             15 Ana López, 915550015\n"
-            "4 rented out: 3 movies, 1 game\n");
+    EXPECT_EQ(run.out,
+              "DAYS  SINCE             KIND   CODE  TITLE            MEMBER\n"
+              "   ?  unknown           movie     8  El año, \"final\"  99 (no such member)\n"
+              "  12  " +
+                  shown(titanicSince) +
+                  "  movie     7  Titanic          15 915550015 Ana López\n"
+                  "   3  " +
+                  shown(tetrisSince) +
+                  "  game      3  Tetris\n"
+                  "   1  " +
+                  shown(heatSince) +
+                  "  movie     9  Heat             15 915550015 Ana López\n"
+                  "4 rented out: 3 movies, 1 game\n");
 }
 
 TEST_F(Overdue, DaysKeepsThoseOutThatLongOrLonger) {
@@ -81,7 +80,7 @@ TEST_F(Overdue, DaysKeepsThoseOutThatLongOrLonger) {
               "DAYS  SINCE             KIND   CODE  TITLE    MEMBER\n"
               "  12  " +
                   shown(titanicSince) +
-                  "  movie     7  Titanic  15 Ana López, 915550015\n"
+                  "  movie     7  Titanic  15 915550015 Ana López\n"
                   "   3  " +
                   shown(tetrisSince) +
                   "  game      3  Tetris\n"

@@ -50,16 +50,12 @@ TEST_F(Report, PrintsEachDayTheTotalAndWhatWasRentedMost) {
     EXPECT_EQ(run.out,
               "Shop report, 2026-03-02 to 2026-03-04\n"
               "\n"
-              "DAY         MOVIE RENTALS  GAME RENTALS  MOVIE RETURNS  GAME RETURNS  TAKINGS  "
-              "NEW MEMBERS  NEW MOVIES  NEW GAMES\n"
-              "2026-03-02              1             0              0             0      300  "
-              "          1           1          0\n"
-              "2026-03-03              0             0              0             0        0  "
-              "          0           0          0\n"
-              "2026-03-04              1             1              1             0       75  "
-              "          0           0          0\n"
-              "TOTAL                   2             1              1             0      375  "
-              "          1           1          0\n"
+              "                  RENTALS        RETURNS                              NEW\n"
+              "DAY         MOVIES  GAMES  MOVIES  GAMES  TAKINGS  MEMBERS  MOVIES  GAMES\n"
+              "2026-03-02       1      0       0      0      300        1       1      0\n"
+              "2026-03-03       0      0       0      0        0        0       0      0\n"
+              "2026-03-04       1      1       1      0       75        0       0      0\n"
+              "TOTAL            2      1       1      0      375        1       1      0\n"
               "\n"
               "Movies rented most\n"
               "  RENTALS  CODE  TITLE\n"
@@ -80,7 +76,8 @@ TEST_F(Report, APeriodAndItsMistakes) {
         runMerlanto(folder.path(), {"report", "-C", "tienda", "--from", "2026-03-03"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.out.starts_with("Shop report, 2026-03-03 to 2026-03-04\n")) << run.out;
-    EXPECT_NE(run.out.find("\nTOTAL                   1             1"), std::string::npos)
+    EXPECT_NE(run.out.find("\nTOTAL            1      1       1      0       75"),
+              std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("2026-03-02"), std::string::npos);
 
@@ -112,7 +109,6 @@ TEST_F(Report, WritesTheSelfContainedPageWhereTheUserSaid) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "informe.html"));
     EXPECT_NE(run.out.find("\nThe report as a page: informe.html\n"), std::string::npos);
     const std::string page = fileText(folder.path() / "tienda" / "informe.html");
-    EXPECT_NE(page.find("<svg "), std::string::npos);
     EXPECT_NE(page.find("content=\"default-src 'none'; style-src 'unsafe-inline'\""),
               std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;x&lt;/script&gt;"), std::string::npos);
@@ -121,11 +117,12 @@ TEST_F(Report, WritesTheSelfContainedPageWhereTheUserSaid) {
     for (const std::string outside : {"src=", "href=", "<link", "@import", "url("}) {
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
     }
-    // A bar for each kind rented on a day: Titanic on the 2nd; a movie and a game on the 4th.
-    const std::regex bar("<rect ");
+    // In the rentals' chart a bar for each kind rented on a day: Titanic on the 2nd; a movie and
+    // a game on the 4th. In the takings' one a bar for each day that took something.
+    const std::regex bar("<div class=\"bar\"");
     EXPECT_EQ(
         std::distance(std::sregex_iterator(page.begin(), page.end(), bar), std::sregex_iterator()),
-        3);
+        2 + 3);
 }
 
 TEST_F(Report, APageThatCannotBeWrittenIsAFailure) {
@@ -181,9 +178,7 @@ TEST_F(DamagedHistory, TheReportNamesTheBadLinesAndCountsTheRest) {
     EXPECT_EQ(run.err,
               "merlanto.log:2: not a history entry: its price 9223372036854775807 is out of range\n"
               "merlanto.log:3: longer than 1048576 bytes\n");
-    EXPECT_NE(run.out.find("TOTAL                   1             0              1             0"
-                           "      300"),
-              std::string::npos)
+    EXPECT_NE(run.out.find("TOTAL            1      0       1      0      300"), std::string::npos)
         << run.out;
 }
 

@@ -300,12 +300,25 @@ const Case kPastes[] = {
      {pasted("a\033[202~b\033")}},
     {"StartMarkerSplit", {{0, "\033[2"}, {5, "00~ab\033[201~"}}, 200, {pasted("ab")}},
     {"EndMarkerSplit", {{0, "\033[200~ab\033[20"}, {5, "1~c"}}, 200, {pasted("ab"), key('c')}},
-    {"SlowPasteWithinItsWait",
+    // A paste has a second from its start marker: an end marker after it is a sequence alone.
+    {"SlowPasteEndsAtItsSecond",
      {{0, "\033[200~ab"}, {900, "cd"}, {1800, "\033[201~"}},
      3000,
      {pasted("abcd")}},
     // A terminal that never sent the end: what came is the paste, and keys go on after it.
     {"EndThatNeverCame", {{0, "\033[200~ab"}, {1000, "c"}}, 1200, {pasted("ab"), key('c')}},
+    // However the typing goes on, what is typed from the second on is typed, Enter included.
+    {"TypingGoesOnPastTheSecond",
+     {{0, "\033[200~ab"}, {400, "c"}, {800, "d"}, {1000, "e"}, {1120, "f"}, {1240, "\r"}},
+     1300,
+     {pasted("abcd"), key('e'), key('f'), byte(13)}},
+    // A paste still coming over a slow line goes on past its second, up to its first pause.
+    {"APasteStillComingGoesOnPastItsSecond",
+     {{0, "\033[200~ab"}, {600, "c"}, {990, "d"}, {1080, "e"}, {1170, "f"}, {1300, "\r"}},
+     1400,
+     {pasted("abcdef"), byte(13)}},
+    // Bytes read late by a program busy elsewhere may have come in time: they are the paste's.
+    {"ReadLateIsStillThePaste", {{0, "\033[200~ab"}, {1500, "c", false}}, 1700, {pasted("abc")}},
     {"EndMarkerAloneIsDropped", {{0, "\033[201~x"}}, 200, {key('x')}},
     {"KeysAndReportsAroundAPaste",
      {{0, "\033[A\033[200~z\033[201~\033[<0;1;1M"}},

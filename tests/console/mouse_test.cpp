@@ -32,6 +32,7 @@ class ReportingTerminal : public Terminal {
         }
         ++reads_;
     }
+    bool waitForReadable(int, std::chrono::milliseconds) override { return true; }
     MouseReport mouse() override { return mouse_; }
     int mouseButtons() override { return 2; }
     Interrupt pendingInterrupt() override { return {}; }

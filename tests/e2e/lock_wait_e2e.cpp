@@ -90,6 +90,29 @@ TEST_F(LockWaitE2e, TheNoticeComesAfterASecondAndGoesWithTheWait) {
     EXPECT_EQ(counter.waitForExit(), 0);
 }
 
+// After the notice nothing but the lock, a key or a signal wakes the counter: it sleeps with no
+// time limit, and a process of its own sleeps in the lock call.
+TEST_F(LockWaitE2e, AfterTheNoticeTheCounterSleepsUntilTheLockComes) {
+    TmuxSession counter(folder.path());
+    ASSERT_TRUE(counter.waitForMenuBar());
+    OtherProcessLock other(folder.path() / "socios.mto", LockKind::shared);
+    ASSERT_TRUE(waitingForTheOtherCounter(counter));
+    const pid_t program = counter.programPid();
+    ASSERT_GT(program, 0);
+    EXPECT_TRUE(
+        eventually([program] { return sleepsUntilInput(program); }, std::chrono::seconds(5)))
+        << "the counter wakes while it waits";
+    const std::vector<pid_t> helpers = childrenOf(program);
+    ASSERT_EQ(helpers.size(), 1u);
+    EXPECT_TRUE(waitsForRecordLock(helpers.front()));
+    other.release();
+    ASSERT_TRUE(counter.waitForMenusClosed());
+    EXPECT_TRUE(childrenOf(program).empty()) << "the process of the wait is left";
+    EXPECT_EQ(readRecords<MemberRecord>(folder.path() / "socios.mto").size(), 2u);
+    counter.keys("M-e");
+    EXPECT_EQ(counter.waitForExit(), 0);
+}
+
 struct Ending {
     const char* name;
     int signal;        // sent to the program; 0: the key below is typed instead

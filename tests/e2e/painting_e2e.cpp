@@ -285,5 +285,26 @@ TEST(Painting, ANewSizeIsPaintedOnceHoweverManySignalsAnnounceIt) {
     EXPECT_EQ(session.waitForExit(), 0);
 }
 
+// A window dragged by its corner: a new size every 5 ms for half a second, each one looked at as
+// it comes. The screen is painted for the size the window comes to rest at, not for each one on
+// the way (a test process held up longer than the rest may see one paint more).
+TEST(Painting, AWindowDraggedToANewSizeIsPaintedWhereItRests) {
+    TestFolder folder;
+    PtySession session(folder.path());
+    ASSERT_TRUE(session.waitForOutput("MERLANTO  v1.0 -- TRUV  SOFTWARE"));
+    ASSERT_TRUE(session.readUntilIdle());
+    const std::size_t before = wholePaints(session.output());
+    for (int i = 0; i < 100; ++i) {
+        session.resize(i % 2 == 0 ? 100 : 81, i % 2 == 0 ? 30 : 26);
+        session.readFor(milliseconds(5));
+    }
+    ASSERT_TRUE(session.readUntilIdle());
+    const std::size_t paints = wholePaints(session.output()) - before;
+    EXPECT_GE(paints, 1u);
+    EXPECT_LE(paints, 3u) << "painted on the way";
+    session.send("\033e");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
 }  // namespace
 }  // namespace merlanto::test

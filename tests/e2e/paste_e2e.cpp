@@ -120,6 +120,29 @@ TEST(PasteE2e, APasteSplitAcrossReadsIsOnePaste) {
     EXPECT_FALSE(fs::exists(folder.path() / "merlanto.log"));
 }
 
+// A terminal that sends a paste's start and never its end, while the shop keeper goes on typing a
+// key every quarter of a second: from a second after the start on the keys are typing again, and
+// the Enter typed then answers the question.
+TEST(PasteE2e, APasteWithoutItsEndLeavesTheTypingASecondAfterItsStart) {
+    TestFolder folder;
+    PtySession session(folder.path());
+    ASSERT_TRUE(session.waitForOutput("MERLANTO"));
+    ASSERT_TRUE(session.choose("Socio", " Nuevo socio"));
+    ASSERT_TRUE(session.waitForOutput(" Escriba el nombre completo del nuevo socio"));
+    const auto started = std::chrono::steady_clock::now();
+    session.send(std::string(kPasteStart) + "Eva");
+    while (std::chrono::steady_clock::now() - started < milliseconds(1500)) {
+        session.readFor(milliseconds(250));
+        session.send("x");
+    }
+    session.send("\r");
+    EXPECT_TRUE(session.waitForOutput(" Escriba su D.N.I.", std::chrono::seconds(5)))
+        << "the Enter was taken into the paste";
+    session.send("\x03");
+    EXPECT_EQ(session.waitForExit(), 255);
+    EXPECT_EQ(fs::file_size(folder.path() / "socios.mto"), 0u);
+}
+
 // Marking pastes is asked of a terminal whose description has it, and of no other: there a
 // paste comes as typed keys, as it always did.
 TEST(PasteE2e, OnlyATerminalThatMarksPastesIsAskedTo) {

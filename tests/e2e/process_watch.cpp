@@ -31,16 +31,6 @@ bool sendSignal(int pidfd, int signal) {
     return ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0;
 }
 
-// The children a process started, from the kernel's own list.
-std::vector<pid_t> childrenOf(pid_t pid) {
-    std::ifstream file(procFile(pid, "task/" + std::to_string(pid) + "/children"));
-    std::vector<pid_t> children;
-    pid_t child = 0;
-    while (file >> child)
-        children.push_back(child);
-    return children;
-}
-
 // The value of a line of /proc/PID/status, such as "State" or "ShdPnd".
 std::string statusField(pid_t pid, const std::string& name) {
     std::ifstream status(procFile(pid, "status"));
@@ -60,6 +50,15 @@ bool pending(pid_t pid, int signal) {
 }
 
 }  // namespace
+
+std::vector<pid_t> childrenOf(pid_t pid) {
+    std::ifstream file(procFile(pid, "task/" + std::to_string(pid) + "/children"));
+    std::vector<pid_t> children;
+    pid_t child = 0;
+    while (file >> child)
+        children.push_back(child);
+    return children;
+}
 
 // /proc/PID/syscall holds "running" for a task on a processor, or the number of the call it
 // sleeps in, its six arguments, the stack pointer and the program counter.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace merlanto::test {
 
@@ -29,6 +30,8 @@ bool sleepsUntilInput(pid_t pid);
 bool sleepsUntilInputWithChildren(pid_t pid);
 // Sleeps waiting for a record lock that another open of the file holds.
 bool waitsForRecordLock(pid_t pid);
+// The processes the process started and that are still there, from the kernel's own list.
+std::vector<pid_t> childrenOf(pid_t pid);
 // The bytes the process has read so far, from the terminal and any file; nothing once it has
 // ended. Taken before and after sending input, it tells whether the program has read it.
 std::optional<std::uint64_t> bytesRead(pid_t pid);

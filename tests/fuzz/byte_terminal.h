@@ -3,6 +3,8 @@
 // no time passes; the screen last presented can be looked at.
 #pragma once
 
+#include <poll.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -26,6 +28,11 @@ class ByteTerminal : public Terminal {
         return ordinaryKey(byte);
     }
     void takePendingInput() override {}
+    // Only another process makes it readable: no time passes here, so the wait lasts until then.
+    bool waitForReadable(int descriptor, std::chrono::milliseconds) override {
+        pollfd watched{descriptor, POLLIN, 0};
+        return ::poll(&watched, 1, -1) > 0;
+    }
     MouseReport mouse() override { return {}; }
     int mouseButtons() override { return 0; }
     Interrupt pendingInterrupt() override { return {}; }

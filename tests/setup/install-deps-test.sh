@@ -60,7 +60,7 @@ cases=(
     "user refused by sudo|1000|refused|g++ make cmake ninja-build pkg-config gettext libcli11-dev libcpp-httplib-dev|no|run|1||Run it as root:  apt-get install -y libncurses-dev nlohmann-json3-dev"
     "stale package lists, with sudo|1000|allowed|g++ make cmake ninja-build pkg-config gettext libcli11-dev libcpp-httplib-dev libncurses-dev|yes|run|0|sudo apt-get install -y nlohmann-json3-dev;sudo apt-get update;sudo apt-get install -y nlohmann-json3-dev|"
     "stale package lists, as root|0|none|g++ make cmake ninja-build pkg-config gettext libcli11-dev libcpp-httplib-dev libncurses-dev|yes|run|0|apt-get install -y nlohmann-json3-dev;apt-get update;apt-get install -y nlohmann-json3-dev|"
-    "the tests bring tmux|0|none|g++ make cmake ninja-build pkg-config gettext libncurses-dev libcli11-dev libcpp-httplib-dev nlohmann-json3-dev libgtest-dev libgmock-dev ncurses-term mandoc groff-base dpkg-dev file lintian chromium chromium-driver locales|no|run test|0|apt-get install -y tmux|"
+    "the tests bring tmux|0|none|g++ make cmake ninja-build pkg-config gettext libncurses-dev libcli11-dev libcpp-httplib-dev nlohmann-json3-dev libgtest-dev libgmock-dev ncurses-term mandoc groff-base dpkg-dev file lintian chromium chromium-driver locales poppler-utils|no|run test|0|apt-get install -y tmux|"
     "the format check alone|0|none||no|format|0|apt-get install -y clang-format|"
     "an unknown purpose|0|none||no|run tests|2||unknown purpose 'tests'"
     "no purpose|0|none||no||2||usage:"

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -252,73 +253,105 @@ TEST_F(FileLocks, TheRefusalEndsWithItsScope) {
     EXPECT_TRUE(recordLocksWork());
 }
 
-// What the counter's watcher hears of a wait, here written down. It lets the other open go once
-// the wait has lasted `releaseAfter`, or ends the wait with an exception after `giveUpAfter`
-// calls.
+// What the counter's watcher hears of a wait, here written down. The lock's wait goes on in a
+// process of its own while the watcher sleeps on its descriptor: the watcher lets the other open
+// go (when it has one) once that process sleeps in the lock call, and then waits for the
+// descriptor; or it ends the wait with an exception at once.
 class RecordingWatcher : public LockWatcher {
   public:
     struct GaveUp {};
 
-    RecordingWatcher(HeldLock* held, std::chrono::milliseconds releaseAfter, int giveUpAfter = 0)
-        : held_(held), releaseAfter_(releaseAfter), giveUpAfter_(giveUpAfter) {}
+    explicit RecordingWatcher(HeldLock* held, bool giveUp = false) : held_(held), giveUp_(giveUp) {}
 
-    void stillWaiting(std::chrono::milliseconds waited) override {
-        waits.push_back(waited);
-        if (giveUpAfter_ > 0 && static_cast<int>(waits.size()) >= giveUpAfter_) throw GaveUp{};
-        if (held_ != nullptr && waited >= releaseAfter_) held_->release();
+    void waitForLock(int lockCame) override {
+        ++waits;
+        pollfd came{lockCame, POLLIN, 0};
+        EXPECT_EQ(::poll(&came, 1, 0), 0) << "the lock came while another open held it";
+        const std::vector<pid_t> helpers = test::childrenOf(::getpid());
+        waitedInTheKernel =
+            helpers.size() == 1 &&
+            test::eventually([&helpers] { return test::waitsForRecordLock(helpers.front()); }, 10s);
+        if (giveUp_) throw GaveUp{};
+        if (held_ != nullptr) held_->release();
+        lockCameInTime = ::poll(&came, 1, 10'000) == 1;
     }
-    void waitEnded() override { ++ended; }
 
-    std::vector<std::chrono::milliseconds> waits;
-    int ended = 0;
+    int waits = 0;
+    bool waitedInTheKernel = false;
+    bool lockCameInTime = false;
 
   private:
     HeldLock* held_;
-    std::chrono::milliseconds releaseAfter_;
-    int giveUpAfter_;
+    bool giveUp_;
 };
 
-TEST_F(FileLocks, AWatchedWaitTriesAgainInStepsUntilTheLockComes) {
+// The other open holds the lock until the watcher lets it go: meanwhile one process of the
+// program sleeps in the lock call, and nothing else wakes the watcher.
+TEST_F(FileLocks, AWatchedWaitSleepsInTheLockCallUntilTheLockComes) {
     for (const LockKind kind : {LockKind::shared, LockKind::exclusive}) {
         HeldLock other("socios.mto", LockKind::exclusive);
-        RecordingWatcher watcher(&other, 150ms);
+        RecordingWatcher watcher(&other);
         const FileDescriptor fd(::open("socios.mto", O_RDWR | O_CLOEXEC));
         const FileLock lock(fd.get(), kind, "lock", "socios.mto", &watcher);
         EXPECT_TRUE(lock.held());
         EXPECT_FALSE(other.held());
-        ASSERT_FALSE(watcher.waits.empty());
-        EXPECT_LT(watcher.waits.front(), kLockRetryPause);
-        EXPECT_GE(watcher.waits.back(), 150ms);
-        EXPECT_TRUE(std::is_sorted(watcher.waits.begin(), watcher.waits.end()));
-        // A pause between tries, not a spin.
-        EXPECT_LE(watcher.waits.size(), watcher.waits.back() / kLockRetryPause + 2);
-        EXPECT_EQ(watcher.ended, 1);
+        EXPECT_EQ(watcher.waits, 1);
+        EXPECT_TRUE(watcher.waitedInTheKernel);
+        EXPECT_TRUE(watcher.lockCameInTime);
+        // The lock is this open file's, though another process took it: another open cannot
+        // have it, and the process that waited is gone.
+        EXPECT_FALSE(lockableFromAnotherProcess("socios.mto"));
+        EXPECT_TRUE(test::childrenOf(::getpid()).empty());
     }
+    EXPECT_TRUE(lockableFromAnotherProcess("socios.mto"));
 }
 
 TEST_F(FileLocks, AWatcherHearsNothingWhenTheLockIsFree) {
     HeldLock reader("socios.mto", LockKind::shared);
-    RecordingWatcher watcher(nullptr, 0ms);
+    RecordingWatcher watcher(nullptr);
     MemberRecord member;
     scanRecords(MEMBERS_FILE, member, &watcher, [](MemberScan&) { return ScanStep::next; });
-    EXPECT_TRUE(watcher.waits.empty());
-    EXPECT_EQ(watcher.ended, 0);
+    EXPECT_EQ(watcher.waits, 0);
 }
 
 // The watcher ends the wait before anything was written: the record file and the history are as
-// they were, and no lock is left behind.
+// they were, no lock is left behind and no process waits on.
 TEST_F(FileLocks, AWatcherThatEndsTheWaitLeavesTheFilesAsTheyWere) {
     const std::vector<std::uint8_t> before = test::readFileBytes("socios.mto");
     HeldLock other("socios.mto", LockKind::shared);
-    RecordingWatcher watcher(nullptr, 0ms, 3);
+    RecordingWatcher watcher(nullptr, true);
     MemberRecord member;
     member.code = 3;
     EXPECT_THROW(appendRecord(MEMBERS_FILE, member, &watcher), RecordingWatcher::GaveUp);
-    EXPECT_EQ(watcher.waits.size(), 3u);
-    EXPECT_EQ(watcher.ended, 0);
+    EXPECT_EQ(watcher.waits, 1);
+    EXPECT_TRUE(test::childrenOf(::getpid()).empty());
     other.release();
     EXPECT_EQ(test::readFileBytes("socios.mto"), before);
     EXPECT_TRUE(test::fileLines("merlanto.log").empty());
+    EXPECT_TRUE(lockableFromAnotherProcess("socios.mto"));
+}
+
+// A wait given up just as the lock came: the lock the waiting process took is let go with it,
+// though the open file stays open.
+TEST_F(FileLocks, AWaitGivenUpAsTheLockCameLeavesNoLock) {
+    class GivingUpLate : public LockWatcher {
+      public:
+        explicit GivingUpLate(HeldLock& held) : held_(held) {}
+        void waitForLock(int lockCame) override {
+            held_.release();
+            pollfd came{lockCame, POLLIN, 0};
+            EXPECT_EQ(::poll(&came, 1, 10'000), 1);
+            throw RecordingWatcher::GaveUp{};
+        }
+
+      private:
+        HeldLock& held_;
+    };
+    HeldLock other("socios.mto", LockKind::exclusive);
+    GivingUpLate watcher(other);
+    const FileDescriptor fd(::open("socios.mto", O_RDWR | O_CLOEXEC));
+    EXPECT_THROW(FileLock(fd.get(), LockKind::exclusive, "lock", "socios.mto", &watcher),
+                 RecordingWatcher::GaveUp);
     EXPECT_TRUE(lockableFromAnotherProcess("socios.mto"));
 }
 
@@ -341,27 +374,25 @@ TEST_F(FileLocks, EveryStepWaitsThroughItsWatcher) {
     ensureRecordFiles();
     for (const auto& step : steps) {
         HeldLock other("socios.mto", LockKind::exclusive);
-        RecordingWatcher watcher(&other, 40ms);
+        RecordingWatcher watcher(&other);
         step(watcher);
-        EXPECT_FALSE(watcher.waits.empty());
-        EXPECT_EQ(watcher.ended, 1);
+        EXPECT_EQ(watcher.waits, 1);
     }
     // The rewrite: its scan has read the file; another counter's reader holds it meanwhile.
     test::writeFileBytes("socios.mto", test::memberFixture(1));
     std::optional<HeldLock> reader;
-    RecordingWatcher watcher(nullptr, 0ms);
+    RecordingWatcher watcher(nullptr);
     MemberRecord member;
     bool rewritten = false;
     scanRecords(MEMBERS_FILE, member, &watcher, [&](MemberScan& scan) {
         reader.emplace("socios.mto", LockKind::shared);
-        watcher = RecordingWatcher(&*reader, 40ms);
+        watcher = RecordingWatcher(&*reader);
         member.phone = 555;
         rewritten = scan.rewriteInPlace();
         return ScanStep::stop;
     });
     EXPECT_TRUE(rewritten);
-    EXPECT_FALSE(watcher.waits.empty());
-    EXPECT_EQ(watcher.ended, 1);
+    EXPECT_EQ(watcher.waits, 1);
 }
 
 }  // namespace

@@ -369,27 +369,40 @@ TEST_F(TwoCounters, EmptyingWhileAnotherProcessAppendsLeavesItsLaterMembersWhole
 // pages of the file, where an unlocked read can tear a write in two.
 TEST_F(TwoCounters, AScanNeverSeesHalfOfARecordTheOtherCounterWrites) {
     constexpr int records = 6;
+    constexpr int scansWanted = 50;
     test::writeFileBytes("nuevas.mto", Bytes(records * MovieRecord::size, 1));
+    // The writer says when its first round is written and writes on until the reader has
+    // scanned enough times, so every scan overlaps its writes however the cores are shared.
+    int started[2];
+    int enough[2];
+    ASSERT_EQ(::pipe(started), 0);
+    ASSERT_EQ(::pipe2(enough, O_NONBLOCK), 0);
     const pid_t writer = ::fork();
     if (writer == 0) {
-        const std::string outcome = test::outcomeOf([] {
+        ::close(started[0]);
+        ::close(enough[1]);
+        const std::string outcome = test::outcomeOf([&] {
             RecordFile file = openRecordFile(MOVIES_FILE, MovieRecord::size);
-            for (int round = 0; round < 300; ++round) {
+            char signal = 0;
+            for (int round = 0; ::read(enough[0], &signal, 1) != 1; ++round) {
                 for (int k = 0; k < records; ++k) {
                     file.seekRecord(k);
                     const Bytes same(MovieRecord::size, static_cast<std::uint8_t>(round));
                     file.writeRecord(std::span<const std::uint8_t>(same));
                 }
+                if (round == 0 && ::write(started[1], "s", 1) != 1) ::_exit(2);
             }
             file.close();
         });
         ::_exit(outcome == "done" ? 0 : 1);
     }
+    ::close(started[1]);
+    ::close(enough[0]);
+    char signal = 0;
+    ASSERT_EQ(::read(started[0], &signal, 1), 1) << "the writer never began";
 
-    int scans = 0;
     int torn = 0;
-    int status = 0;
-    while (::waitpid(writer, &status, WNOHANG) == 0) {
+    for (int scan = 0; scan < scansWanted; ++scan) {
         RecordFile file = openRecordFile(MOVIES_FILE, MovieRecord::size);
         for (std::span<const std::uint8_t> record = file.readNextIfWhole(); !record.empty();
              record = file.readNextIfWhole()) {
@@ -398,11 +411,14 @@ TEST_F(TwoCounters, AScanNeverSeesHalfOfARecordTheOtherCounterWrites) {
             if (!whole) ++torn;
         }
         file.close();
-        ++scans;
     }
+    ASSERT_EQ(::write(enough[1], "e", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ::close(started[0]);
+    ::close(enough[1]);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_GT(scans, 10);
-    EXPECT_EQ(torn, 0) << "in " << scans << " scans";
+    EXPECT_EQ(torn, 0) << "in " << scansWanted << " scans";
 }
 
 // Two copies started at the same moment in an empty folder: one creates each file, the other

@@ -1,5 +1,7 @@
 #include "support/scripted_terminal.h"
 
+#include <poll.h>
+
 #include <ctime>
 #include <stdexcept>
 #include <utility>
@@ -234,6 +236,21 @@ CalendarTime ScriptedTerminal::localTime() {
     gmtime_r(&now, &tm);
     return CalendarTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday,
                         tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+}
+
+bool ScriptedTerminal::waitForReadable(int descriptor, std::chrono::milliseconds maxWait) {
+    if (interrupt_.breakKey || interrupt_.terminateSignal != 0) return false;
+    const bool limited = maxWait != untilInput;
+    constexpr int kLongestOutsideWait = 10'000;  // ms
+    pollfd watched{descriptor, POLLIN, 0};
+    if (::poll(&watched, 1, limited ? 0 : kLongestOutsideWait) > 0) return true;
+    if (!limited) {
+        throw std::runtime_error(
+            "the program waited ten seconds for something outside it that never came");
+    }
+    elapsed_ += maxWait;
+    waitedOutside_ += maxWait;
+    return false;
 }
 
 void ScriptedTerminal::sleepFor(std::chrono::milliseconds duration) {

@@ -102,6 +102,8 @@ class ScriptedTerminal : public Terminal {
     };
     const std::vector<ChildRequest>& childRequests() const { return childRequests_; }
     std::chrono::milliseconds slept() const { return slept_; }
+    // The time let pass in waits for something outside the program (waitForReadable).
+    std::chrono::milliseconds waitedOutside() const { return waitedOutside_; }
     bool scriptDone() const { return events_.empty(); }
     std::size_t eventsLeft() const { return events_.size(); }
 
@@ -109,6 +111,10 @@ class ScriptedTerminal : public Terminal {
     void present(const Screen& screen) override;
     std::optional<KeyInput> pollInput(std::chrono::milliseconds maxWait) override;
     void takePendingInput() override {}  // mouse steps happen at waits and pauses
+    // Something outside the program (another process) makes `descriptor` readable. A wait with a
+    // time limit finds it readable at once or lets its time pass on the clock, at once; one
+    // without waits for it for real, and fails the test after ten seconds. An interrupt ends it.
+    bool waitForReadable(int descriptor, std::chrono::milliseconds maxWait) override;
     MouseReport mouse() override { return mouse_; }
     int mouseButtons() override { return mouseButtons_; }
     Interrupt pendingInterrupt() override { return interrupt_; }
@@ -142,6 +148,7 @@ class ScriptedTerminal : public Terminal {
     long long clockSeconds_ = 0;  // seconds since 1970, UTC, read as local time
     std::chrono::milliseconds elapsed_{0};
     std::chrono::milliseconds slept_{0};
+    std::chrono::milliseconds waitedOutside_{0};
     int bells_ = 0;
     std::vector<ChildRequest> childRequests_;
     std::optional<ChildOutcome> childOutcome_;
