@@ -33,7 +33,6 @@ deps-run:
 
 deps-test:
 	@scripts/install-deps.sh run test
-	@scripts/install-axe.sh build-axe
 	@scripts/install-locales.sh
 	@scripts/install-npm-tools.sh
 

@@ -32,11 +32,6 @@ test_packages=(
 fuzz_packages=(
     clang libclang-rt-dev
 )
-# The npm client that brings axe-core for the catalogue's browser tests (install-axe.sh), where
-# the machine has none of its own.
-axe_packages=(
-    npm
-)
 # make check-format
 format_packages=(
     clang-format
@@ -67,14 +62,14 @@ screenshots_packages=(
 )
 
 if [ $# -eq 0 ]; then
-    echo "usage: $0 PURPOSE... (run, test, fuzz, axe, format, tidy, bench, deb, screenshots)" >&2
+    echo "usage: $0 PURPOSE... (run, test, fuzz, format, tidy, bench, deb, screenshots)" >&2
     exit 2
 fi
 
 packages=()
 for purpose in "$@"; do
     if ! declare -p "${purpose}_packages" >/dev/null 2>&1; then
-        echo "$0: unknown purpose '$purpose' (run, test, fuzz, axe, format, tidy, bench, deb, screenshots)" >&2
+        echo "$0: unknown purpose '$purpose' (run, test, fuzz, format, tidy, bench, deb, screenshots)" >&2
         exit 2
     fi
     declare -n list="${purpose}_packages"

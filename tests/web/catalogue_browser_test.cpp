@@ -58,7 +58,7 @@ class InTheBrowser : public testing::Test {
     std::vector<std::string> accessibilityViolations(BrowserSession& browser) {
         std::ifstream file(MERLANTO_AXE_SCRIPT);
         if (!file) {
-            ADD_FAILURE() << "axe-core is needed: scripts/install-axe.sh";
+            ADD_FAILURE() << "axe-core is needed: scripts/install-npm-tools.sh";
             return {"no axe-core"};
         }
         std::stringstream axe;
