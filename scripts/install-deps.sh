@@ -49,6 +49,7 @@ bench_packages=(
     strace dialog             # the terminal output benchmark: its trace, and a peer to compare
     tmux python3 time         # the whole-program figures: a real terminal, timings
     sqlite3 jq                # the command line's peers in the benchmarks
+    libsqlite3-dev wspanish   # the catalogue's search next to sqlite3's, on a real vocabulary
     wrk nginx curl            # the catalogue server under load, next to a static server
     postgresql                # the chain's figures: a server of their own, and psql beside publish
 )
