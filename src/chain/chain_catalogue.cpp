@@ -59,6 +59,16 @@ std::vector<std::string> unpacked(const std::string& values, std::size_t count) 
     return out;
 }
 
+// One title of the chain: the same title (and year, for a movie) at every shop that has it.
+std::string titleKey(ItemKind kind, const std::vector<std::string>& values) {
+    if (kind == ItemKind::movie) {
+        return foldedText(values[fieldIndex(MovieField::title)]) + kValueEnd +
+               values[fieldIndex(MovieField::year)];
+    }
+    return foldedText(values[fieldIndex(GameField::name)]) + kValueEnd +
+           foldedText(values[fieldIndex(GameField::console)]);
+}
+
 // The rows a publication newer than `seen` wrote, into the shop's records by number; the file's
 // number of records as published cuts off what it no longer has.
 void readRows(Database& database, std::int64_t shopId, std::int64_t seen, ItemKind kind,
@@ -95,6 +105,9 @@ void readRows(Database& database, std::int64_t shopId, std::int64_t seen, ItemKi
             }
             record.values += kValueEnd;
         }
+        const std::vector<std::string> values = unpacked(record.values, fields);
+        record.titleKey = titleKey(kind, values);
+        record.code = values[movies ? fieldIndex(MovieField::code) : fieldIndex(GameField::code)];
         const std::string_view status = row.text(0, movies ? movieStatusColumn : gameStatusColumn);
         // Only the exact status word means rented, as at the counter.
         record.available = status != (movies ? MOVIE_RENTED : GAME_RENTED);
@@ -103,14 +116,16 @@ void readRows(Database& database, std::int64_t shopId, std::int64_t seen, ItemKi
     records.resize(static_cast<std::size_t>(count));
 }
 
-// One title of the chain: the same title (and year, for a movie) at every shop that has it.
-std::string titleKey(ItemKind kind, const std::vector<std::string>& values) {
-    if (kind == ItemKind::movie) {
-        return foldedText(values[fieldIndex(MovieField::title)]) + kValueEnd +
-               values[fieldIndex(MovieField::year)];
+// The values of a packed record, as views into it.
+std::vector<std::string_view> valuesOf(const std::string& packed) {
+    std::vector<std::string_view> values;
+    std::size_t from = 0;
+    for (std::size_t end = packed.find(kValueEnd); end != std::string::npos;
+         end = packed.find(kValueEnd, from)) {
+        values.emplace_back(packed.data() + from, end - from);
+        from = end + 1;
     }
-    return foldedText(values[fieldIndex(GameField::name)]) + kValueEnd +
-           foldedText(values[fieldIndex(GameField::console)]);
+    return values;
 }
 
 }  // namespace
@@ -207,35 +222,92 @@ bool ChainCatalogue::readNewPublications() {
     return changed;
 }
 
-void ChainCatalogue::rebuild() {
-    auto shelfOf = [&](ItemKind kind) {
-        const std::size_t fields = fieldsOf(kind).size();
-        const std::size_t codeField =
-            kind == ItemKind::movie ? fieldIndex(MovieField::code) : fieldIndex(GameField::code);
-        std::vector<CatalogueItem> items;
-        std::unordered_map<std::string, std::size_t> itemOf;
-        for (const Shop& shop : shops_) {
-            for (const ChainRecord& record : kind == ItemKind::movie ? shop.movies : shop.games) {
-                if (!record.present) continue;
-                std::vector<std::string> values = unpacked(record.values, fields);
-                const auto [at, isNew] = itemOf.try_emplace(titleKey(kind, values), items.size());
-                if (isNew) {
-                    CatalogueItem& item = items.emplace_back();
-                    item.kind = kind;
-                    item.values = values;
-                }
-                CatalogueItem& item = items[at->second];
-                item.available = item.available || record.available;
-                item.shops.push_back({shop.name, record.available, values[codeField]});
-            }
-        }
-        return std::make_shared<const CatalogueShelf>(kind, std::move(items));
+std::shared_ptr<const CatalogueShelf> ChainCatalogue::shelfOf(ItemKind kind, Built& built) const {
+    // Each title of the chain, in the place it had in the shelf before; new ones after them.
+    struct Title {
+        const ChainRecord* shown = nullptr;  // the first shop's record
+        std::vector<ShopCopy> shops;
+        bool available = false;
     };
+    std::vector<Title> titles(built.order.size());
+    for (const Shop& shop : shops_) {
+        for (const ChainRecord& record : kind == ItemKind::movie ? shop.movies : shop.games) {
+            if (!record.present) continue;
+            auto [at, isNew] = built.placeOf.try_emplace(record.titleKey, titles.size());
+            if (isNew) {
+                built.order.push_back(record.titleKey);
+                titles.emplace_back();
+            }
+            Title& title = titles[at->second];
+            if (title.shown == nullptr) title.shown = &record;
+            title.shops.push_back({shop.name, record.available, record.code});
+            title.available = title.available || record.available;
+        }
+    }
+    // A title no shop has any more: the places are given anew.
+    const bool gone = std::any_of(titles.begin(), titles.end(),
+                                  [](const Title& title) { return title.shown == nullptr; });
+    if (gone) {
+        Built fresh;
+        auto shelf = shelfOf(kind, fresh);
+        built = std::move(fresh);
+        return shelf;
+    }
+
+    // What each title shows, its shops' availability included: a segment whose titles show as
+    // they did is kept.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(titles.size());
+    for (const Title& title : titles) {
+        std::uint64_t key = std::hash<std::string>{}(title.shown->values);
+        for (const ShopCopy& copy : title.shops) {
+            key = key * 0x100000001B3ull ^ std::hash<std::string>{}(copy.shop);
+            key = key * 0x100000001B3ull ^ std::hash<std::string>{}(copy.code);
+            key = key * 0x100000001B3ull ^ (copy.available ? 0x9E3779B97F4A7C15ull : 1);
+        }
+        keys.push_back(key);
+    }
+    const std::size_t per = SEGMENT_ITEMS;
+    const std::size_t count = (titles.size() + per - 1) / per;
+    const Segments before = built.shelf ? built.shelf->segments() : Segments();
+    Segments kept(count);
+    SegmentBuilders builders;
+    for (std::size_t s = 0; s < count; ++s) {
+        const std::size_t first = s * per;
+        const std::size_t end = std::min(titles.size(), first + per);
+        if (s < before.size() && before[s]->keys().size() == end - first &&
+            std::equal(keys.begin() + static_cast<long>(first),
+                       keys.begin() + static_cast<long>(end), before[s]->keys().begin())) {
+            kept[s] = before[s];
+            continue;
+        }
+        SegmentInput input(kind);
+        for (std::size_t t = first; t < end; ++t) {
+            const std::vector<std::string_view> values = valuesOf(titles[t].shown->values);
+            input.add(values, titles[t].available, keys[t], titles[t].shops);
+        }
+        builders.build(s, std::move(input));
+    }
+    Segments segments = builders.finish();
+    segments.resize(count);
+    for (std::size_t s = 0; s < count; ++s) {
+        if (segments[s] == nullptr) segments[s] = kept[s];
+    }
+    std::vector<bool> available;
+    available.reserve(titles.size());
+    for (const Title& title : titles)
+        available.push_back(title.available);
+    built.shelf = std::make_shared<const CatalogueShelf>(kind, std::move(segments), available, per);
+    return built.shelf;
+}
+
+void ChainCatalogue::rebuild() {
     std::vector<std::string> names;
     for (const Shop& shop : shops_)
         names.push_back(shop.name);
     auto next = std::make_shared<const ChainCatalogueView>(
-        ++version_, shelfOf(ItemKind::movie), shelfOf(ItemKind::game), std::move(names));
+        ++version_, shelfOf(ItemKind::movie, movies_), shelfOf(ItemKind::game, games_),
+        std::move(names));
     std::shared_ptr<const ChainCatalogueView> old;
     {
         const std::lock_guard<std::mutex> lock(currentMutex_);

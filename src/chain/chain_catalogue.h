@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "reading/catalogue.h"
@@ -39,9 +40,12 @@ class ChainCatalogueView final : public CatalogueView {
 // Ends each value of a packed record: no shown text holds a control character.
 inline constexpr char kValueEnd = '\x1f';
 
-// One record of a shop as the catalogue keeps it between publications: its shown values, packed.
+// One record of a shop as the catalogue keeps it between publications: its shown values, packed,
+// and what the chain's grouping asks of it.
 struct ChainRecord {
-    std::string values;  // the kind's field values, each ended by kValueEnd
+    std::string values;    // the kind's field values, each ended by kValueEnd
+    std::string titleKey;  // the same at every shop for the same title (titleKey in the .cpp)
+    std::string code;      // the record's code, as the item's code at its shop
     bool present = false;
     bool available = false;
 };
@@ -71,15 +75,26 @@ class ChainCatalogue final : public CatalogueSource {
         std::vector<ChainRecord> games;
     };
 
+    // A shelf as built last: the place of each title in it, which a rebuild keeps, so that a
+    // change rebuilds only the segments of the titles it touched.
+    struct Built {
+        std::shared_ptr<const CatalogueShelf> shelf;
+        std::vector<std::string> order;  // each title's key, in the shelf's recorded order
+        std::unordered_map<std::string, std::size_t> placeOf;
+    };
+
     void connect();
     // Reads the shops whose publications are newer than what was read of them; true when any.
     bool readNewPublications();
     void rebuild();
+    std::shared_ptr<const CatalogueShelf> shelfOf(ItemKind kind, Built& built) const;
 
     std::string address_;
     std::unique_ptr<Database> database_;
     std::vector<Shop> shops_;  // by name
     std::chrono::steady_clock::time_point lastLook_;
+    Built movies_;
+    Built games_;
     std::uint64_t version_ = 0;
     mutable std::mutex currentMutex_;
     std::shared_ptr<const ChainCatalogueView> current_;
