@@ -13,6 +13,7 @@ namespace merlanto {
 std::vector<ChainShop> chainShops(Database& database, const std::vector<std::string>& named) {
     const SqlRows rows = database.run("SELECT id, name, history FROM merlanto.shops ORDER BY name");
     std::vector<ChainShop> all;
+    all.reserve(static_cast<std::size_t>(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
         all.push_back({rows.integer(row, 0), std::string(rows.text(row, 1)), rows.integer(row, 2)});
     }
