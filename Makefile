@@ -3,6 +3,7 @@
 # nothing needlessly.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+THREADS_DIR ?= build-threads
 RELEASE_DIR ?= build-release
 DEB_DIR ?= build-deb
 BENCH_DIR ?= build-bench
@@ -20,7 +21,7 @@ RELEASE_CHECK_DIR ?= build-release-check
 # The project's own sources, for the format check and the static checks.
 SOURCES = $(shell find src tests bench -name '*.cpp' -o -name '*.h')
 
-.PHONY: all deps-run deps-test configure program build run test test-sanitized tidy \
+.PHONY: all deps-run deps-test configure program build run test test-sanitized test-threads tidy \
         check-format format fuzz fuzz-smoke release-check install uninstall deb screenshots bench \
         clean
 
@@ -62,6 +63,17 @@ test-sanitized: deps-test
 	    -DMERLANTO_UNITY=ON -DMERLANTO_WERROR=ON -DMERLANTO_BENCH=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS)
+
+# The catalogue server's tests built with the thread sanitizer: the real server under bounded
+# loopback loads while the shop's files change. Only what they need is built; the browser's
+# tests are left to the other builds.
+test-threads: deps-test
+	@cmake -S . -B $(THREADS_DIR) $(if $(wildcard $(THREADS_DIR)/CMakeCache.txt),,-G Ninja) \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERLANTO_SANITIZE_THREADS=ON -DMERLANTO_UNITY=ON \
+	    -DMERLANTO_WERROR=ON -DMERLANTO_BENCH=OFF >/dev/null
+	@cmake --build $(THREADS_DIR) --target test_web -j $(JOBS)
+	@cd $(THREADS_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/web/thread-sanitizer.supp" \
+	    ctest --output-on-failure -j $(TEST_JOBS) -R '^test_web[.]' -E 'InTheBrowser'
 
 # The static checks read the compile commands of a file-by-file build (the quick build's are of
 # whole layers); configuring it is enough, nothing is compiled.
@@ -122,7 +134,7 @@ deb: deps-run
 screenshots: deps-run program
 	@scripts/install-deps.sh screenshots
 	@scripts/take-screenshots.sh $(BUILD_DIR)/merlanto docs
-	@scripts/catalogue-screenshot.sh $(BUILD_DIR) docs/catalogue-phone.png
+	@scripts/catalogue-screenshot.sh $(BUILD_DIR) docs
 
 # Figures come from an optimised build of their own, never from the quick one.
 bench: deps-run
@@ -132,5 +144,5 @@ bench: deps-run
 	@bench/run-all.sh $(BENCH_DIR)
 
 clean:
-	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR) $(RELEASE_CHECK_DIR) $(DEB_DIR) $(BENCH_DIR) \
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(THREADS_DIR) $(RELEASE_DIR) $(RELEASE_CHECK_DIR) $(DEB_DIR) $(BENCH_DIR) \
 	    $(TIDY_DIR)

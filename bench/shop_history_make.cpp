@@ -2,6 +2,8 @@
 // `shop_history_make FOLDER LINES` writes 10,000 movies, 1,000 members and LINES history lines in
 // the counter's own form (the records' fields before and after), a year of rentals and returns with
 // a data change now and then, and leaves the records rented or not as the history says.
+// `shop_history_make FOLDER LINES MOVIES FIRST` writes MOVIES movies instead, numbered from FIRST
+// (the shops of a chain, whose catalogues overlap where their numbers do).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,19 +54,20 @@ std::string line(const std::string& time, const char* action, std::string_view f
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: shop_history_make FOLDER LINES\n";
+    if (argc != 3 && argc != 5) {
+        std::cerr << "usage: shop_history_make FOLDER LINES [MOVIES FIRST]\n";
         return 2;
     }
     const std::string folder = argv[1];
     const long lines = std::atol(argv[2]);
-    constexpr int movieCount = 10000;
+    const int movieCount = argc == 5 ? std::atoi(argv[3]) : 10000;
+    const int firstNumber = argc == 5 ? std::atoi(argv[4]) : 1;
     constexpr int memberCount = 1000;
     std::vector<MovieRecord> movies(movieCount);
     for (int i = 0; i < movieCount; ++i) {
         MovieRecord& movie = movies[static_cast<std::size_t>(i)];
         movie.rating = 1 + i % 4;
-        movie.code = i + 1;
+        movie.code = firstNumber + i;
         movie.year = 1950 + i % 75;
         movie.price = 100 + i % 400;
         movie.cast.assign("Actriz Principal, Actor Secundario");
@@ -72,7 +75,8 @@ int main(int argc, char** argv) {
         movie.duration.assign("118 min");
         movie.quantity.assign("2 copias");
         movie.genre.assign("Comedia dramática"_cp);
-        movie.title.assign(std::string("El año de la película número "_cp) + std::to_string(i + 1));
+        movie.title.assign(std::string("El año de la película número "_cp) +
+                           std::to_string(firstNumber + i));
         movie.status.assign(MOVIE_AVAILABLE);
     }
     std::ofstream history(folder + "/merlanto.log", std::ios::binary | std::ios::trunc);

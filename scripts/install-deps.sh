@@ -15,6 +15,8 @@ run_packages=(
     nlohmann-json3-dev        # JSON for the export and the history
     libcpp-httplib-dev        # HTTP for the catalogue server
     gettext                   # the catalogues of the command line's messages (msgfmt)
+    libpq-dev                 # the chain's PostgreSQL database (libpq)
+    libxxhash-dev             # the digests that tell a published record from a changed one
 )
 # The tests (make test, make test-sanitized; the sanitizers' runtime comes with g++).
 test_packages=(
@@ -27,6 +29,7 @@ test_packages=(
     libcpp-httplib-dev        # the HTTP clients of the catalogue's tests
     locales                   # the Spanish and English locales the tests speak (locale-gen)
     poppler-utils             # the report printed to PDF, read back (pdftotext)
+    postgresql                # the chain's tests start PostgreSQL servers of their own
 )
 # make fuzz, make fuzz-smoke: the fuzz targets, built with clang and its sanitizer runtime
 fuzz_packages=(
@@ -46,7 +49,9 @@ bench_packages=(
     strace dialog             # the terminal output benchmark: its trace, and a peer to compare
     tmux python3 time         # the whole-program figures: a real terminal, timings
     sqlite3 jq                # the command line's peers in the benchmarks
+    libsqlite3-dev wspanish   # the catalogue's search next to sqlite3's, on a real vocabulary
     wrk nginx curl            # the catalogue server under load, next to a static server
+    postgresql                # the chain's figures: a server of their own, and psql beside publish
 )
 # make deb
 deb_packages=(

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/chain_figures.h"
 #include "app/subcommand.h"
 #include "app/text_columns.h"
 #include "app/user_language.h"
@@ -170,6 +171,12 @@ SubcommandRun defineOverdue(CommandOptions& options) {
     const ChoiceValue<OverdueFormat> format = options.choice<OverdueFormat>(
         "--format", "FORMAT", toTranslate("text (the default), csv or json"), overdueFormats,
         toTranslate("formats"));
+    const OptionValue database = options.value(
+        "--database", "URL",
+        toTranslate("the chain's list: every shop published to this database (as libpq takes "
+                    "it), or those --shop names, with the shop of each rental"));
+    const OptionValue shops = options.value(
+        "--shop", "NAME", toTranslate("with --database, only this shop; may be given again"));
     return [=](CommandOutput& out) {
         OverdueRequest request;
         if (const std::optional<std::string> count = days.get()) {
@@ -177,6 +184,16 @@ SubcommandRun defineOverdue(CommandOptions& options) {
                 decimalValue(*count, "--days", 0, std::numeric_limits<std::int32_t>::max());
         }
         request.format = format.get().value_or(OverdueFormat::text);
+        if (const std::optional<std::string> address = database.get()) {
+            const ChainListing listing = request.format == OverdueFormat::csv ? ChainListing::csv
+                                         : request.format == OverdueFormat::json
+                                             ? ChainListing::json
+                                             : ChainListing::text;
+            return runChainOverdue({*address, shops.all()}, request.days, listing, out);
+        }
+        if (!shops.all().empty()) {
+            throw UsageError{tr("--shop names a shop of the chain: give --database too")};
+        }
         return runOverdue(request, out);
     };
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chain_figures.h"
 #include "app/report_page.h"
 #include "app/subcommand.h"
 #include "app/text_columns.h"
@@ -123,6 +124,12 @@ SubcommandRun defineReport(CommandOptions& options) {
         toTranslate("also write the report as one page (charts and tables) to FILE; - is the "
                     "standard output"),
         Offer{PathOffer::files, {"-"}});
+    const OptionValue database = options.value(
+        "--database", "URL",
+        toTranslate("the chain's report: every shop published to this database (as libpq takes "
+                    "it), or those --shop names, shop by shop and in total"));
+    const OptionValue shops = options.value(
+        "--shop", "NAME", toTranslate("with --database, only this shop; may be given again"));
     return [=](CommandOutput& out) {
         ReportRequest request;
         if (const std::optional<std::string> day = from.get()) {
@@ -134,6 +141,13 @@ SubcommandRun defineReport(CommandOptions& options) {
                 filled(tr("--from {1} is after --to {2}"), {*request.from, *request.to})};
         }
         request.htmlFile = html.get();
+        if (const std::optional<std::string> address = database.get()) {
+            return runChainReport({*address, shops.all()}, {request.from, request.to},
+                                  request.htmlFile, out);
+        }
+        if (!shops.all().empty()) {
+            throw UsageError{tr("--shop names a shop of the chain: give --database too")};
+        }
         return runReport(request, out);
     };
 }

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +18,9 @@
 #include "app/failure_text.h"
 #include "app/subcommand.h"
 #include "base/program_end.h"
+#include "base/translation.h"
+#include "chain/chain_catalogue.h"
+#include "chain/database.h"
 #include "reading/catalogue_shop.h"
 #include "web/catalogue_server.h"
 
@@ -26,6 +30,8 @@ namespace {
 
 struct ServeRequest {
     std::string listen = "127.0.0.1:8080";
+    // The chain's database, when the catalogue is the chain's rather than this folder's shop.
+    std::optional<std::string> database;
     PageSettings pages;
 };
 
@@ -110,19 +116,36 @@ int runServe(const ServeRequest& request, CommandOutput& out) {
     sigaddset(&endSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
-    // A file that cannot be read is the I/O-error stop, before anything listens.
-    ShopCatalogue catalogue;
+    // A file that cannot be read is the I/O-error stop, and a database that cannot be read one
+    // line, before anything listens.
+    std::unique_ptr<CatalogueSource> catalogue;
+    std::string servedWhat;
+    if (request.database) {
+        try {
+            auto chain = std::make_unique<ChainCatalogue>(*request.database);
+            servedWhat = filled(
+                trPlural("started on the chain's {1} shop", "started on the chain's {1} shops",
+                         static_cast<long long>(chain->shops())),
+                {std::to_string(chain->shops())});
+            catalogue = std::move(chain);
+        } catch (const DatabaseFailure& failure) {
+            out.problem(std::string("merlanto: ") + failure.what());
+            return 1;
+        }
+    } else {
+        catalogue = std::make_unique<ShopCatalogue>();
+        servedWhat = "started on the shop in " + std::filesystem::current_path().string();
+    }
     std::optional<CatalogueServer> server;
     try {
-        server.emplace(settings, catalogue, logLine, [](int number, const std::string& place) {
+        server.emplace(settings, *catalogue, logLine, [](int number, const std::string& place) {
             return failureText(RuntimeError{number, place});
         });
     } catch (const ServeError& error) {
         out.problem(std::string("merlanto: ") + error.what());
         return 1;
     }
-    logLine("started on the shop in " + std::filesystem::current_path().string() + " (pid " +
-            std::to_string(::getpid()) + ")");
+    logLine(servedWhat + " (pid " + std::to_string(::getpid()) + ")");
     logLine("listening on http://" + server->address() + "/");
 
     int endedBy = SIGTERM;
@@ -150,10 +173,15 @@ SubcommandRun defineServe(CommandOptions& options) {
                       "the address to listen on (default: 127.0.0.1:8080, this machine only)");
     const OptionValue name =
         options.value("--name", "NAME", "the shop's name on the pages (default: Videoclub)");
+    const OptionValue database = options.value(
+        "--database", "URL",
+        toTranslate("serve the chain's catalogue, every shop published to this database (as "
+                    "libpq takes it), instead of the shop in this folder"));
     const OptionValue currency =
         options.value("--currency", "UNIT", "written after each price (default: €)");
     return [=](CommandOutput& out) {
         ServeRequest request;
+        request.database = database.get();
         if (const std::optional<std::string> given = name.get()) {
             if (const std::string problem = pageTextProblem("--name", *given, longestShopName);
                 !problem.empty()) {
@@ -186,7 +214,8 @@ constexpr Subcommand serveSubcommand{
     "  merlanto serve --listen 0.0.0.0:8080   the catalogue for the customers' phones",
     "  merlanto serve                       on this machine only, port 8080\n"
     "  merlanto serve --listen 0.0.0.0:8080 open to the shop's network\n"
-    "  merlanto serve --name \"Videoclub Centro\" --currency pts",
+    "  merlanto serve --name \"Videoclub Centro\" --currency pts\n"
+    "  merlanto serve --database postgresql:///merlanto   the chain's catalogue, every shop",
     defineServe};
 
 }  // namespace merlanto

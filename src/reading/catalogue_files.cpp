@@ -1,6 +1,7 @@
 // The catalogue's shelves read from the record files, as the counter left them. Each shown field
 // of a record is taken through one table per kind, in the order of the catalogue's field list:
 // the change key and the shown item both go by it, so a field shown is a field compared.
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "base/cp437.h"
 #include "reading/catalogue.h"
 #include "reading/shop_records.h"
+#include "reading/utf8_writing.h"
 #include "store/file_steps.h"
 #include "store/records.h"
 
@@ -119,19 +121,33 @@ std::uint64_t keyOf(const Record& record) {
     return key.value();
 }
 
-std::string shownValue(const RecordValue& value, Shown shown) {
+// A stored text as the screen shows it, in UTF-8: a control byte as its glyph.
+void appendPrintable(std::string& out, std::string_view cp437) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < cp437.size(); ++i) {
+        const auto value = static_cast<unsigned char>(cp437[i]);
+        if (value >= 0x20 && value < 0x7F) continue;
+        out.append(cp437.substr(run, i - run));
+        appendUtf8(out, cp437Glyphs[value]);
+        run = i + 1;
+    }
+    out.append(cp437.substr(run));
+}
+
+void appendShown(std::string& out, const RecordValue& value, Shown shown) {
     switch (shown) {
         case Shown::text:
-            return printableText(value.text);
+            appendPrintable(out, value.text);
+            return;
         case Shown::number:
-            return std::to_string(value.number);
+            out += std::to_string(value.number);
+            return;
         case Shown::rating:
             break;
     }
     if (value.number >= 1 && value.number <= 4) {
-        return std::string(ratingWords[static_cast<std::size_t>(value.number - 1)]);
+        out += ratingWords[static_cast<std::size_t>(value.number - 1)];
     }
-    return {};
 }
 
 // Only the exact status word means rented, as at the counter.
@@ -143,41 +159,89 @@ bool isAvailable(const GameRecord& game) {
 }
 
 template <class Record>
-CatalogueItem shownItem(const Record& record, ItemKind kind) {
-    CatalogueItem item;
-    item.kind = kind;
-    item.available = isAvailable(record);
-    for (const auto& source : sourcesOf<Record>())
-        item.values.push_back(shownValue(source.of(record), source.shown));
-    return item;
+void addRecord(SegmentInput& input, const Record& record, std::uint64_t key) {
+    for (const auto& source : sourcesOf<Record>()) {
+        appendShown(input.text(), source.of(record), source.shown);
+        input.endValue();
+    }
+    input.endItem(isAvailable(record), key);
+}
+
+// Whether a segment of `per` records shows the records from `from` as they are now: a full one
+// may be followed by more, the last must still be the last.
+bool sameKeys(const ShelfSegment& segment, const std::vector<std::uint64_t>& keys, std::size_t from,
+              std::size_t per) {
+    const std::vector<std::uint64_t>& held = segment.keys();
+    return from + held.size() <= keys.size() &&
+           std::equal(held.begin(), held.end(), keys.begin() + static_cast<long>(from)) &&
+           (from + held.size() == keys.size() || held.size() == per);
 }
 
 template <class Record>
-CatalogueShelf readRecords(std::string_view fileName, ItemKind kind, const CatalogueShelf* before) {
-    std::vector<std::uint64_t> keys;
-    std::vector<bool> available;
-    if (before != nullptr) {
-        // A first quick pass: if every record shows as before, only availability changed.
+CatalogueShelf readRecords(std::string_view fileName, ItemKind kind, const CatalogueShelf* before,
+                           std::size_t per) {
+    // The segments of the shelf before that still show their records as they are.
+    Segments kept;
+    if (before != nullptr && before->segmentItems() == per) {
+        // A first quick pass: each record's key and availability.
+        std::vector<std::uint64_t> keys;
+        std::vector<bool> available;
         readShopRecords<Record>(fileName, [&](const Record& record, std::int64_t) {
             keys.push_back(keyOf(record));
             available.push_back(isAvailable(record));
         });
-        if (before->showsRecords(keys)) return before->withAvailability(available);
-        keys.clear();
+        const Segments& old = before->segments();
+        const std::size_t count = (keys.size() + per - 1) / per;
+        kept.resize(count);
+        bool changed = count != old.size();
+        for (std::size_t s = 0; s < count; ++s) {
+            if (s < old.size() && sameKeys(*old[s], keys, s * per, per)) {
+                kept[s] = old[s];
+            } else {
+                changed = true;
+            }
+        }
+        // Only rentals and returns: the same segments, another availability.
+        if (!changed) return before->withAvailability(available);
     }
-    std::vector<CatalogueItem> items;
+    // The records of the segments to build, read again; those of the segments kept are
+    // skipped, their availability taken.
+    std::vector<bool> available;
+    SegmentBuilders builders;
+    SegmentInput input(kind);
+    std::size_t records = 0;
     readShopRecords<Record>(fileName, [&](const Record& record, std::int64_t) {
-        keys.push_back(keyOf(record));
-        items.push_back(shownItem(record, kind));
+        const std::size_t s = records / per;
+        available.push_back(isAvailable(record));
+        if (s >= kept.size() || kept[s] == nullptr) {
+            addRecord(input, record, keyOf(record));
+            if (input.size() == per) {
+                builders.build(s, std::move(input));
+                input = SegmentInput(kind);
+            }
+        }
+        ++records;
     });
-    return CatalogueShelf(kind, std::move(items), std::move(keys));
+    if (input.size() > 0) builders.build(records / per, std::move(input));
+    Segments segments = builders.finish();
+    segments.resize((records + per - 1) / per);
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        if (segments[s] == nullptr && s < kept.size()) segments[s] = kept[s];
+        // A file that changed between the two passes is read whole.
+        const std::size_t holds = std::min(per, records - s * per);
+        if (segments[s] == nullptr || segments[s]->size() != holds) {
+            return readRecords<Record>(fileName, kind, nullptr, per);
+        }
+    }
+    return CatalogueShelf(kind, std::move(segments), available, per);
 }
 
 }  // namespace
 
-CatalogueShelf readShelf(ItemKind kind, const CatalogueShelf* before) {
-    if (kind == ItemKind::movie) return readRecords<MovieRecord>(MOVIES_FILE, kind, before);
-    return readRecords<GameRecord>(GAMES_FILE, kind, before);
+CatalogueShelf readShelf(ItemKind kind, const CatalogueShelf* before, std::size_t segmentItems) {
+    const std::size_t per = std::clamp<std::size_t>(segmentItems, 1, SEGMENT_ITEMS);
+    if (kind == ItemKind::movie) return readRecords<MovieRecord>(MOVIES_FILE, kind, before, per);
+    return readRecords<GameRecord>(GAMES_FILE, kind, before, per);
 }
 
 }  // namespace merlanto

@@ -1,5 +1,7 @@
 #include "reading/catalogue_shop.h"
 
+#include <malloc.h>
+
 #include <utility>
 
 #include "store/file_steps.h"
@@ -7,6 +9,12 @@
 namespace merlanto {
 
 namespace {
+
+// What a reading built and dropped (its records, the words while they were sorted, a view no
+// longer current) goes back to the system, so a re-read costs memory only while it runs.
+void giveMemoryBack() {
+    ::malloc_trim(0);
+}
 
 std::string_view fileOf(ItemKind kind) {
     return kind == ItemKind::movie ? MOVIES_FILE : GAMES_FILE;
@@ -32,6 +40,7 @@ ShopCatalogue::ShopCatalogue(WallClock clock) : clock_(std::move(clock)) {
     readAgain(first->movies_, ItemKind::movie);
     readAgain(first->games_, ItemKind::game);
     replace(std::move(first));
+    giveMemoryBack();
 }
 
 // The stamp is taken before the file is read: a write during the read then shows as a change at
@@ -62,7 +71,7 @@ void ShopCatalogue::replace(std::shared_ptr<const ShopCatalogueView> next) {
 }
 
 bool ShopCatalogue::refresh() {
-    const std::shared_ptr<const ShopCatalogueView> old = currentShop();
+    std::shared_ptr<const ShopCatalogueView> old = currentShop();
     const auto now = clock_();
     // A shelf read in the same instant as a write is read once more when that instant is past.
     auto changed = [&](const ShopCatalogueView::ReadShelf& read, ItemKind kind) {
@@ -76,6 +85,8 @@ bool ShopCatalogue::refresh() {
     if (moviesChanged) readAgain(next->movies_, ItemKind::movie);
     if (gamesChanged) readAgain(next->games_, ItemKind::game);
     replace(std::move(next));
+    old.reset();
+    giveMemoryBack();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "reading/search_words.h"
 
+#include <array>
+
 #include "base/cp437.h"
 #include "reading/utf8_writing.h"
 
@@ -97,51 +99,87 @@ bool isOtherLetter(char32_t c) {
     return c < 0x2000 && c != U'×' && c != U'÷';
 }
 
+// What each ASCII byte folds to: a letter in lower case, a digit as it is, 0 for a separator.
+constexpr std::array<char, 128> asciiFolded = [] {
+    std::array<char, 128> table{};
+    for (char c = 'a'; c <= 'z'; ++c)
+        table[static_cast<std::size_t>(c)] = c;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        table[static_cast<std::size_t>(c)] = static_cast<char>(c - 'A' + 'a');
+    for (char c = '0'; c <= '9'; ++c)
+        table[static_cast<std::size_t>(c)] = c;
+    return table;
+}();
+
 }  // namespace
 
-std::vector<std::string> searchWords(std::string_view utf8) {
-    std::vector<std::string> words;
-    std::string word;
-    auto endWord = [&] {
-        if (!word.empty()) words.push_back(std::move(word));
-        word.clear();
+void appendFoldedWords(std::string& out, std::string_view utf8) {
+    // Written in place: a folded text is at most twice as long as the text, and a blank longer.
+    const std::size_t start = out.size();
+    out.resize(start + 2 * utf8.size() + 1);
+    char* const base = out.data();
+    std::size_t end = start;
+    bool inWord = false;
+    auto put = [&](std::string_view letters) {
+        if (!inWord && end > 0) base[end++] = ' ';
+        inWord = true;
+        for (const char c : letters)
+            base[end++] = c;
     };
     std::size_t at = 0;
     while (at < utf8.size()) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        if (byte < 0x80) {
+            // Plain ASCII, the most of any text: a table says what each byte folds to.
+            const char folded = asciiFolded[byte];
+            if (folded == 0) {
+                inWord = false;
+            } else {
+                if (!inWord && end > 0) base[end++] = ' ';
+                inWord = true;
+                base[end++] = folded;
+            }
+            ++at;
+            continue;
+        }
         const Utf8Char decoded = decodeUtf8At(utf8, at);
         if (decoded.used == 0) {
-            endWord();
+            inWord = false;
             ++at;
             continue;
         }
         at += decoded.used;
         const char32_t c = decoded.codePoint;
-        if (c < 0x80) {
-            if (c >= 'A' && c <= 'Z') {
-                word += static_cast<char>(c - 'A' + 'a');
-            } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-                word += static_cast<char>(c);
-            } else {
-                endWord();
-            }
-        } else if (const std::string_view folded = foldedLatinLetter(c); !folded.empty()) {
-            word += folded;
+        if (const std::string_view folded = foldedLatinLetter(c); !folded.empty()) {
+            put(folded);
         } else if (isOtherLetter(c) && c <= 0xFFFF) {
-            appendUtf8(word, c);
+            std::string letter;
+            appendUtf8(letter, c);
+            put(letter);
         } else {
-            endWord();
+            inWord = false;
         }
     }
-    endWord();
+    out.resize(end);
+}
+
+std::vector<std::string> searchWords(std::string_view utf8) {
+    std::string folded;
+    appendFoldedWords(folded, utf8);
+    std::vector<std::string> words;
+    std::size_t from = 0;
+    while (from < folded.size()) {
+        std::size_t end = folded.find(' ', from);
+        if (end == std::string::npos) end = folded.size();
+        words.emplace_back(folded, from, end - from);
+        from = end + 1;
+    }
     return words;
 }
 
 std::string foldedText(std::string_view utf8) {
     std::string text;
-    for (const std::string& word : searchWords(utf8)) {
-        if (!text.empty()) text += ' ';
-        text += word;
-    }
+    appendFoldedWords(text, utf8);
     return text;
 }
 

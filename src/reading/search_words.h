@@ -17,4 +17,8 @@ std::vector<std::string> searchWords(std::string_view utf8);
 // filter ("Comedia  Dramática" and "comedia dramatica").
 std::string foldedText(std::string_view utf8);
 
+// foldedText's words appended to `out`, each after a blank when `out` is not empty: for the
+// shelves, which fold millions of texts without a string for each word.
+void appendFoldedWords(std::string& out, std::string_view utf8);
+
 }  // namespace merlanto

@@ -52,8 +52,9 @@ std::string summaryOf(const Json& entry) {
     if (fields.contains("code")) {
         const char* nameKey = fields.contains("title") ? "title" : "name";
         const std::string code = textOf(fields["code"]);
-        const std::string name =
-            fields.contains(nameKey) ? "\"" + textOf(fields[nameKey]) + "\"" : std::string();
+        std::string name;
+        if (fields.contains(nameKey))
+            name.append("\"").append(textOf(fields[nameKey])).append("\"");
         const char* pattern = "{1}";
         if (file == MOVIES_FILE) pattern = name.empty() ? tr("movie {1}") : tr("movie {1} {2}");
         if (file == GAMES_FILE) pattern = name.empty() ? tr("game {1}") : tr("game {1} {2}");

@@ -235,14 +235,27 @@ void ConnectionLoop::beginStop() {
     if (listening_) ::epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, listener_.get(), nullptr);
     listener_.close();
     listening_ = false;
+    // A request whose first bytes came before the stop is answered, though the loop may not
+    // have read them yet: what each idle connection holds is read before it is closed.
     std::vector<std::uint64_t> idle;
     for (const auto& [id, connection] : connections_) {
         if (connection->phase == Connection::Phase::reading && !connection->requestBegun) {
             idle.push_back(id);
         }
     }
-    for (const std::uint64_t id : idle)
-        close(id);
+    const Clock::time_point now = Clock::now();
+    for (const std::uint64_t id : idle) {
+        const auto found = connections_.find(id);
+        if (found == connections_.end()) continue;
+        readFrom(*found->second, now);
+    }
+    for (const std::uint64_t id : idle) {
+        const auto found = connections_.find(id);
+        if (found != connections_.end() && found->second->phase == Connection::Phase::reading &&
+            !found->second->requestBegun) {
+            close(id);
+        }
+    }
 }
 
 void ConnectionLoop::becomeIdle(Connection& connection, Clock::time_point now) {

@@ -56,8 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Completion,
     testing::Values(
         CompletionCase{"subcommands", "merlanto ''",
-                       "check\ndemo\nexport\nhelp\nhistory\nimport\noverdue\nreport\nserve\n"},
-        CompletionCase{"a_subcommand_for_help", "merlanto help re", "report\n"},
+                       "check\ndemo\nexport\nhelp\nhistory\nimport\noverdue\npublish\nreport\nresto"
+                       "re\nserve\n"},
+        CompletionCase{"a_subcommand_for_help", "merlanto help re", "report\nrestore\n"},
         CompletionCase{"a_subcommand_begun", "merlanto hi", "history\n"},
         CompletionCase{"after_the_folder", "merlanto -C tienda ex", "export\n"},
         CompletionCase{"folders_after_C", "merlanto -C ti", "tienda\n"},

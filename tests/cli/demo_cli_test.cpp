@@ -123,10 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},
         HelpCase{"help_alone", {"help"}, 0, "Runs a small video-rental shop", ""},
         HelpCase{"help_of_no_subcommand",
-                 {"help", "publsh"},
+                 {"help", "vender"},
                  2,
                  "",
-                 "merlanto: 'publsh' is not a subcommand\n"
+                 "merlanto: 'vender' is not a subcommand\n"
                  "Try 'merlanto help --help' for more information.\n"},
         HelpCase{"a_mistyped_subcommand_before_help",
                  {"reprot", "--help"},

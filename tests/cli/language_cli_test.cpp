@@ -187,7 +187,12 @@ INSTANTIATE_TEST_SUITE_P(
                {"demo", "."},
                1,
                ". holds a shop already (nuevas.mto is there)",
-               ". ya tiene una tienda (nuevas.mto está ahí)"}),
+               ". ya tiene una tienda (nuevas.mto está ahí)"},
+        Spoken{"a_first_publication_without_a_name",
+               {"publish", "--database", "postgresql:///merlanto"},
+               1,
+               "this folder has not been published yet: name its shop with --shop NAME",
+               "esta carpeta aún no se ha publicado: dé el nombre de su tienda con --shop NOMBRE"}),
     [](const testing::TestParamInfo<Spoken>& testCase) {
         return std::string(testCase.param.name);
     });

@@ -28,7 +28,8 @@ grep -q '^NAME' <<<"$english" || fail "man -L en merlanto is not the English pag
 synopsis=$(awk '/^SINOPSIS/ { inside = 1; next } /^[A-Z]/ { inside = 0 } inside' <<<"$spanish")
 subcommands=$("$merlanto" --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }')
 for subcommand in $subcommands; do
-    grep -qE "merlanto( \[-C CARPETA\])? $subcommand( |$)" <<<"$synopsis" ||
+    grep -qE "merlanto[[:space:]]+(\[-C[[:space:]]+CARPETA\][[:space:]]+)?$subcommand([[:space:]]|$)" \
+        <<<"$synopsis" ||
         fail "the Spanish SINOPSIS lacks merlanto $subcommand"
 done
 

@@ -216,6 +216,51 @@ TEST(CatalogueShelf, AChainsItemIsFoundByItsShopsAndWhereItIsIn) {
     EXPECT_TRUE(shelf.find({.words = "titanic"}).items.at(0).available);
 }
 
+// A shelf cut into many small segments answers as one searched plainly: the same items, in the
+// same order, on every page, for each order and filter.
+TEST(CatalogueShelf, ManySegmentsAnswerAsOne) {
+    const std::vector<std::string> words = {"rojo", "roble", "azul", "año", "Ánimo", "mar"};
+    std::vector<CatalogueItem> items;
+    for (int i = 0; i < 700; ++i) {
+        const std::string title = words[static_cast<std::size_t>(i * 7 % 6)] + " " +
+                                  words[static_cast<std::size_t>(i * 5 % 6)] + " " +
+                                  std::to_string(i % 37);
+        items.push_back(movie(title, "Dir " + words[static_cast<std::size_t>(i % 6)], "",
+                              i % 3 == 0 ? "Drama" : "Comedia", 1990 + i % 11, i % 4 != 0));
+    }
+    const CatalogueShelf one(ItemKind::movie, items);
+    const CatalogueShelf cut(ItemKind::movie, items, 64);
+    ASSERT_EQ(cut.segments().size(), 11u);
+    for (const CatalogueQuery& asked :
+         {CatalogueQuery{}, CatalogueQuery{.words = "ro"}, CatalogueQuery{.words = "r azul"},
+          CatalogueQuery{.words = "1"}, CatalogueQuery{.words = "animo", .availableOnly = true},
+          CatalogueQuery{.genre = "drama", .year = 1995},
+          CatalogueQuery{.words = "dir", .order = CatalogueOrder::availableFirst},
+          CatalogueQuery{.words = "mar", .order = CatalogueOrder::newest},
+          CatalogueQuery{.order = CatalogueOrder::newest}, CatalogueQuery{.words = "zzz"}}) {
+        const std::int64_t pages = one.find(asked).pages;
+        for (std::int64_t number = 1; number <= pages; ++number) {
+            CatalogueQuery query = asked;
+            query.page = number;
+            const CataloguePage expected = one.find(query);
+            const CataloguePage got = cut.find(query);
+            ASSERT_EQ(got.total, expected.total) << asked.words;
+            ASSERT_EQ(titles(got), titles(expected)) << asked.words << " page " << number;
+            for (std::size_t i = 0; i < got.items.size(); ++i)
+                ASSERT_EQ(got.items[i].available, expected.items[i].available);
+        }
+    }
+    // The plain search itself, for one of them.
+    std::vector<std::string> available;
+    for (const CatalogueItem& item : items) {
+        if (item.available && item.values[0].find("mar") != std::string::npos) {
+            available.push_back(item.values[0]);
+        }
+    }
+    EXPECT_EQ(cut.find({.words = "mar", .availableOnly = true}).total,
+              static_cast<std::int64_t>(available.size()));
+}
+
 TEST(CatalogueFiles, AreReadAsTheCounterWroteThem) {
     test::TestFolder folder;
     test::writeRecords<MovieRecord>(
@@ -319,6 +364,45 @@ TEST(CatalogueFiles, AChangeOfAnyShownFieldIsReadAnew) {
         const CatalogueItem read = readShelf(ItemKind::movie, &before).find({}).items.at(0);
         EXPECT_NE(read.values[f], shown.values[f]) << fieldsOf(ItemKind::movie)[f].name;
     }
+}
+
+// A change reads again only the segments whose records show otherwise.
+TEST(CatalogueFiles, OnlyTheSegmentsOfChangedRecordsAreBuiltAgain) {
+    test::TestFolder folder;
+    std::vector<MovieRecord> records;
+    for (int i = 0; i < 10; ++i)
+        records.push_back(test::movie({.code = i, .title = "Movie " + std::to_string(i)}));
+    test::writeRecords<MovieRecord>(MOVIES_FILE, records);
+    const CatalogueShelf first = readShelf(ItemKind::movie, nullptr, 4);
+    ASSERT_EQ(first.segments().size(), 3u);
+
+    // A rental: every segment shared, the availability new.
+    records[5].status.assign(MOVIE_RENTED);
+    test::writeRecords<MovieRecord>(MOVIES_FILE, records);
+    const CatalogueShelf rented = readShelf(ItemKind::movie, &first, 4);
+    EXPECT_EQ(rented.segments(), first.segments());
+    EXPECT_FALSE(rented.find({.words = "5"}).items.at(0).available);
+
+    // A title changed in the middle segment, and one record more at the end.
+    records[5].title.assign("Otra");
+    records.push_back(test::movie({.code = 10, .title = "Movie 10"}));
+    test::writeRecords<MovieRecord>(MOVIES_FILE, records);
+    const CatalogueShelf changed = readShelf(ItemKind::movie, &rented, 4);
+    ASSERT_EQ(changed.segments().size(), 3u);
+    EXPECT_EQ(changed.segments()[0], first.segments()[0]);
+    EXPECT_NE(changed.segments()[1], first.segments()[1]);
+    EXPECT_NE(changed.segments()[2], first.segments()[2]);
+    EXPECT_EQ(changed.size(), 11u);
+    EXPECT_EQ(titles(changed.find({.words = "otra"})), std::vector<std::string>{"Otra"});
+    EXPECT_FALSE(changed.find({.words = "otra"}).items.at(0).available);
+    EXPECT_EQ(changed.find({.words = "10"}).total, 1);
+
+    // Records gone from the end.
+    records.resize(3);
+    test::writeRecords<MovieRecord>(MOVIES_FILE, records);
+    const CatalogueShelf shorter = readShelf(ItemKind::movie, &changed, 4);
+    EXPECT_EQ(shorter.size(), 3u);
+    EXPECT_EQ(shorter.find({}).total, 3);
 }
 
 TEST(CatalogueFiles, AMissingFileIsAnEmptyShelf) {

@@ -1,8 +1,11 @@
-// The catalogue in a real headless browser on a phone-sized window, used as a customer uses it:
-// the first page, a search through the form, the next page, the filters, a link between the
-// shelves; stored titles that try to run a script; and the report's page opened from its file.
+// The catalogue in a real headless browser, used as a customer uses it on a phone and on a
+// desktop: the first page, a search through the form, the next page, the filters, a title's
+// details, a link between the shelves; stored titles that try to run a script; and axe-core's
+// accessibility rules on every page met.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,27 @@ class InTheBrowser : public testing::Test {
         return found;
     }
 
+    // axe-core's rules run on the page shown: the violations, each as "rule: nodes".
+    std::vector<std::string> accessibilityViolations(BrowserSession& browser) {
+        std::ifstream file(MERLANTO_AXE_SCRIPT);
+        if (!file) {
+            ADD_FAILURE() << "axe-core is needed: scripts/install-npm-tools.sh";
+            return {"no axe-core"};
+        }
+        std::stringstream axe;
+        axe << file.rdbuf();
+        const nlohmann::json found = browser.runAsync(
+            "const done = arguments[arguments.length - 1];\n" + axe.str() +
+            "\naxe.run(document, {resultTypes: ['violations']})"
+            ".then(r => done(r.violations.map(v => v.id + ': ' + v.nodes.map(n => n.target)"
+            ".join(' '))), e => done(['axe failed: ' + e]));");
+        return found.get<std::vector<std::string>>();
+    }
+
+    void expectAccessible(BrowserSession& browser) {
+        EXPECT_EQ(accessibilityViolations(browser), std::vector<std::string>{}) << browser.url();
+    }
+
     // Each test runs in a process of its own, so a driver for each costs no more.
     ChromeDriver driver;
     TestFolder folder;
@@ -63,11 +87,25 @@ TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
     browser.open(base + "/");
     EXPECT_EQ(browser.title(), "Películas - Videoclub");
     EXPECT_EQ(browser.text(browser.one("p.found")), "122 películas");
+    expectAccessible(browser);
+    // The paging is at the top and at the foot: the first page, the second, the last.
+    EXPECT_EQ(browser.all("nav.pages").size(), 2u);
+    EXPECT_EQ(browser.text(browser.one("nav.pages [aria-current]")), "Página 1 de 3");
     std::vector<std::string> titles = texts(browser, "li.item h2");
     ASSERT_EQ(titles.size(), 50u);
     // The catalogue's order: by title, the comedies first.
     EXPECT_EQ(titles.front(), "Comedia 00");
     EXPECT_EQ(titles.back(), "Comedia 49");
+
+    // A title's details open on demand.
+    const Element firstTitle = browser.one("li.item summary");
+    EXPECT_EQ(browser.text(browser.one("li.item dl")), "");
+    browser.click(firstTitle);
+    const std::string details = browser.text(browser.one("li.item dl"));
+    EXPECT_NE(details.find("Código\n160"), std::string::npos) << details;
+    EXPECT_NE(details.find("Edad recomendada"), std::string::npos) << details;
+    EXPECT_NE(details.find("€"), std::string::npos) << details;
+    expectAccessible(browser);
 
     // A search typed into the form, its accents left out.
     const std::string start = browser.url();
@@ -75,11 +113,13 @@ TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
     browser.click(browser.one("button[type=submit]"));
     EXPECT_NE(browser.waitForNewUrl(start).find("q=drama+miro"), std::string::npos);
     EXPECT_EQ(browser.text(browser.one("p.found")), "60 películas");
+    EXPECT_EQ(browser.title(), "Películas: drama miro - Videoclub");
     titles = texts(browser, "li.item h2");
     ASSERT_EQ(titles.size(), 50u);
     EXPECT_EQ(titles.front(), "Drama 00");
     EXPECT_EQ(browser.property(browser.one("#q"), "value"), "drama miro");
-    const std::string firstCard = browser.text(browser.one("li.item"));
+    EXPECT_NE(browser.property(browser.one("li.item dl"), "offsetHeight"), "0");
+    const std::string firstCard = browser.property(browser.one("li.item"), "textContent");
     EXPECT_NE(firstCard.find("Pilar Miró"), std::string::npos) << firstCard;
     EXPECT_NE(firstCard.find("Alquilada"), std::string::npos) << firstCard;
     EXPECT_NE(firstCard.find("No recomendada para menores de 7 años"), std::string::npos)
@@ -89,14 +129,19 @@ TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
     const std::string searched = browser.url();
     browser.click(browser.one("a[rel=next]"));
     EXPECT_NE(browser.waitForNewUrl(searched).find("page=2"), std::string::npos);
-    EXPECT_EQ(browser.text(browser.one(".pages span")), "Página 2 de 2");
+    EXPECT_EQ(browser.text(browser.one(".pages [aria-current]")), "Página 2 de 2");
+    expectAccessible(browser);
     titles = texts(browser, "li.item h2");
     EXPECT_EQ(titles, (std::vector<std::string>{"Drama 50", "Drama 51", "Drama 52", "Drama 53",
                                                 "Drama 54", "Drama 55", "Drama 56", "Drama 57",
                                                 "Drama 58", "Drama 59"}));
 
-    // The filters: a genre from the list and available only, the search box emptied.
+    // The filters, folded away on a phone until asked for: a genre from the list and available
+    // only, the search box emptied.
     browser.open(base + "/");
+    EXPECT_EQ(browser.property(browser.one("#genre"), "offsetHeight"), "0");
+    browser.click(browser.one("label.more"));
+    EXPECT_NE(browser.property(browser.one("#genre"), "offsetHeight"), "0");
     browser.clear(browser.one("#q"));
     browser.click(browser.one("#genre option[value='Comedia']"));
     browser.click(browser.one("input[name=available]"));
@@ -110,6 +155,16 @@ TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
         EXPECT_EQ(state, "Disponible");
     EXPECT_EQ(browser.property(browser.one("input[name=available]"), "checked"), "true");
     EXPECT_EQ(browser.property(browser.one("#genre"), "value"), "Comedia");
+    // Asked for, the filters stay shown with their answers.
+    EXPECT_NE(browser.property(browser.one("#genre"), "offsetHeight"), "0");
+    expectAccessible(browser);
+
+    // Sorted with what is in first.
+    browser.open(base + "/?q=drama&sort=available");
+    const std::vector<std::string> states = texts(browser, "li.item .state");
+    ASSERT_EQ(states.size(), 50u);
+    EXPECT_EQ(states.front(), "Disponible");
+    EXPECT_EQ(browser.text(browser.one("li.item h2")), "Drama 01");
 
     // To the games by the shelves' link.
     const std::string movies = browser.url();
@@ -119,12 +174,37 @@ TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
     EXPECT_EQ(texts(browser, "li.item h2"), (std::vector<std::string>{"Sonic", "Tetris"}));
     EXPECT_EQ(texts(browser, "li.item .state"),
               (std::vector<std::string>{"Alquilado", "Disponible"}));
+    expectAccessible(browser);
+    browser.open(base + "/games?console=game+boy");
+    EXPECT_EQ(texts(browser, "li.item h2"), std::vector<std::string>{"Tetris"});
+    expectAccessible(browser);
+
+    // An address that is no page: a page that says so, with the way back.
+    browser.open(base + "/peliculas");
+    EXPECT_EQ(browser.text(browser.one("main h2")), "No existe esa página");
+    expectAccessible(browser);
+    browser.click(browser.one("main a"));
+    EXPECT_EQ(browser.title(), "Películas - Videoclub");
+}
+
+TEST_F(InTheBrowser, OnADesktopTheTitlesStandInColumnsAndTheFiltersAreShown) {
+    BrowserSession browser(driver, 1280, 800);
+    browser.open(base + "/?page=99");
+    // A page past the last is the last.
+    EXPECT_EQ(browser.text(browser.one("nav.pages [aria-current]")), "Página 3 de 3");
+    EXPECT_NE(browser.property(browser.one("#genre"), "offsetHeight"), "0");
+    const std::vector<Element> items = browser.all("li.item");
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(browser.property(items[0], "offsetTop"), browser.property(items[1], "offsetTop"));
+    expectAccessible(browser);
+    browser.open(base + "/?q=drama&genre=Drama&year=1981&sort=newest");
+    expectAccessible(browser);
 }
 
 TEST_F(InTheBrowser, AStoredTitleThatIsMarkupShowsAsTextAndRunsNothing) {
     BrowserSession browser(driver);
     browser.open(base + "/?q=pwned");
-    EXPECT_EQ(browser.title(), "Películas - Videoclub");
+    EXPECT_EQ(browser.title(), "Películas: pwned - Videoclub");
     EXPECT_EQ(browser.alertText(), "");
     EXPECT_TRUE(browser.all("li.item img").empty());
     EXPECT_TRUE(browser.all("main script").empty());

@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -283,6 +284,50 @@ TEST_F(Served, ARentalOrANewMovieShowsWithinASecond) {
     }
     EXPECT_EQ(total, "2");
     EXPECT_LT(std::chrono::steady_clock::now() - added, 1s);
+}
+
+// The threads under a bounded load while a counter rents, returns and adds movies: every
+// request is answered whole, and the last change shows (the thread sanitizer's build runs this
+// too).
+TEST_F(Served, ABoundedLoadWhileTheFilesChangeIsAnsweredWhole) {
+    ServeSettings settings = testSettings();
+    settings.workers = 4;
+    settings.refreshEvery = 5ms;
+    ServedShop shop(settings);
+    std::atomic<bool> changing{true};
+    std::thread counter([&] {
+        MovieRecord buffer;
+        for (int round = 0; changing; ++round) {
+            scanRecords(MOVIES_FILE, buffer, [&](MovieScan& scan) {
+                buffer.status.assign(round % 2 == 0 ? MOVIE_RENTED : MOVIE_AVAILABLE);
+                EXPECT_TRUE(scan.rewriteInPlace());
+                return ScanStep::stop;
+            });
+            if (round % 5 == 0)
+                appendRecord(MOVIES_FILE, movie({.code = 100 + round, .title = "Nueva"}));
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 6; ++c) {
+        clients.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", shop.port());
+            client.set_keep_alive(c % 2 == 0);
+            for (int n = 0; n < 60; ++n) {
+                const char* target = n % 3 == 0   ? "/"
+                                     : n % 3 == 1 ? "/api/movies?q=nueva"
+                                                  : "/games";
+                const httplib::Result result = client.Get(target);
+                if (result && result->status == 200 && !result->body.empty()) ++answered;
+            }
+        });
+    }
+    for (std::thread& client : clients)
+        client.join();
+    changing = false;
+    counter.join();
+    EXPECT_EQ(answered, 6 * 60);
 }
 
 TEST_F(Served, AFileThatCannotBeReadLeavesTheCatalogueAsItWas) {

@@ -161,6 +161,11 @@ void BrowserSession::clear(const Element& element) {
     call("POST", "/element/" + element.id + "/clear", nlohmann::json::object());
 }
 
+nlohmann::json BrowserSession::runAsync(const std::string& script) {
+    call("POST", "/timeouts", {{"script", 60000}});
+    return call("POST", "/execute/async", {{"script", script}, {"args", nlohmann::json::array()}});
+}
+
 std::string BrowserSession::alertText() {
     const httplib::Result result = client_->Get("/session/" + session_ + "/alert/text");
     if (!result || result->status != 200) return {};

@@ -55,6 +55,9 @@ class BrowserSession {
     void click(const Element& element);
     void type(const Element& element, const std::string& text);
     void clear(const Element& element);
+    // Runs a script in the page and waits for it to call its last argument back; the value it
+    // gives back.
+    nlohmann::json runAsync(const std::string& script);
     // The text of an open alert, or "" when none is open.
     std::string alertText();
     // Waits until the address is no longer `old` (a form sent, a link followed).

@@ -1,0 +1,459 @@
+#include "reading/catalogue_segment.h"
+
+#include <algorithm>
+#include <charconv>
+#include <numeric>
+#include <unordered_map>
+
+#include "reading/search_words.h"
+
+namespace merlanto {
+
+namespace {
+
+// A prefix that more keys than this begin has its items ready; a shorter run of keys is joined
+// when it is asked for.
+constexpr std::size_t widePrefix = 16;
+
+void appendLength(std::string& out, std::size_t length) {
+    if (length < 0x80) {
+        out += static_cast<char>(length);
+    } else {
+        out += static_cast<char>(0x80 | (length & 0x7F));
+        out += static_cast<char>(length >> 7);
+    }
+}
+
+// The value at `at`, and `at` moved past it.
+std::string_view readValue(std::string_view texts, std::size_t& at) {
+    std::size_t length = static_cast<unsigned char>(texts[at++]);
+    if (length >= 0x80) {
+        length = (length & 0x7F) |
+                 (static_cast<std::size_t>(static_cast<unsigned char>(texts[at++])) << 7);
+    }
+    const std::string_view value = texts.substr(at, length);
+    at += length;
+    return value;
+}
+
+std::int32_t numberIn(std::string_view text) {
+    std::int32_t number = 0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+}
+
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Words looked up by view, kept as strings.
+struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view word) const {
+        return std::hash<std::string_view>{}(word);
+    }
+};
+
+// The values a list offers, counted, each as its first item writes it.
+class ChoiceCounter {
+  public:
+    void add(std::string folded, std::string_view shown) {
+        if (folded.empty()) return;
+        const auto [found, added] = at_.try_emplace(std::move(folded), counts_.size());
+        if (added) counts_.push_back({found->first, std::string(shown), 0});
+        ++counts_[found->second].count;
+    }
+    std::vector<ChoiceCount> take() { return std::move(counts_); }
+
+  private:
+    std::unordered_map<std::string, std::size_t> at_;
+    std::vector<ChoiceCount> counts_;
+};
+
+}  // namespace
+
+std::string filterKey(char kind, std::string_view folded) {
+    std::string key;
+    key.reserve(folded.size() + 2);
+    key += kind;
+    key += ':';
+    key += folded;
+    return key;
+}
+
+SegmentInput::SegmentInput(ItemKind kind) : kind_(kind), fields_(fieldsOf(kind).size()) {}
+
+void SegmentInput::add(std::span<const std::string_view> values, bool available, std::uint64_t key,
+                       std::vector<ShopCopy> shops) {
+    for (std::size_t f = 0; f < fields_; ++f) {
+        if (f < values.size()) texts_ += values[f];
+        endValue();
+    }
+    endItem(available, key, std::move(shops));
+}
+
+void SegmentInput::endItem(bool available, std::uint64_t key, std::vector<ShopCopy> shops) {
+    // The shops are kept for every item once one item has some.
+    if (!shops.empty() && shops_.size() < available_.size()) shops_.resize(available_.size());
+    available_.push_back(available);
+    keys_.push_back(key);
+    if (!shops_.empty() || !shops.empty()) shops_.push_back(std::move(shops));
+}
+
+std::string_view SegmentInput::value(std::size_t item, std::size_t field) const {
+    const std::size_t at = item * fields_ + field;
+    const std::uint32_t begin = at == 0 ? 0 : ends_[at - 1];
+    return std::string_view(texts_).substr(begin, ends_[at] - begin);
+}
+
+void SegmentInput::clear() {
+    texts_.clear();
+    ends_.clear();
+    available_.clear();
+    keys_.clear();
+    shops_.clear();
+}
+
+KeyIndex::KeyIndex(std::vector<std::pair<std::string_view, std::vector<Rank>>> holders,
+                   std::size_t items, bool withPrefixes)
+    : items_(items) {
+    std::sort(holders.begin(), holders.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    keyStarts_.reserve(holders.size() + 1);
+    keySets_.reserve(holders.size());
+    for (auto& [text, ranks] : holders) {
+        keyStarts_.push_back(static_cast<std::uint32_t>(keyText_.size()));
+        keyText_ += text;
+        keySets_.push_back(store(ItemSet::borrowedList(ranks)));
+    }
+    keyStarts_.push_back(static_cast<std::uint32_t>(keyText_.size()));
+    if (!withPrefixes) {
+        ranks_.shrink_to_fit();
+        return;
+    }
+
+    // For each length, the runs of keys that begin alike; a run too short at one length is
+    // shorter still at the next, so the lengths end where no run is wide.
+    struct Wide {
+        std::string prefix;
+        StoredSet set;
+    };
+    std::vector<Wide> wide;
+    for (std::size_t length = 1;; ++length) {
+        bool anyWide = false;
+        std::size_t k = 0;
+        while (k < holders.size()) {
+            const std::string_view first = holders[k].first;
+            if (first.size() < length) {
+                ++k;
+                continue;
+            }
+            const std::string_view prefix = first.substr(0, length);
+            std::size_t end = k + 1;
+            while (end < holders.size() && holders[end].first.starts_with(prefix))
+                ++end;
+            // A prefix that ends inside a character is never asked for.
+            const bool whole = first.size() == length || !isContinuationByte(first[length]);
+            if (end - k > widePrefix && whole) {
+                anyWide = true;
+                std::vector<ItemSet> parts;
+                parts.reserve(end - k);
+                for (std::size_t i = k; i < end; ++i)
+                    parts.push_back(view(keySets_[i]));
+                wide.push_back({std::string(prefix), store(ItemSet::either(parts, items_))});
+            }
+            k = end;
+        }
+        if (!anyWide) break;
+    }
+    std::sort(wide.begin(), wide.end(),
+              [](const Wide& a, const Wide& b) { return a.prefix < b.prefix; });
+    prefixStarts_.reserve(wide.size() + 1);
+    for (Wide& one : wide) {
+        prefixStarts_.push_back(static_cast<std::uint32_t>(prefixText_.size()));
+        prefixText_ += one.prefix;
+        prefixSets_.push_back(one.set);
+    }
+    prefixStarts_.push_back(static_cast<std::uint32_t>(prefixText_.size()));
+    ranks_.shrink_to_fit();
+    bits_.shrink_to_fit();
+    keyText_.shrink_to_fit();
+}
+
+KeyIndex::StoredSet KeyIndex::store(const ItemSet& set) {
+    StoredSet stored;
+    stored.count = static_cast<std::uint32_t>(set.count());
+    stored.dense = set.count() * 16 >= items_ && set.count() >= 64;
+    if (stored.dense) {
+        stored.start = static_cast<std::uint32_t>(bits_.size());
+        bits_.resize(bits_.size() + wordsFor(items_), 0);
+        set.forEach(
+            [&](Rank rank) { bits_[stored.start + rank / 64] |= std::uint64_t{1} << (rank % 64); });
+    } else {
+        stored.start = static_cast<std::uint32_t>(ranks_.size());
+        set.forEach([&](Rank rank) { ranks_.push_back(rank); });
+    }
+    return stored;
+}
+
+ItemSet KeyIndex::view(const StoredSet& stored) const {
+    if (stored.dense) {
+        return ItemSet::borrowedBits(
+            std::span<const std::uint64_t>(bits_).subspan(stored.start, wordsFor(items_)),
+            stored.count);
+    }
+    return ItemSet::borrowedList(std::span<const Rank>(ranks_).subspan(stored.start, stored.count));
+}
+
+std::string_view KeyIndex::key(std::size_t k) const {
+    return std::string_view(keyText_).substr(keyStarts_[k], keyStarts_[k + 1] - keyStarts_[k]);
+}
+
+std::string_view KeyIndex::prefix(std::size_t p) const {
+    return std::string_view(prefixText_)
+        .substr(prefixStarts_[p], prefixStarts_[p + 1] - prefixStarts_[p]);
+}
+
+ItemSet KeyIndex::withKey(std::string_view wanted) const {
+    std::size_t low = 0;
+    std::size_t high = keySets_.size();
+    while (low < high) {
+        const std::size_t middle = (low + high) / 2;
+        if (key(middle) < wanted) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    if (low == keySets_.size() || key(low) != wanted) return {};
+    return view(keySets_[low]);
+}
+
+ItemSet KeyIndex::beginningWith(std::string_view wanted) const {
+    // The keys that begin with it lie between the first not below it and the first beyond
+    // every text that begins with it.
+    auto firstWhere = [&](auto&& beyond) {
+        std::size_t low = 0;
+        std::size_t high = keySets_.size();
+        while (low < high) {
+            const std::size_t middle = (low + high) / 2;
+            if (beyond(key(middle))) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        return low;
+    };
+    const std::size_t first = firstWhere([&](std::string_view k) { return k >= wanted; });
+    const std::size_t end =
+        firstWhere([&](std::string_view k) { return k > wanted && !k.starts_with(wanted); });
+    if (first >= end) return {};
+    if (end - first == 1) return view(keySets_[first]);
+    if (end - first > widePrefix) {
+        std::size_t low = 0;
+        std::size_t high = prefixSets_.size();
+        while (low < high) {
+            const std::size_t middle = (low + high) / 2;
+            if (prefix(middle) < wanted) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        if (low < prefixSets_.size() && prefix(low) == wanted) return view(prefixSets_[low]);
+    }
+    std::vector<ItemSet> parts;
+    parts.reserve(end - first);
+    for (std::size_t k = first; k < end; ++k)
+        parts.push_back(view(keySets_[k]));
+    return ItemSet::either(parts, items_);
+}
+
+ShelfSegment::ShelfSegment(const SegmentInput& input)
+    : kind_(input.kind()), fields_(fieldsOf(input.kind()).size()) {
+    const std::size_t count = input.size();
+    const std::span<const CatalogueField> fields = fieldsOf(kind_);
+
+    // The catalogue's order: by folded title, equal titles as they were recorded.
+    std::string folded;
+    std::vector<std::uint32_t> foldedEnd;
+    foldedEnd.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        appendFoldedWords(folded, input.value(i, 0));
+        // A blank of its own ends each title, so that titles do not run into each other.
+        folded += '\n';
+        foldedEnd.push_back(static_cast<std::uint32_t>(folded.size()));
+    }
+    auto foldedOf = [&](std::size_t i) {
+        const std::uint32_t begin = i == 0 ? 0 : foldedEnd[i - 1];
+        std::string_view title = std::string_view(folded).substr(begin, foldedEnd[i] - begin - 1);
+        if (title.starts_with(' ')) title.remove_prefix(1);
+        return title;
+    };
+    recordOf_.resize(count);
+    std::iota(recordOf_.begin(), recordOf_.end(), 0);
+    std::stable_sort(recordOf_.begin(), recordOf_.end(),
+                     [&](std::uint16_t a, std::uint16_t b) { return foldedOf(a) < foldedOf(b); });
+    rankOf_.resize(count);
+    for (std::size_t rank = 0; rank < count; ++rank)
+        rankOf_[recordOf_[rank]] = static_cast<std::uint16_t>(rank);
+    keys_ = input.keys();
+
+    // The values, in rank order.
+    std::vector<std::unordered_map<std::string_view, std::uint16_t>> repeatedAt(fields_);
+    repeated_.resize(fields_);
+    for (const CatalogueField& field : fields)
+        repeatingFields_ += field.repeats ? 1 : 0;
+    repeatedOf_.reserve(count * repeatingFields_);
+    itemStart_.reserve(count);
+    for (std::size_t rank = 0; rank < count; ++rank) {
+        const std::size_t record = recordOf_[rank];
+        itemStart_.push_back(static_cast<std::uint32_t>(texts_.size()));
+        for (std::size_t f = 0; f < fields_; ++f) {
+            const std::string_view value = input.value(record, f);
+            if (fields[f].repeats) {
+                const auto [found, added] = repeatedAt[f].try_emplace(
+                    value, static_cast<std::uint16_t>(repeated_[f].size()));
+                if (added) repeated_[f].emplace_back(value);
+                repeatedOf_.push_back(found->second);
+            } else {
+                appendLength(texts_, value.size());
+                texts_ += value;
+            }
+        }
+    }
+    if (kind_ == ItemKind::movie) {
+        // Each year's value read as a number once.
+        for (const std::string& value : repeated_[fieldIndex(MovieField::year)])
+            yearOfValue_.push_back(numberIn(value));
+        yearAt_ = static_cast<std::size_t>(std::count_if(
+            fields.begin(), fields.begin() + static_cast<long>(fieldIndex(MovieField::year)),
+            [](const CatalogueField& field) { return field.repeats; }));
+    }
+    texts_.shrink_to_fit();
+    if (input.hasShops()) {
+        shops_.resize(count);
+        for (std::size_t rank = 0; rank < count; ++rank)
+            shops_[rank] = input.shops(recordOf_[rank]);
+    }
+
+    // The words of the searched fields, each once for each item that holds it; each item's
+    // words folded in turn, so that only the distinct words are kept meanwhile.
+    std::unordered_map<std::string, std::vector<Rank>, WordHash, std::equal_to<>> holdersOf;
+    std::string words;
+    for (std::size_t rank = 0; rank < count; ++rank) {
+        const std::size_t record = recordOf_[rank];
+        words.clear();
+        for (std::size_t f = 0; f < fields_; ++f) {
+            if (fields[f].searched) appendFoldedWords(words, input.value(record, f));
+        }
+        const std::string_view text(words);
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t end = text.find(' ', at);
+            if (end == std::string_view::npos) end = text.size();
+            if (end > at) {
+                const std::string_view word = text.substr(at, end - at);
+                auto found = holdersOf.find(word);
+                if (found == holdersOf.end())
+                    found = holdersOf.emplace(word, std::vector<Rank>()).first;
+                std::vector<Rank>& holders = found->second;
+                if (holders.empty() || holders.back() != rank)
+                    holders.push_back(static_cast<Rank>(rank));
+            }
+            at = end + 1;
+        }
+    }
+    std::vector<std::pair<std::string_view, std::vector<Rank>>> wordHolders;
+    wordHolders.reserve(holdersOf.size());
+    for (auto& [word, holders] : holdersOf)
+        wordHolders.emplace_back(word, std::move(holders));
+    words_ = KeyIndex(std::move(wordHolders), count, true);
+
+    // The filters' keys, and the values the lists offer.
+    std::vector<std::string> filterKeys;
+    std::vector<std::pair<std::size_t, Rank>> filterHolders;
+    ChoiceCounter genres;
+    ChoiceCounter consoles;
+    ChoiceCounter shops;
+    auto addFilter = [&](std::string key, std::size_t rank) {
+        filterKeys.push_back(std::move(key));
+        filterHolders.emplace_back(filterKeys.size() - 1, static_cast<Rank>(rank));
+    };
+    for (std::size_t rank = 0; rank < count; ++rank) {
+        const std::size_t record = recordOf_[rank];
+        if (kind_ == ItemKind::movie) {
+            const std::string_view genre = input.value(record, fieldIndex(MovieField::genre));
+            std::string genreKey = foldedText(genre);
+            addFilter(filterKey('g', genreKey), rank);
+            genres.add(std::move(genreKey), genre);
+            addFilter(filterKey('y', std::to_string(year(static_cast<Rank>(rank)))), rank);
+        } else {
+            const std::string_view console = input.value(record, fieldIndex(GameField::console));
+            std::string consoleKey = foldedText(console);
+            addFilter(filterKey('c', consoleKey), rank);
+            consoles.add(std::move(consoleKey), console);
+        }
+        if (!shops_.empty()) {
+            for (const ShopCopy& copy : shops_[rank]) {
+                std::string shop = foldedText(copy.shop);
+                addFilter(filterKey('s', shop), rank);
+                if (copy.available) addFilter(filterKey('a', shop), rank);
+                shops.add(std::move(shop), copy.shop);
+            }
+        }
+    }
+    std::unordered_map<std::string_view, std::vector<Rank>> filterSets;
+    for (const auto& [key, rank] : filterHolders) {
+        std::vector<Rank>& holders = filterSets[filterKeys[key]];
+        if (holders.empty() || holders.back() != rank) holders.push_back(rank);
+    }
+    filters_ = KeyIndex({filterSets.begin(), filterSets.end()}, count, false);
+    genres_ = genres.take();
+    consoles_ = consoles.take();
+    shopChoices_ = shops.take();
+}
+
+const std::vector<ChoiceCount>& ShelfSegment::choices(CatalogueChoice which) const {
+    switch (which) {
+        case CatalogueChoice::genres:
+            return genres_;
+        case CatalogueChoice::consoles:
+            return consoles_;
+        case CatalogueChoice::shops:
+            break;
+    }
+    return shopChoices_;
+}
+
+std::int32_t ShelfSegment::year(Rank rank) const {
+    if (yearOfValue_.empty()) return 0;
+    return yearOfValue_[repeatedOf_[static_cast<std::size_t>(rank) * repeatingFields_ + yearAt_]];
+}
+
+std::string ShelfSegment::foldedTitle(Rank rank) const {
+    std::size_t at = itemStart_[rank];
+    return foldedText(readValue(texts_, at));
+}
+
+CatalogueItem ShelfSegment::item(Rank rank) const {
+    const std::span<const CatalogueField> fields = fieldsOf(kind_);
+    CatalogueItem item;
+    item.kind = kind_;
+    item.values.reserve(fields_);
+    std::size_t at = itemStart_[rank];
+    std::size_t repeated = static_cast<std::size_t>(rank) * repeatingFields_;
+    const std::string_view texts(texts_);
+    for (std::size_t f = 0; f < fields_; ++f) {
+        if (fields[f].repeats) {
+            item.values.push_back(repeated_[f][repeatedOf_[repeated++]]);
+        } else {
+            item.values.emplace_back(readValue(texts, at));
+        }
+    }
+    if (!shops_.empty()) item.shops = shops_[rank];
+    return item;
+}
+
+}  // namespace merlanto
