@@ -1,5 +1,7 @@
 #include "reading/catalogue.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <limits>
 #include <queue>
@@ -360,8 +362,17 @@ CataloguePage CatalogueShelf::find(const CatalogueQuery& query) const {
     return page;
 }
 
+std::size_t usableProcessors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        return std::max(1, CPU_COUNT(&allowed));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 SegmentBuilders::SegmentBuilders()
-    : threadCount_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 3)) {}
+    : threadCount_(std::clamp<std::size_t>(usableProcessors(), 1, 3)) {}
 
 SegmentBuilders::~SegmentBuilders() {
     {

@@ -64,6 +64,9 @@ class CatalogueShelf {
     Availability available_;
 };
 
+// The processors this process may run on (fewer than the machine's when it is pinned to some).
+std::size_t usableProcessors();
+
 // Builds segments on a few threads of their own, while the records of the next ones are still
 // being read. At most a few inputs wait at a time, so the memory they take stays bounded.
 class SegmentBuilders {

@@ -57,11 +57,11 @@ struct WordHash {
 // The values a list offers, counted, each as its first item writes it.
 class ChoiceCounter {
   public:
-    void add(std::string folded, std::string_view shown) {
+    void add(std::string folded, std::string_view shown, std::size_t count = 1) {
         if (folded.empty()) return;
         const auto [found, added] = at_.try_emplace(std::move(folded), counts_.size());
         if (added) counts_.push_back({found->first, std::string(shown), 0});
-        ++counts_[found->second].count;
+        counts_[found->second].count += count;
     }
     std::vector<ChoiceCount> take() { return std::move(counts_); }
 
@@ -371,45 +371,57 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
         wordHolders.emplace_back(word, std::move(holders));
     words_ = KeyIndex(std::move(wordHolders), count, true);
 
-    // The filters' keys, and the values the lists offer.
-    std::vector<std::string> filterKeys;
-    std::vector<std::pair<std::size_t, Rank>> filterHolders;
+    // The filters' keys, and the values the lists offer. A field that repeats is keyed by its
+    // values kept once: the items of each value, then the values that fold alike together.
+    std::unordered_map<std::string, std::vector<Rank>> filterSets;
     ChoiceCounter genres;
     ChoiceCounter consoles;
     ChoiceCounter shops;
-    auto addFilter = [&](std::string key, std::size_t rank) {
-        filterKeys.push_back(std::move(key));
-        filterHolders.emplace_back(filterKeys.size() - 1, static_cast<Rank>(rank));
+    auto byValue = [&](std::size_t field) {
+        std::size_t at = 0;
+        for (std::size_t f = 0; f < field; ++f)
+            at += fields[f].repeats ? 1 : 0;
+        std::vector<std::vector<Rank>> holders(repeated_[field].size());
+        for (std::size_t rank = 0; rank < count; ++rank)
+            holders[repeatedOf_[rank * repeatingFields_ + at]].push_back(static_cast<Rank>(rank));
+        return holders;
     };
-    for (std::size_t rank = 0; rank < count; ++rank) {
-        const std::size_t record = recordOf_[rank];
-        if (kind_ == ItemKind::movie) {
-            const std::string_view genre = input.value(record, fieldIndex(MovieField::genre));
-            std::string genreKey = foldedText(genre);
-            addFilter(filterKey('g', genreKey), rank);
-            genres.add(std::move(genreKey), genre);
-            addFilter(filterKey('y', std::to_string(year(static_cast<Rank>(rank)))), rank);
-        } else {
-            const std::string_view console = input.value(record, fieldIndex(GameField::console));
-            std::string consoleKey = foldedText(console);
-            addFilter(filterKey('c', consoleKey), rank);
-            consoles.add(std::move(consoleKey), console);
+    auto addValues = [&](std::size_t field, char kind, ChoiceCounter* offered) {
+        std::vector<std::vector<Rank>> holders = byValue(field);
+        for (std::size_t v = 0; v < holders.size(); ++v) {
+            const std::string& value = repeated_[field][v];
+            std::string key = kind == 'y' ? std::to_string(numberIn(value)) : foldedText(value);
+            std::vector<Rank>& set = filterSets[filterKey(kind, key)];
+            const bool sorted = set.empty();
+            set.insert(set.end(), holders[v].begin(), holders[v].end());
+            if (!sorted) std::sort(set.begin(), set.end());
+            if (offered != nullptr) offered->add(std::move(key), value, holders[v].size());
         }
-        if (!shops_.empty()) {
+    };
+    if (kind_ == ItemKind::movie) {
+        addValues(fieldIndex(MovieField::genre), 'g', &genres);
+        addValues(fieldIndex(MovieField::year), 'y', nullptr);
+    } else {
+        addValues(fieldIndex(GameField::console), 'c', &consoles);
+    }
+    if (!shops_.empty()) {
+        for (std::size_t rank = 0; rank < count; ++rank) {
             for (const ShopCopy& copy : shops_[rank]) {
                 std::string shop = foldedText(copy.shop);
-                addFilter(filterKey('s', shop), rank);
-                if (copy.available) addFilter(filterKey('a', shop), rank);
+                for (const char kind : {'s', 'a'}) {
+                    if (kind == 'a' && !copy.available) continue;
+                    std::vector<Rank>& set = filterSets[filterKey(kind, shop)];
+                    if (set.empty() || set.back() != rank) set.push_back(static_cast<Rank>(rank));
+                }
                 shops.add(std::move(shop), copy.shop);
             }
         }
     }
-    std::unordered_map<std::string_view, std::vector<Rank>> filterSets;
-    for (const auto& [key, rank] : filterHolders) {
-        std::vector<Rank>& holders = filterSets[filterKeys[key]];
-        if (holders.empty() || holders.back() != rank) holders.push_back(rank);
-    }
-    filters_ = KeyIndex({filterSets.begin(), filterSets.end()}, count, false);
+    std::vector<std::pair<std::string_view, std::vector<Rank>>> filterHolders;
+    filterHolders.reserve(filterSets.size());
+    for (auto& [key, set] : filterSets)
+        filterHolders.emplace_back(key, std::move(set));
+    filters_ = KeyIndex(std::move(filterHolders), count, false);
     genres_ = genres.take();
     consoles_ = consoles.take();
     shopChoices_ = shops.take();

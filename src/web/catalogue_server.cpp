@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "base/program_end.h"
+#include "reading/catalogue.h"
 #include "store/cp437_text.h"
 #include "web/connection_loop.h"
 #include "web/http_answer.h"
@@ -33,7 +34,7 @@ std::string randomTagPrefix() {
 }  // namespace
 
 std::size_t ServeSettings::defaultWorkers() {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 16);
+    return std::clamp<std::size_t>(usableProcessors(), 2, 16);
 }
 
 CatalogueServer::CatalogueServer(ServeSettings settings, CatalogueSource& source, Log log,
