@@ -253,10 +253,10 @@ struct ShopRental {
 
 // The rental's time from the history's open rentals, as the shop's own list has it.
 void addTime(OutRental& out, const RentalTimes& times, std::chrono::sys_seconds now) {
-    const auto found = times.find({out.kind, out.code});
-    if (found == times.end() || found->second.returned) return;
-    out.since = printableUtf8(found->second.time);
-    out.rentedAt = found->second.moment;
+    const RentalTime* found = times.find({out.kind, out.code});
+    if (found == nullptr || found->returned) return;
+    out.since = printableUtf8(found->time);
+    out.rentedAt = found->moment;
     if (out.rentedAt) {
         const auto outFor = std::chrono::floor<std::chrono::days>(now - *out.rentedAt);
         out.days = std::max<std::int64_t>(0, outFor.count());

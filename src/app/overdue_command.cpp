@@ -40,12 +40,11 @@ std::string kindName(RentalKind kind) {
     return kind == RentalKind::movie ? "movie" : "game";
 }
 
-// "02/03/2026 10:15" (in Spanish; "2026-03-02 10:15" in the C locale) of
-// "2026-03-02T10:15:00+01:00": the day and time on the counter's own clock.
+// "02/03/2026" (in Spanish; "2026-03-02" in the C locale) of "2026-03-02T10:15:00+01:00": the day
+// on the counter's own calendar (the whole days out are beside it; the hour is in the CSV and
+// the JSON, with the time as the history has it).
 std::string shortTime(const std::string& time) {
-    if (time.size() >= 16 && time[10] == 'T') {
-        return localDate(time.substr(0, 10)) + " " + time.substr(11, 5);
-    }
+    if (time.size() >= 16 && time[10] == 'T') return localDate(time.substr(0, 10));
     return time;
 }
 

@@ -124,11 +124,17 @@ class LineScanner {
     bool skipBefore() {
         constexpr std::string_view next = "},\"after\":{";
         if (at_ == end_ || *at_ != '{') return false;
-        const void* found =
-            ::memmem(at_, static_cast<std::size_t>(end_ - at_), next.data(), next.size());
-        if (found == nullptr) return false;
-        at_ = static_cast<const char*>(found) + 1;
-        return take(',');
+        // The record's texts seldom hold a '}', so each one memchr finds is looked at.
+        for (const char* brace = at_;;) {
+            brace = static_cast<const char*>(
+                std::memchr(brace, '}', static_cast<std::size_t>(end_ - brace)));
+            if (brace == nullptr) return false;
+            if (std::string_view(brace, static_cast<std::size_t>(end_ - brace)).starts_with(next)) {
+                at_ = brace + 1;
+                return take(',');
+            }
+            ++brace;
+        }
     }
 
     bool array(int depth) {

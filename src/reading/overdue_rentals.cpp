@@ -15,10 +15,10 @@ namespace {
 
 void addTime(OutRental& out, const RentalTimes& times, RentalKind kind,
              std::chrono::sys_seconds now) {
-    const auto found = times.find({kind, out.code});
-    if (found == times.end() || found->second.returned) return;
-    out.since = printableUtf8(found->second.time);
-    out.rentedAt = found->second.moment;
+    const RentalTime* found = times.find({kind, out.code});
+    if (found == nullptr || found->returned) return;
+    out.since = printableUtf8(found->time);
+    out.rentedAt = found->moment;
     if (out.rentedAt) {
         const auto outFor = std::chrono::floor<std::chrono::days>(now - *out.rentedAt);
         out.days = std::max<std::int64_t>(0, outFor.count());
@@ -26,6 +26,27 @@ void addTime(OutRental& out, const RentalTimes& times, RentalKind kind,
 }
 
 }  // namespace
+
+const RentalTime* RentalTimes::find(const RentalKey& key) const {
+    if (key.code >= 0 && key.code < denseCodes) {
+        const std::vector<Slot>& dense = denseOf(key.kind);
+        const auto at = static_cast<std::size_t>(key.code);
+        return at < dense.size() && dense[at].known ? &dense[at].time : nullptr;
+    }
+    const auto found = others_.find(key);
+    return found == others_.end() ? nullptr : &found->second;
+}
+
+RentalTime& RentalTimes::of(const RentalKey& key) {
+    if (key.code >= 0 && key.code < denseCodes) {
+        std::vector<Slot>& dense = denseOf(key.kind);
+        const auto at = static_cast<std::size_t>(key.code);
+        if (at >= dense.size()) dense.resize(at + 1);
+        dense[at].known = true;
+        return dense[at].time;
+    }
+    return others_[key];
+}
 
 RentalTimes openRentalTimes(const HistoryLines& lines,
                             const std::function<void(std::int64_t, const std::string&)>& problem) {
@@ -44,14 +65,13 @@ RentalTimes openRentalTimes(const HistoryLines& lines,
             const RentalKey key{kind, static_cast<std::int32_t>(*event.code)};
             // A return keeps the record's place, whose room the next rental takes again.
             if (event.action == HistoryAction::rental) {
-                RentalTime& time = open[key];
+                RentalTime& time = open.of(key);
                 time.time.assign(event.time);
                 time.moment = event.moment;
                 time.returned = false;
             } else if (event.action == HistoryAction::giveBack) {
-                if (const auto found = open.find(key); found != open.end()) {
-                    found->second.returned = true;
-                }
+                // Only a record the history saw rented can be returned.
+                if (open.find(key) != nullptr) open.of(key).returned = true;
             }
         },
         problem);

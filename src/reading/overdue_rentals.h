@@ -47,18 +47,46 @@ struct RentalKey {
     std::int32_t code = 0;
     bool operator==(const RentalKey&) const = default;
 };
-struct RentalKeyHash {
-    std::size_t operator()(const RentalKey& key) const {
-        return std::hash<std::int64_t>{}(static_cast<std::int64_t>(key.code) * 2 +
-                                         (key.kind == RentalKind::game ? 1 : 0));
-    }
-};
 struct RentalTime {
     std::string time;  // as the history has it
     std::optional<std::chrono::sys_seconds> moment;
     bool returned = false;
 };
-using RentalTimes = std::unordered_map<RentalKey, RentalTime, RentalKeyHash>;
+
+// The times by key. The codes of a shop are mostly small numbers: those have a place of their
+// own in a table (looked up at once, the history's hundred thousands of lines without a search),
+// any other a place in a hash table.
+class RentalTimes {
+  public:
+    // The time of the key, or nothing when the history has no rental of it.
+    const RentalTime* find(const RentalKey& key) const;
+    // The key's time, made when it has none.
+    RentalTime& of(const RentalKey& key);
+
+  private:
+    static constexpr std::int32_t denseCodes = 1 << 16;
+    struct KeyHash {
+        std::size_t operator()(const RentalKey& key) const {
+            return std::hash<std::int64_t>{}(static_cast<std::int64_t>(key.code) * 2 +
+                                             (key.kind == RentalKind::game ? 1 : 0));
+        }
+    };
+    // Per kind, by code; a time with `known` false is no rental.
+    struct Slot {
+        RentalTime time;
+        bool known = false;
+    };
+    std::vector<Slot>& denseOf(RentalKind kind) {
+        return kind == RentalKind::game ? games_ : movies_;
+    }
+    const std::vector<Slot>& denseOf(RentalKind kind) const {
+        return kind == RentalKind::game ? games_ : movies_;
+    }
+
+    std::vector<Slot> movies_;
+    std::vector<Slot> games_;
+    std::unordered_map<RentalKey, RentalTime, KeyHash> others_;
+};
 
 RentalTimes openRentalTimes(const HistoryLines& lines,
                             const std::function<void(std::int64_t, const std::string&)>& problem);

@@ -140,16 +140,16 @@ INSTANTIATE_TEST_SUITE_P(
         Spoken{"overdue_headings_and_dates",
                {"overdue"},
                0,
-               "DAYS  SINCE             KIND   CODE  TITLE    MEMBER\n",
-               "DÍAS  DESDE             TIPO      CÓDIGO  TÍTULO   SOCIO\n"},
+               "DAYS  SINCE       KIND   CODE  TITLE    MEMBER\n",
+               "DÍAS  DESDE       TIPO      CÓDIGO  TÍTULO   SOCIO\n"},
         Spoken{"overdue_rows",
                {"overdue"},
                0,
-               "  2026-03-02 10:00  movie     7  Titanic  15 915550015 Ana\n"
+               "  2026-03-02  movie     7  Titanic  15 915550015 Ana\n"
                "1 rented out: 1 movie, 0 games\n",
-               "  02/03/2026 10:00  película       7  Titanic  15 915550015 Ana\n"
+               "  02/03/2026  película       7  Titanic  15 915550015 Ana\n"
                "1 alquilado: 1 película, 0 juegos\n",
-               "  03/02/2026 10:00  movie     7  Titanic  15 915550015 Ana\n"},
+               "  03/02/2026  movie     7  Titanic  15 915550015 Ana\n"},
         Spoken{"report_headings_numbers_and_dates",
                {"report"},
                0,

@@ -4,6 +4,7 @@
 // replaced, never followed; a folder, or a folder missing on the way, is one message, status 1.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -35,12 +36,17 @@ class ReportPage : public testing::Test {
 };
 
 TEST_F(ReportPage, OnStandardOutputIsThePageAlone) {
-    for (const char* name : {"-", "/dev/stdout"}) {
-        const CliRun run = runScript(folder.path(), std::string("\"$MERLANTO\" report --html ") +
-                                                        name + " | cat > got.html");
+    // A link of the test's own to the descriptor, as /dev/stdout is: a program that replaced the
+    // file it names would replace the machine's /dev/stdout when run as root.
+    fs::create_symlink("/proc/self/fd/1", "stdout-link");
+    const std::string dev = ::geteuid() == 0 ? "stdout-link" : "/dev/stdout";
+    for (const std::string& name : {std::string("-"), std::string("stdout-link"), dev}) {
+        const CliRun run =
+            runScript(folder.path(), "\"$MERLANTO\" report --html " + name + " | cat > got.html");
         EXPECT_EQ(run.status, 0) << name << run.err;
         EXPECT_TRUE(isPage(fileText("got.html"))) << name << fileText("got.html");
         EXPECT_FALSE(fs::exists("-")) << name;
+        EXPECT_TRUE(fs::is_symlink("stdout-link"));
         fs::remove("got.html");
     }
     // Standard output redirected to a file, and that file named: the page, once.
@@ -59,10 +65,14 @@ TEST_F(ReportPage, ThroughAFifoStaysAFifo) {
 }
 
 TEST_F(ReportPage, ToADeviceWritesThroughIt) {
-    const CliRun run = runMerlanto(folder.path(), {"report", "--html", "/dev/null"});
+    // As root, a null device of the test's own, so that a program that replaced the file it
+    // names could not replace the machine's /dev/null.
+    std::string device = "/dev/null";
+    if (::geteuid() == 0 && ::mknod("null", S_IFCHR | 0666, makedev(1, 3)) == 0) device = "null";
+    const CliRun run = runMerlanto(folder.path(), {"report", "--html", device});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
-    EXPECT_NE(run.out.find("The report as a page: /dev/null"), std::string::npos);
+    EXPECT_TRUE(fs::is_character_file(device));
+    EXPECT_NE(run.out.find("The report as a page: " + device), std::string::npos);
 }
 
 TEST_F(ReportPage, ReplacesAPlainFileWholeAndFollowsTheUsersOwnLink) {

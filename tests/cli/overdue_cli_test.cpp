@@ -23,9 +23,9 @@ std::string ago(int days, int hours) {
     return historyTime(now - std::chrono::days{days} - std::chrono::hours{hours});
 }
 
-// "2026-03-02 10:15" as the table shows "2026-03-02T10:15:00+00:00".
+// "2026-03-02" as the table shows "2026-03-02T10:15:00+00:00".
 std::string shown(const std::string& time) {
-    return time.substr(0, 10) + " " + time.substr(11, 5);
+    return time.substr(0, 10);
 }
 
 class Overdue : public testing::Test {
@@ -59,8 +59,8 @@ TEST_F(Overdue, PrintsATableLongestOutFirst) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
-              "DAYS  SINCE             KIND   CODE  TITLE            MEMBER\n"
-              "   ?  unknown           movie     8  El año, \"final\"  99 (no such member)\n"
+              "DAYS  SINCE       KIND   CODE  TITLE            MEMBER\n"
+              "   ?  unknown     movie     8  El año, \"final\"  99 (no such member)\n"
               "  12  " +
                   shown(titanicSince) +
                   "  movie     7  Titanic          15 915550015 Ana López\n"
@@ -77,7 +77,7 @@ TEST_F(Overdue, DaysKeepsThoseOutThatLongOrLonger) {
     const CliRun run = runMerlanto(folder.path(), {"overdue", "--days", "3"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "DAYS  SINCE             KIND   CODE  TITLE    MEMBER\n"
+              "DAYS  SINCE       KIND   CODE  TITLE    MEMBER\n"
               "  12  " +
                   shown(titanicSince) +
                   "  movie     7  Titanic  15 915550015 Ana López\n"
