@@ -236,6 +236,8 @@ class LineScanner {
     // holds no escape (it then points into the line), and left empty otherwise.
     bool string(std::string* into, std::string_view* plain = nullptr) {
         if (!take('"')) return false;
+        // A text nobody keeps needs only its end: the first quote no backslash escapes.
+        if (into == nullptr && plain == nullptr) return skipString();
         const char* start = at_;
         bool escapes = false;
         for (;;) {
@@ -254,6 +256,20 @@ class LineScanner {
             escapes = true;
             ++at_;
             if (!escaped(into)) return false;
+        }
+    }
+
+    bool skipString() {
+        for (;;) {
+            const auto* quote = static_cast<const char*>(
+                std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_)));
+            if (quote == nullptr) return false;
+            // An even run of backslashes before it escapes itself, not the quote.
+            std::size_t backslashes = 0;
+            for (const char* c = quote; c != at_ && c[-1] == '\\'; --c)
+                ++backslashes;
+            at_ = quote + 1;
+            if (backslashes % 2 == 0) return true;
         }
     }
 

@@ -27,27 +27,6 @@ void addTime(OutRental& out, const RentalTimes& times, RentalKind kind,
 
 }  // namespace
 
-const RentalTime* RentalTimes::find(const RentalKey& key) const {
-    if (key.code >= 0 && key.code < denseCodes) {
-        const std::vector<Slot>& dense = denseOf(key.kind);
-        const auto at = static_cast<std::size_t>(key.code);
-        return at < dense.size() && dense[at].known ? &dense[at].time : nullptr;
-    }
-    const auto found = others_.find(key);
-    return found == others_.end() ? nullptr : &found->second;
-}
-
-RentalTime& RentalTimes::of(const RentalKey& key) {
-    if (key.code >= 0 && key.code < denseCodes) {
-        std::vector<Slot>& dense = denseOf(key.kind);
-        const auto at = static_cast<std::size_t>(key.code);
-        if (at >= dense.size()) dense.resize(at + 1);
-        dense[at].known = true;
-        return dense[at].time;
-    }
-    return others_[key];
-}
-
 RentalTimes openRentalTimes(const HistoryLines& lines,
                             const std::function<void(std::int64_t, const std::string&)>& problem) {
     RentalTimes open;

@@ -9,9 +9,9 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "reading/code_table.h"
 #include "reading/history_events.h"
 
 namespace merlanto {
@@ -53,39 +53,21 @@ struct RentalTime {
     bool returned = false;
 };
 
-// The times by key. The codes of a shop are mostly small numbers: those have a place of their
-// own in a table (looked up at once, the history's hundred thousands of lines without a search),
-// any other a place in a hash table.
+// The times by key (see code_table.h for how they are kept).
 class RentalTimes {
   public:
     // The time of the key, or nothing when the history has no rental of it.
-    const RentalTime* find(const RentalKey& key) const;
+    const RentalTime* find(const RentalKey& key) const {
+        return key.kind == RentalKind::game ? games_.find(key.code) : movies_.find(key.code);
+    }
     // The key's time, made when it has none.
-    RentalTime& of(const RentalKey& key);
+    RentalTime& of(const RentalKey& key) {
+        return key.kind == RentalKind::game ? games_.of(key.code) : movies_.of(key.code);
+    }
 
   private:
-    static constexpr std::int32_t denseCodes = 1 << 16;
-    struct KeyHash {
-        std::size_t operator()(const RentalKey& key) const {
-            return std::hash<std::int64_t>{}(static_cast<std::int64_t>(key.code) * 2 +
-                                             (key.kind == RentalKind::game ? 1 : 0));
-        }
-    };
-    // Per kind, by code; a time with `known` false is no rental.
-    struct Slot {
-        RentalTime time;
-        bool known = false;
-    };
-    std::vector<Slot>& denseOf(RentalKind kind) {
-        return kind == RentalKind::game ? games_ : movies_;
-    }
-    const std::vector<Slot>& denseOf(RentalKind kind) const {
-        return kind == RentalKind::game ? games_ : movies_;
-    }
-
-    std::vector<Slot> movies_;
-    std::vector<Slot> games_;
-    std::unordered_map<RentalKey, RentalTime, KeyHash> others_;
+    CodeTable<RentalTime> movies_;
+    CodeTable<RentalTime> games_;
 };
 
 RentalTimes openRentalTimes(const HistoryLines& lines,

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <limits>
 #include <map>
-#include <unordered_map>
 #include <utility>
 
+#include "reading/code_table.h"
 #include "reading/history_events.h"
 #include "reading/shop_records.h"
 #include "store/cp437_text.h"
@@ -54,14 +54,14 @@ struct Tally {
     std::int64_t rentals = 0;
 };
 
-using Tallies = std::unordered_map<std::int64_t, Tally>;
+using Tallies = CodeTable<Tally>;
 
 // The names are made printable only for those ranked.
 std::vector<RentalCount> topTen(const Tallies& tallies) {
     std::vector<RentalCount> ranked;
-    ranked.reserve(tallies.size());
-    for (const auto& [key, tally] : tallies)
+    tallies.forEach([&](std::int64_t, const Tally& tally) {
         ranked.push_back({tally.code, tally.name, tally.rentals});
+    });
     std::stable_sort(ranked.begin(), ranked.end(), [](const RentalCount& a, const RentalCount& b) {
         if (a.rentals != b.rentals) return a.rentals > b.rentals;
         return a.code < b.code;
@@ -133,7 +133,7 @@ ShopReport shopReport(const ReportPeriod& period, const HistoryLines& lines,
             // By the record's code, which stays when a record before it is taken out of the
             // file; the latest entry names it as it was last rented.
             auto tally = [&](Tallies& into) {
-                Tally& counted = into[*event.code];
+                Tally& counted = into.of(*event.code);
                 counted.code = *event.code;
                 if (!event.title.empty()) counted.name = event.title;
                 ++counted.rentals;
@@ -141,7 +141,7 @@ ShopReport shopReport(const ReportPeriod& period, const HistoryLines& lines,
             if (event.file == MOVIES_FILE) {
                 tally(movies);
                 if (event.renterCode) {
-                    Tally& member = members[*event.renterCode];
+                    Tally& member = members.of(*event.renterCode);
                     member.code = *event.renterCode;
                     ++member.rentals;
                 }
@@ -168,9 +168,10 @@ ShopReport shopReport(const ReportPeriod& period, const HistoryLines& lines,
     }
     report.topMovies = topTen(movies);
     report.topGames = topTen(games);
-    for (auto& [code, tally] : members)
-        tally.name = memberName(code);
+    // Only the ten ranked are named: the names are looked up for them alone.
     report.topMembers = topTen(members);
+    for (RentalCount& member : report.topMembers)
+        member.name = printableUtf8(memberName(member.code));
     return report;
 }
 

@@ -172,8 +172,14 @@ char from(std::string_view line, std::size_t at) {
 // The text of a string member near the line's start: `"key":"value"`.
 std::optional<std::string_view> leadingString(std::string_view line, std::string_view key,
                                               std::size_t within) {
-    const std::string_view start = line.substr(0, within);
-    const std::size_t at = start.find(key);
+    // Where the program writes it: after {"time":"...", a time of 25 characters. Looked at first,
+    // since every reading of a long history asks this of each line.
+    constexpr std::size_t afterTheTime = 9 + 25 + 2;
+    std::size_t at =
+        line.size() >= afterTheTime + key.size() && line.substr(afterTheTime, key.size()) == key
+            ? afterTheTime
+            : std::string_view::npos;
+    if (at == std::string_view::npos) at = line.substr(0, within).find(key);
     if (at == std::string_view::npos) return std::nullopt;
     const std::size_t value = at + key.size();
     const std::size_t end = line.find('"', value);

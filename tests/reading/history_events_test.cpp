@@ -1,4 +1,5 @@
 #include "reading/history_events.h"
+#include "reading/history_line_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,67 @@ TEST_F(HistoryEvents, AnOverlongLineIsToldAndTheNextOnesRead) {
     EXPECT_EQ(events().size(), 1u);
     EXPECT_EQ(problems, (std::vector<std::string>{"1: longer than 1048576 bytes"}));
 }
+
+}  // namespace
+}  // namespace merlanto
+
+namespace merlanto {
+namespace {
+
+// Lines as a hand may have written them: escapes in the texts kept and in those passed over,
+// blanks, the members in another order, the record before the change with a brace in a text.
+struct ScannedLine {
+    const char* name;
+    std::string line;
+    bool readable;
+    std::int64_t code;
+    std::string title;
+};
+
+void PrintTo(const ScannedLine& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HistoryLineScan : public testing::TestWithParam<ScannedLine> {};
+
+TEST_P(HistoryLineScan, ReadsTheFieldsUsedWhateverTheTextsHold) {
+    ScannedEntry entry;
+    EXPECT_EQ(scanHistoryLine(GetParam().line, entry), GetParam().readable);
+    if (!GetParam().readable) return;
+    EXPECT_EQ(entry.code, GetParam().code);
+    EXPECT_EQ(entry.title, GetParam().title);
+    EXPECT_EQ(entry.action, "rental");
+}
+
+const std::string start =
+    R"({"time":"2026-03-02T10:15:00+01:00","action":"rental","file":"nuevas.mto","record":0,)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HistoryLineScan,
+    testing::Values(
+        ScannedLine{"escapes_passed_over",
+                    start + R"("before":{"code":7,"cast":"say \"hi\" \\","title":"x"},)"
+                            R"("after":{"code":7,"cast":"a \\\" b","title":"T\u00edtulo \"1\""}})",
+                    true, 7, "Título \"1\""},
+        ScannedLine{
+            "a_brace_in_a_text_before",
+            start +
+                R"("before":{"code":8,"title":"},\"after\":{x"},"after":{"code":8,"title":"Ocho"}})",
+            true, 8, "Ocho"},
+        ScannedLine{
+            "blanks_and_another_order",
+            R"( { "action" : "rental" , "after" : { "title" : "Nueve" , "code" : 9 } , "time" : "t" } )",
+            true, 9, "Nueve"},
+        ScannedLine{"a_surrogate_pair", start + R"("after":{"code":1,"title":"\ud83c\udfac"}})",
+                    true, 1, "\xF0\x9F\x8E\xAC"},
+        ScannedLine{"a_lone_surrogate", start + R"("after":{"code":1,"title":"\ud83c"}})", false, 0,
+                    ""},
+        ScannedLine{"cut_short", start + R"("after":{"code":1,"title":"Uno)", false, 0, ""},
+        ScannedLine{"two_fused", start + R"("after":{"code":1}}{"time":"t"})", false, 0, ""},
+        ScannedLine{"an_unquoted_word", start + R"("after":{"code":one}})", false, 0, ""}),
+    [](const testing::TestParamInfo<ScannedLine>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 }  // namespace
 }  // namespace merlanto
