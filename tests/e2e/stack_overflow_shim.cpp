@@ -1,6 +1,10 @@
 // Loaded into the program (LD_PRELOAD) by the signal tests: the key Ctrl+] makes the program run
 // out of stack, as a runaway recursion would, with the program itself unchanged. The crash that
 // follows finds no room on the program's own stack.
+
+// This file stands in for the C library's read, so it must not see the fortified inline one
+// that a hardened build's headers declare in its place.
+#undef _FORTIFY_SOURCE
 #include <sys/syscall.h>
 #include <unistd.h>
 
