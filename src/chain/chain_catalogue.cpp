@@ -108,6 +108,8 @@ void readRows(Database& database, std::int64_t shopId, std::int64_t seen, ItemKi
         const std::vector<std::string> values = unpacked(record.values, fields);
         record.titleKey = titleKey(kind, values);
         record.code = values[movies ? fieldIndex(MovieField::code) : fieldIndex(GameField::code)];
+        record.shownHash = std::hash<std::string>{}(record.values);
+        record.placeOf = 0;
         const std::string_view status = row.text(0, movies ? movieStatusColumn : gameStatusColumn);
         // Only the exact status word means rented, as at the counter.
         record.available = status != (movies ? MOVIE_RENTED : GAME_RENTED);
@@ -222,59 +224,77 @@ bool ChainCatalogue::readNewPublications() {
     return changed;
 }
 
-std::shared_ptr<const CatalogueShelf> ChainCatalogue::shelfOf(ItemKind kind, Built& built) const {
-    // Each title of the chain, in the place it had in the shelf before; new ones after them.
-    struct Title {
-        const ChainRecord* shown = nullptr;  // the first shop's record
-        std::vector<ShopCopy> shops;
-        bool available = false;
+std::shared_ptr<const CatalogueShelf> ChainCatalogue::shelfOf(ItemKind kind, Built& built) {
+    if (built.places == 0) built.places = ++placesMade_;
+    // Each title of the chain keeps the place it had in the shelf before; new ones come after
+    // them. A record read again looks its title up; the others know their place.
+    struct Copy {
+        std::size_t place;
+        std::size_t shop;
+        const ChainRecord* record;
     };
-    std::vector<Title> titles(built.order.size());
-    for (const Shop& shop : shops_) {
-        for (const ChainRecord& record : kind == ItemKind::movie ? shop.movies : shop.games) {
+    std::vector<Copy> copies;
+    std::vector<std::uint32_t> copiesOf(built.order.size(), 0);
+    for (std::size_t s = 0; s < shops_.size(); ++s) {
+        for (ChainRecord& record : kind == ItemKind::movie ? shops_[s].movies : shops_[s].games) {
             if (!record.present) continue;
-            auto [at, isNew] = built.placeOf.try_emplace(record.titleKey, titles.size());
-            if (isNew) {
-                built.order.push_back(record.titleKey);
-                titles.emplace_back();
+            if (record.placeOf != built.places) {
+                const auto [at, isNew] =
+                    built.placeOf.try_emplace(record.titleKey, built.order.size());
+                if (isNew) {
+                    built.order.push_back(record.titleKey);
+                    copiesOf.push_back(0);
+                }
+                record.place = at->second;
+                record.placeOf = built.places;
             }
-            Title& title = titles[at->second];
-            if (title.shown == nullptr) title.shown = &record;
-            title.shops.push_back({shop.name, record.available, record.code});
-            title.available = title.available || record.available;
+            ++copiesOf[record.place];
+            copies.push_back({record.place, s, &record});
         }
     }
     // A title no shop has any more: the places are given anew.
-    const bool gone = std::any_of(titles.begin(), titles.end(),
-                                  [](const Title& title) { return title.shown == nullptr; });
-    if (gone) {
+    if (std::find(copiesOf.begin(), copiesOf.end(), 0u) != copiesOf.end()) {
         Built fresh;
         auto shelf = shelfOf(kind, fresh);
         built = std::move(fresh);
         return shelf;
     }
+    // The copies by title, each title's in the order of the shops' names.
+    std::vector<std::size_t> firstCopy(copiesOf.size() + 1, 0);
+    for (std::size_t t = 0; t < copiesOf.size(); ++t)
+        firstCopy[t + 1] = firstCopy[t] + copiesOf[t];
+    std::vector<const Copy*> byTitle(copies.size());
+    {
+        std::vector<std::size_t> next(firstCopy.begin(), firstCopy.end() - 1);
+        for (const Copy& copy : copies)
+            byTitle[next[copy.place]++] = &copy;
+    }
 
-    // What each title shows, its shops' availability included: a segment whose titles show as
-    // they did is kept.
-    std::vector<std::uint64_t> keys;
-    keys.reserve(titles.size());
-    for (const Title& title : titles) {
-        std::uint64_t key = std::hash<std::string>{}(title.shown->values);
-        for (const ShopCopy& copy : title.shops) {
-            key = key * 0x100000001B3ull ^ std::hash<std::string>{}(copy.shop);
-            key = key * 0x100000001B3ull ^ std::hash<std::string>{}(copy.code);
-            key = key * 0x100000001B3ull ^ (copy.available ? 0x9E3779B97F4A7C15ull : 1);
+    // What each title shows, its shops' copies included: a segment whose titles show as they
+    // did is kept.
+    const std::size_t titles = built.order.size();
+    std::vector<std::uint64_t> keys(titles);
+    std::vector<bool> available(titles, false);
+    for (std::size_t t = 0; t < titles; ++t) {
+        std::uint64_t key = byTitle[firstCopy[t]]->record->shownHash;
+        bool in = false;
+        for (std::size_t c = firstCopy[t]; c < firstCopy[t + 1]; ++c) {
+            const Copy& copy = *byTitle[c];
+            key = (key ^ copy.record->shownHash) * 0x100000001B3ull + copy.shop;
+            key = key * 0x100000001B3ull + (copy.record->available ? 0x9E3779B97F4A7C15ull : 1);
+            in = in || copy.record->available;
         }
-        keys.push_back(key);
+        keys[t] = key;
+        available[t] = in;
     }
     const std::size_t per = SEGMENT_ITEMS;
-    const std::size_t count = (titles.size() + per - 1) / per;
+    const std::size_t count = (titles + per - 1) / per;
     const Segments before = built.shelf ? built.shelf->segments() : Segments();
     Segments kept(count);
     SegmentBuilders builders;
     for (std::size_t s = 0; s < count; ++s) {
         const std::size_t first = s * per;
-        const std::size_t end = std::min(titles.size(), first + per);
+        const std::size_t end = std::min(titles, first + per);
         if (s < before.size() && before[s]->keys().size() == end - first &&
             std::equal(keys.begin() + static_cast<long>(first),
                        keys.begin() + static_cast<long>(end), before[s]->keys().begin())) {
@@ -283,8 +303,16 @@ std::shared_ptr<const CatalogueShelf> ChainCatalogue::shelfOf(ItemKind kind, Bui
         }
         SegmentInput input(kind);
         for (std::size_t t = first; t < end; ++t) {
-            const std::vector<std::string_view> values = valuesOf(titles[t].shown->values);
-            input.add(values, titles[t].available, keys[t], titles[t].shops);
+            std::vector<ShopCopy> shops;
+            shops.reserve(copiesOf[t]);
+            for (std::size_t c = firstCopy[t]; c < firstCopy[t + 1]; ++c) {
+                const Copy& copy = *byTitle[c];
+                shops.push_back(
+                    {shops_[copy.shop].name, copy.record->available, copy.record->code});
+            }
+            const std::vector<std::string_view> values =
+                valuesOf(byTitle[firstCopy[t]]->record->values);
+            input.add(values, available[t], keys[t], std::move(shops));
         }
         builders.build(s, std::move(input));
     }
@@ -293,10 +321,6 @@ std::shared_ptr<const CatalogueShelf> ChainCatalogue::shelfOf(ItemKind kind, Bui
     for (std::size_t s = 0; s < count; ++s) {
         if (segments[s] == nullptr) segments[s] = kept[s];
     }
-    std::vector<bool> available;
-    available.reserve(titles.size());
-    for (const Title& title : titles)
-        available.push_back(title.available);
     built.shelf = std::make_shared<const CatalogueShelf>(kind, std::move(segments), available, per);
     return built.shelf;
 }

@@ -46,6 +46,10 @@ struct ChainRecord {
     std::string values;    // the kind's field values, each ended by kValueEnd
     std::string titleKey;  // the same at every shop for the same title (titleKey in the .cpp)
     std::string code;      // the record's code, as the item's code at its shop
+    std::uint64_t shownHash = 0;  // of the values and the code, to tell a change
+    // The title's place in the shelf built last, valid while `placeOf` is that shelf's (0: none).
+    std::uint64_t placeOf = 0;
+    std::size_t place = 0;
     bool present = false;
     bool available = false;
 };
@@ -81,13 +85,15 @@ class ChainCatalogue final : public CatalogueSource {
         std::shared_ptr<const CatalogueShelf> shelf;
         std::vector<std::string> order;  // each title's key, in the shelf's recorded order
         std::unordered_map<std::string, std::size_t> placeOf;
+        // Tells this order of places from every other one (the records' placeOf).
+        std::uint64_t places = 0;
     };
 
     void connect();
     // Reads the shops whose publications are newer than what was read of them; true when any.
     bool readNewPublications();
     void rebuild();
-    std::shared_ptr<const CatalogueShelf> shelfOf(ItemKind kind, Built& built) const;
+    std::shared_ptr<const CatalogueShelf> shelfOf(ItemKind kind, Built& built);
 
     std::string address_;
     std::unique_ptr<Database> database_;
@@ -96,6 +102,7 @@ class ChainCatalogue final : public CatalogueSource {
     Built movies_;
     Built games_;
     std::uint64_t version_ = 0;
+    std::uint64_t placesMade_ = 0;
     mutable std::mutex currentMutex_;
     std::shared_ptr<const ChainCatalogueView> current_;
 };

@@ -11,4 +11,10 @@ struct ChainRefusal : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The folder holds none of a shop's record files: a wrong folder, or one whose files are gone.
+// Nothing is published from it, so that the database keeps the shop as it was.
+struct NoShopHere : ChainRefusal {
+    using ChainRefusal::ChainRefusal;
+};
+
 }  // namespace merlanto

@@ -3,7 +3,11 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -154,20 +158,29 @@ Database::Database(const std::string& address, std::string_view purpose) {
     const std::array<const char*, 6> values = {
         "10",   application.c_str(), "-c client_min_messages=warning", address.c_str(), "UTF8",
         nullptr};
-    connection_ = PQconnectdbParams(keywords.data(), values.data(), 1);
+    // Made step by step, so that the server's notices are kept from standard error from the start
+    // (a warning as it shuts down, say, would stand beside the program's own one-line message);
+    // what matters comes as an error.
+    connection_ = PQconnectStartParams(keywords.data(), values.data(), 1);
     if (connection_ == nullptr) {
         throw DatabaseFailure(DatabaseFailure::Kind::other, tr("out of memory"));
     }
-    if (PQstatus(connection_) != CONNECTION_OK) {
-        DatabaseFailure failure = connectionFailure(connection_, describeWhere(connection_));
+    PQsetNoticeProcessor(
+        connection_, [](void*, const char*) {}, nullptr);
+    if (!connected()) {
+        // Still under way: the server took too long to answer.
+        DatabaseFailure failure =
+            PQstatus(connection_) == CONNECTION_BAD
+                ? connectionFailure(connection_, describeWhere(connection_))
+                : DatabaseFailure(DatabaseFailure::Kind::unreachable,
+                                  filled(tr("cannot reach {1}: it does not answer (is the "
+                                            "PostgreSQL server running there, and the network "
+                                            "up?)"),
+                                         {describeWhere(connection_)}));
         PQfinish(connection_);
         connection_ = nullptr;
         throw failure;
     }
-    // The server's notices (a warning as it shuts down, say) would reach standard error beside
-    // the program's own one-line messages; what matters comes as an error of a statement.
-    PQsetNoticeProcessor(
-        connection_, [](void*, const char*) {}, nullptr);
     const char* encoding = PQparameterStatus(connection_, "server_encoding");
     if (!encodingTakesUtf8(encoding)) {
         DatabaseFailure failure(
@@ -179,6 +192,34 @@ Database::Database(const std::string& address, std::string_view purpose) {
         connection_ = nullptr;
         throw failure;
     }
+}
+
+bool Database::connected() {
+    // The time a connection may take, as the address says (connect_timeout) or ten seconds.
+    std::chrono::seconds patience{10};
+    if (PQconninfoOption* options = PQconninfo(connection_)) {
+        for (const PQconninfoOption* option = options; option->keyword != nullptr; ++option) {
+            if (std::string_view(option->keyword) == "connect_timeout" && option->val != nullptr) {
+                const int given = std::atoi(option->val);
+                if (given > 0) patience = std::chrono::seconds(std::max(given, 2));
+            }
+        }
+        PQconninfoFree(options);
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (PQstatus(connection_) != CONNECTION_BAD) {
+        if (state == PGRES_POLLING_OK) return true;
+        if (state == PGRES_POLLING_FAILED) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            giveUp - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd socket{PQsocket(connection_),
+                      static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (::poll(&socket, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
+        state = PQconnectPoll(connection_);
+    }
+    return false;
 }
 
 Database::~Database() {
@@ -201,12 +242,15 @@ bool Database::lost() const {
 void Database::fail(PGresult* result, std::string_view sql) const {
     const ResultOwner owner = owned(result);
     using Kind = DatabaseFailure::Kind;
-    if (lost()) {
+    const std::string state = fieldOf(result, PG_DIAG_SQLSTATE);
+    // A failure without the server's code is the client's own: the connection went; and the
+    // codes of a server going away or not taking connections say the same.
+    if (lost() || state.empty() || state.starts_with("08") || state == "57P01" ||
+        state == "57P02" || state == "57P03") {
         throw DatabaseFailure(Kind::unreachable,
                               filled(tr("lost the connection to {1}: {2}"),
                                      {where(), connectionReason(PQerrorMessage(connection_))}));
     }
-    const std::string state = fieldOf(result, PG_DIAG_SQLSTATE);
     std::string primary = fieldOf(result, PG_DIAG_MESSAGE_PRIMARY);
     if (primary.empty()) primary = connectionReason(PQerrorMessage(connection_));
     // Insufficient privilege: the user may not read or write Merlanto's tables.

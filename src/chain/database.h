@@ -116,6 +116,8 @@ class Database {
     bool lost() const;
 
   private:
+    // Completes the connection begun; false when it failed or took too long.
+    bool connected();
     [[noreturn]] void fail(pg_result* result, std::string_view sql) const;
 
     pg_conn* connection_ = nullptr;

@@ -83,6 +83,9 @@ int watchAndPublish(const PublishSettings& settings, const std::stop_token& stop
             published = now;
             retry = firstRetry;
             continue;
+        } catch (const NoShopHere& gone) {
+            // The files may come back (a folder being copied into place): the watcher waits.
+            if (!failing) log.note(filled(tr("{1}; waiting for them"), {gone.what()}));
         } catch (const ChainRefusal& refusal) {
             log.note(refusal.what());
             return 1;

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -24,6 +26,8 @@ using namespace std::chrono_literals;
 // killed holds it until the server sees its connection gone, which takes a moment.
 constexpr auto shopLockWait = 3s;
 constexpr int attemptsWhileFilesShrink = 3;
+
+constexpr std::array<std::string_view, 3> recordFileNames = {MOVIES_FILE, GAMES_FILE, MEMBERS_FILE};
 
 std::string hostName() {
     char name[256] = {};
@@ -177,6 +181,15 @@ ShopIdentity ShopPublisher::folderIdentity() {
 }
 
 PublishReport ShopPublisher::publish() {
+    const bool anyRecordFile =
+        std::any_of(recordFileNames.begin(), recordFileNames.end(), [](std::string_view name) {
+            return std::filesystem::exists(std::filesystem::symlink_status(name));
+        });
+    if (!anyRecordFile) {
+        throw NoShopHere(filled(tr("{1} holds no shop ({2}, {3} and {4} are not there): nothing "
+                                   "is published from it"),
+                                {currentFolder(), MOVIES_FILE, GAMES_FILE, MEMBERS_FILE}));
+    }
     const ShopIdentity identity = folderIdentity();
     for (int attempt = 1;; ++attempt) {
         try {

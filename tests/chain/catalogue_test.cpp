@@ -125,7 +125,7 @@ TEST_F(ChainCatalogue, EachTitleOnceWithTheShopsThatHaveItInAndOut) {
     EXPECT_EQ(server.waitForExit(), 0);
 }
 
-TEST_F(ChainCatalogue, StoredTextsAreShownAndNeverRunInABrowser) {
+TEST_F(ChainCatalogue, ABrowserShowsWhereATitleIsInAndOutAndRunsNoStoredText) {
     BackgroundRun server(centro_, {"serve", "--database", address(), "--listen", "127.0.0.1:0"});
     const int port = serve(server);
     ASSERT_GT(port, 0);
@@ -138,6 +138,13 @@ TEST_F(ChainCatalogue, StoredTextsAreShownAndNeverRunInABrowser) {
     for (const Element& title : browser.all("h2, h3"))
         shown += browser.text(title) + "\n";
     EXPECT_THAT(shown, HasSubstr("<script>document.title='pwned'</script>"));
+
+    // A title's details say where it is in and where it is out.
+    browser.open("http://127.0.0.1:" + std::to_string(port) + "/?q=titanic");
+    browser.click(browser.one("summary"));
+    const std::string details = browser.text(browser.one("details"));
+    EXPECT_THAT(details, HasSubstr("Disponible en\nNorte")) << details;
+    EXPECT_THAT(details, HasSubstr("Alquilada en\nCentro")) << details;
 }
 
 TEST_F(ChainCatalogue, APublicationShowsAndADatabaseAwayKeepsTheLastCatalogue) {

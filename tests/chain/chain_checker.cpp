@@ -60,9 +60,9 @@ void compareRecordFile(SqlSession& database, const std::string& shopId, const fs
                               " records, the database says " + published[0][1].value_or("?"));
     }
     const std::vector<SqlRow> rows =
-        database.query(std::string("SELECT record, code, encode(bytes, 'hex') FROM ") + kind.table +
-                           " WHERE shop_id = $1 ORDER BY record",
-                       {shopId});
+        database.query(std::string("SELECT record::text AS n, code::text AS c, bytes FROM ") +
+                           kind.table + " WHERE shop_id = $1 ORDER BY record",
+                       {shopId}, true);
     if (rows.size() != whole) {
         differences.push_back(std::string(kind.file) + ": the folder has " + std::to_string(whole) +
                               " records, the database holds " + std::to_string(rows.size()));
@@ -74,7 +74,7 @@ void compareRecordFile(SqlSession& database, const std::string& shopId, const fs
                                   " is numbered " + rows[i][0].value_or("?"));
             return;
         }
-        if (fromHex(*rows[i][2]) != record) {
+        if (*rows[i][2] != record) {
             differences.push_back(std::string(kind.file) + ": record " + std::to_string(i) +
                                   " differs");
         }
@@ -103,9 +103,9 @@ void compareHistory(SqlSession& database, const std::string& shopId, const std::
     }
     if (!inFolder) return;
     const std::vector<SqlRow> lines = database.query(
-        "SELECT line, text, encode(bytes, 'hex') FROM merlanto.history_lines "
+        "SELECT line::text AS n, text, bytes FROM merlanto.history_lines "
         "WHERE shop_id = $1 AND history = $2 ORDER BY line",
-        {shopId, history});
+        {shopId, history}, true);
     std::string published;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i][0] != std::to_string(i + 1)) {
@@ -113,7 +113,7 @@ void compareHistory(SqlSession& database, const std::string& shopId, const std::
                                   lines[i][0].value_or("?"));
             return;
         }
-        published += lines[i][1] ? *lines[i][1] : fromHex(*lines[i][2]);
+        published += lines[i][1] ? *lines[i][1] : *lines[i][2];
         published += '\n';
     }
     if (state[0][1] != std::to_string(lines.size())) {

@@ -114,12 +114,16 @@ class CutPublications : public ChainTest {
         std::uniform_int_distribution<long> moment(
             0, std::chrono::duration_cast<std::chrono::microseconds>(span).count() * 9 / 10);
         int cut = 0;
-        for (int attempt = 0; cut < killsPerPublication && attempt < 4 * killsPerPublication;
+        for (int attempt = 0; cut < killsPerPublication && attempt < 6 * killsPerPublication;
              ++attempt) {
             BackgroundRun publisher(shop_,
                                     {"publish", "--shop", "Grande", "--database", address()});
             std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-            if (publisher.kill()) ++cut;
+            if (publisher.kill()) {
+                ++cut;
+            } else if (publisher.waitForExit() != 0) {
+                ADD_FAILURE() << "a publication that was not cut failed: " << publisher.errors();
+            }
             if (expectBeforeOrAfter(sql(), nothingBefore)) renew();
         }
         return cut;

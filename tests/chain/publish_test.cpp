@@ -339,5 +339,24 @@ TEST_F(Publish, ARestoreFromADamagedCopyWritesNothing) {
     }
 }
 
+TEST_F(Publish, AFolderWithoutAShopPublishesNothing) {
+    const fs::path wrong = folder("equivocada");
+    putBytes(wrong / "notas.txt", "nada");
+    const CliRun refused = publish(wrong, {"--shop", "Centro"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr(wrong.string() + " holds no shop (nuevas.mto, juegos.mto "
+                                                        "and socios.mto are not there)"));
+    EXPECT_EQ(filesIn(wrong), std::vector<std::string>{"notas.txt"});
+
+    // A shop whose files went keeps its copy in the database as it was.
+    const fs::path shop = folder("centro");
+    writeShop(shop, 20, 2, 3, 4);
+    ASSERT_EQ(publish(shop, {"--shop", "Centro"}).status, 0);
+    for (const char* file : {"nuevas.mto", "juegos.mto", "socios.mto", "merlanto.log"})
+        fs::rename(shop / file, wrong / file);
+    EXPECT_EQ(publish(shop).status, 1);
+    EXPECT_EQ(differences("Centro", wrong), "");
+}
+
 }  // namespace
 }  // namespace merlanto::test

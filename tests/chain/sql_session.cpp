@@ -23,13 +23,13 @@ SqlSession::~SqlSession() {
 }
 
 std::vector<SqlRow> SqlSession::query(const std::string& sql,
-                                      const std::vector<std::string>& values) {
+                                      const std::vector<std::string>& values, bool raw) {
     std::vector<const char*> pointers;
     pointers.reserve(values.size());
     for (const std::string& value : values)
         pointers.push_back(value.c_str());
     PGresult* result = PQexecParams(connection_, sql.c_str(), static_cast<int>(values.size()),
-                                    nullptr, pointers.data(), nullptr, nullptr, 0);
+                                    nullptr, pointers.data(), nullptr, nullptr, raw ? 1 : 0);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         const std::string message = PQresultErrorMessage(result);

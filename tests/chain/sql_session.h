@@ -20,8 +20,11 @@ class SqlSession {
     SqlSession(const SqlSession&) = delete;
     SqlSession& operator=(const SqlSession&) = delete;
 
-    // Throws std::runtime_error with the server's message when the statement fails.
-    std::vector<SqlRow> query(const std::string& sql, const std::vector<std::string>& values = {});
+    // Throws std::runtime_error with the server's message when the statement fails. With `raw`,
+    // every value comes in the server's binary form: a text or bytea as its bytes (select other
+    // columns as ::text).
+    std::vector<SqlRow> query(const std::string& sql, const std::vector<std::string>& values = {},
+                              bool raw = false);
     // The one value of a one-row, one-column answer ("" for NULL or no row).
     std::string value(const std::string& sql, const std::vector<std::string>& values = {});
 
