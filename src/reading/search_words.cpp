@@ -102,12 +102,12 @@ bool isOtherLetter(char32_t c) {
 // What each ASCII byte folds to: a letter in lower case, a digit as it is, 0 for a separator.
 constexpr std::array<char, 128> asciiFolded = [] {
     std::array<char, 128> table{};
-    for (char c = 'a'; c <= 'z'; ++c)
-        table[static_cast<std::size_t>(c)] = c;
-    for (char c = 'A'; c <= 'Z'; ++c)
-        table[static_cast<std::size_t>(c)] = static_cast<char>(c - 'A' + 'a');
-    for (char c = '0'; c <= '9'; ++c)
-        table[static_cast<std::size_t>(c)] = c;
+    for (unsigned char c = 'a'; c <= 'z'; ++c)
+        table[c] = static_cast<char>(c);
+    for (unsigned char c = 'A'; c <= 'Z'; ++c)
+        table[c] = static_cast<char>(c - 'A' + 'a');
+    for (unsigned char c = '0'; c <= '9'; ++c)
+        table[c] = static_cast<char>(c);
     return table;
 }();
 

@@ -32,8 +32,8 @@ constexpr std::chrono::milliseconds acceptPause{100};
 // After an answer that ends its connection, what the client still sends is read and dropped for
 // a while, so that the end of the answer is not lost to a reset.
 constexpr std::chrono::milliseconds lingerTime{2'000};
-constexpr std::size_t longestLinger = 64 * 1024;
-constexpr std::size_t readChunk = 16 * 1024;
+constexpr std::size_t longestLinger = std::size_t{64} * 1024;
+constexpr std::size_t readChunk = std::size_t{16} * 1024;
 
 bool isBlankLines(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; });

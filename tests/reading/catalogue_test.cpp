@@ -370,6 +370,7 @@ TEST(CatalogueFiles, AChangeOfAnyShownFieldIsReadAnew) {
 TEST(CatalogueFiles, OnlyTheSegmentsOfChangedRecordsAreBuiltAgain) {
     test::TestFolder folder;
     std::vector<MovieRecord> records;
+    records.reserve(10);
     for (int i = 0; i < 10; ++i)
         records.push_back(test::movie({.code = i, .title = "Movie " + std::to_string(i)}));
     test::writeRecords<MovieRecord>(MOVIES_FILE, records);

@@ -310,6 +310,7 @@ TEST_F(Served, ABoundedLoadWhileTheFilesChangeIsAnsweredWhole) {
     });
     std::atomic<int> answered{0};
     std::vector<std::thread> clients;
+    clients.reserve(6);
     for (int c = 0; c < 6; ++c) {
         clients.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", shop.port());

@@ -143,12 +143,14 @@ TEST_F(Attacked, ThousandsOfRangesGetOnePageEach) {
     std::string ranges = "bytes=0-";
     for (int i = 1; i < 2000; ++i)
         ranges += ",0-";
+    std::string request = get;
+    request.append("Range: ").append(ranges).append("\r\n\r\n");
     const long before = residentKilobytes();
     std::vector<RawConnection> connections;
     connections.reserve(16);
     for (int i = 0; i < 16; ++i) {
         connections.emplace_back(shop.port());
-        connections.back().send(get + "Range: " + ranges + "\r\n\r\n");
+        connections.back().send(request);
     }
     for (RawConnection& connection : connections) {
         const std::string answer = connection.readAnswer(10s);
@@ -230,6 +232,7 @@ TEST_F(Attacked, AnAccentedGenreOfferedInTheListCanBeChosen) {
     // 158 characters, 308 bytes in UTF-8: within the record's 200 characters.
     const std::string genre = "Comedia " + std::string(150, '\xA4');  // ñ in code page 437
     std::vector<MovieRecord> movies;
+    movies.reserve(3);
     for (int i = 0; i < 3; ++i)
         movies.push_back(movie({.code = 1 + i, .title = "Larga", .genre = genre}));
     writeRecords<MovieRecord>(MOVIES_FILE, movies);
