@@ -1,0 +1,71 @@
+#include "reading/catalogue_word_table.h"
+
+#include <cstring>
+#include <utility>
+
+namespace merlanto {
+
+namespace {
+
+constexpr std::size_t firstSlots = 1024;
+
+std::uint64_t mixed(std::uint64_t value) {
+    value ^= value >> 32;
+    value *= 0xD6E8FEB86659FD93ull;
+    value ^= value >> 32;
+    return value;
+}
+
+}  // namespace
+
+WordTable::WordTable() : starts_{0}, slots_(firstSlots, 0) {}
+
+std::uint64_t WordTable::hashOf(std::string_view text) {
+    // Eight bytes at a time: the words are short, and most fit in one or two steps.
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, text.data() + at, 8);
+        hash = mixed(hash ^ chunk) + 0x632BE59BD9B4E019ull;
+    }
+    if (at < text.size()) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, text.data() + at, text.size() - at);
+        hash = mixed(hash ^ chunk);
+    }
+    return hash;
+}
+
+std::uint32_t WordTable::numberOf(std::string_view wanted) {
+    const std::uint64_t hash = hashOf(wanted);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t held = slots_[slot];
+        if (held == 0) {
+            const auto number = static_cast<std::uint32_t>(hashes_.size());
+            slots_[slot] = number + 1;
+            hashes_.push_back(hash);
+            texts_ += wanted;
+            starts_.push_back(static_cast<std::uint32_t>(texts_.size()));
+            // At most half the slots in use, so that a search ends soon.
+            if (2 * hashes_.size() > slots_.size()) grow();
+            return number;
+        }
+        if (hashes_[held - 1] == hash && text(held - 1) == wanted) return held - 1;
+    }
+}
+
+void WordTable::grow() {
+    std::vector<std::uint32_t> slots(2 * slots_.size(), 0);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t number = 0; number < hashes_.size(); ++number) {
+        std::size_t slot = hashes_[number] & mask;
+        while (slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        slots[slot] = static_cast<std::uint32_t>(number + 1);
+    }
+    slots_ = std::move(slots);
+}
+
+}  // namespace merlanto
