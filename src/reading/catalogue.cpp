@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <queue>
 #include <unordered_map>
@@ -469,8 +470,44 @@ std::size_t usableProcessors() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-SegmentBuilders::SegmentBuilders()
-    : threadCount_(std::clamp<std::size_t>(usableProcessors(), 1, 3)) {}
+namespace {
+
+// Segments built at once: each takes tens of megabytes while it is built, so that many at once
+// keep a large shelf's reading within its memory, and they use most of the processors the
+// server is given.
+std::size_t builderThreads() {
+    return std::clamp<std::size_t>(usableProcessors(), 1, 4);
+}
+
+}  // namespace
+
+void forEachSegment(std::size_t count, const std::function<void(std::size_t)>& task) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    auto work = [&] {
+        for (std::size_t s = next++; s < count && !failed; s = next++) {
+            try {
+                task(s);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failureMutex);
+                if (!failure) failure = std::current_exception();
+                failed = true;
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const std::size_t threads = std::min(builderThreads(), count);
+        for (std::size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(work);
+        work();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+SegmentBuilders::SegmentBuilders() : threadCount_(builderThreads()) {}
 
 SegmentBuilders::~SegmentBuilders() {
     {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -66,6 +67,11 @@ class CatalogueShelf {
 
 // The processors this process may run on (fewer than the machine's when it is pinned to some).
 std::size_t usableProcessors();
+
+// Calls task(s) for each s from 0 to count - 1, on as many threads as builders may use (this one
+// among them), each task on one of them. The first failure of a task is thrown here once every
+// task begun has ended; no task begins after it.
+void forEachSegment(std::size_t count, const std::function<void(std::size_t)>& task);
 
 // Builds segments on a few threads of their own, while the records of the next ones are still
 // being read. At most a few inputs wait at a time, so the memory they take stays bounded.

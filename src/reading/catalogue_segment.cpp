@@ -336,26 +336,20 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
     std::string titles;
     std::vector<std::uint32_t> titleEnd;
     titleEnd.reserve(count);
-    std::string folded;
-    auto addWords = [&](std::string_view text, std::size_t record, std::vector<std::uint32_t>* into) {
-        std::size_t at = 0;
-        while (at < text.size()) {
-            std::size_t end = text.find(' ', at);
-            if (end == std::string_view::npos) end = text.size();
-            const std::uint32_t word = words.numberOf(text.substr(at, end - at));
-            if (word == lastRecord.size()) {
-                lastRecord.push_back(0);
-                holderCount.push_back(0);
-            }
-            if (into != nullptr) {
-                into->push_back(word);
-            } else if (lastRecord[word] != record + 1) {
-                lastRecord[word] = static_cast<std::uint32_t>(record + 1);
-                ++holderCount[word];
-                wordsOf.push_back(word);
-            }
-            at = end + 1;
+    // A word's number, and a record counted once among the word's holders.
+    auto numberOf = [&](std::string_view word) {
+        const std::uint32_t number = words.numberOf(word);
+        if (number == lastRecord.size()) {
+            lastRecord.push_back(0);
+            holderCount.push_back(0);
         }
+        return number;
+    };
+    auto hold = [&](std::uint32_t word, std::size_t record) {
+        if (lastRecord[word] == record + 1) return;
+        lastRecord[word] = static_cast<std::uint32_t>(record + 1);
+        ++holderCount[word];
+        wordsOf.push_back(word);
     };
     // The words of each value that repeats, by field and value, once its first record comes.
     std::vector<std::vector<std::vector<std::uint32_t>>> valueWords(fields_);
@@ -371,30 +365,31 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
         for (std::size_t f = 0; f < fields_; ++f) {
             const bool repeats = fields[f].repeats;
             const std::size_t value = repeats ? repeatedOf_[repeated++] : 0;
-            if (!fields[f].searched) continue;
+            const bool isTitle = f == 0;
+            if (!fields[f].searched && !isTitle) continue;
             if (repeats) {
+                std::vector<std::uint32_t>& numbers = valueWords[f][value];
                 if (!valueFolded[f][value]) {
-                    folded.clear();
-                    appendFoldedWords(folded, repeated_[f][value]);
-                    addWords(folded, record, &valueWords[f][value]);
+                    FoldedWords folded(repeated_[f][value]);
+                    for (std::string_view word = folded.next(); !word.empty();
+                         word = folded.next())
+                        numbers.push_back(numberOf(word));
                     valueFolded[f][value] = true;
                 }
-                for (const std::uint32_t word : valueWords[f][value]) {
-                    if (lastRecord[word] != record + 1) {
-                        lastRecord[word] = static_cast<std::uint32_t>(record + 1);
-                        ++holderCount[word];
-                        wordsOf.push_back(word);
-                    }
-                }
+                for (const std::uint32_t word : numbers)
+                    hold(word, record);
                 continue;
             }
-            folded.clear();
-            appendFoldedWords(folded, input.value(record, f));
-            if (f == 0) {
-                titles += folded;
-                titleEnd.push_back(static_cast<std::uint32_t>(titles.size()));
+            const std::size_t titleStart = titles.size();
+            FoldedWords folded(input.value(record, f));
+            for (std::string_view word = folded.next(); !word.empty(); word = folded.next()) {
+                if (isTitle) {
+                    if (titles.size() > titleStart) titles += ' ';
+                    titles += word;
+                }
+                if (fields[f].searched) hold(numberOf(word), record);
             }
-            addWords(folded, record, nullptr);
+            if (isTitle) titleEnd.push_back(static_cast<std::uint32_t>(titles.size()));
         }
         wordsEnd.push_back(static_cast<std::uint32_t>(wordsOf.size()));
     }

@@ -21,20 +21,34 @@ std::uint64_t mixed(std::uint64_t value) {
 WordTable::WordTable() : starts_{0}, slots_(firstSlots, 0) {}
 
 std::uint64_t WordTable::hashOf(std::string_view text) {
-    // Eight bytes at a time: the words are short, and most fit in one or two steps.
-    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
-    std::size_t at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
+    // Eight bytes at a time, the last eight (or fewer) read where they end: the words are
+    // short, and most take one or two steps.
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
+    auto load = [&](std::size_t at) {
         std::uint64_t chunk = 0;
-        std::memcpy(&chunk, text.data() + at, 8);
-        hash = mixed(hash ^ chunk) + 0x632BE59BD9B4E019ull;
+        std::memcpy(&chunk, bytes + at, 8);
+        return chunk;
+    };
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ size;
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+            hash = mixed(hash ^ load(at)) + 0x632BE59BD9B4E019ull;
+        return mixed(hash ^ load(size - 8));
     }
-    if (at < text.size()) {
-        std::uint64_t chunk = 0;
-        std::memcpy(&chunk, text.data() + at, text.size() - at);
-        hash = mixed(hash ^ chunk);
+    std::uint64_t tail = 0;
+    if (size >= 4) {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        std::memcpy(&first, bytes, 4);
+        std::memcpy(&last, bytes + size - 4, 4);
+        tail = first | std::uint64_t{last} << 32;
+    } else if (size > 0) {
+        tail = static_cast<unsigned char>(bytes[0]) |
+               std::uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 |
+               std::uint64_t{static_cast<unsigned char>(bytes[size - 1])} << 16;
     }
-    return hash;
+    return mixed(hash ^ tail);
 }
 
 std::uint32_t WordTable::numberOf(std::string_view wanted) {

@@ -113,68 +113,67 @@ constexpr std::array<char, 128> asciiFolded = [] {
 
 }  // namespace
 
-void appendFoldedWords(std::string& out, std::string_view utf8) {
-    // Written in place: a folded text is at most twice as long as the text, and a blank longer.
-    const std::size_t start = out.size();
-    out.resize(start + 2 * utf8.size() + 1);
-    char* const base = out.data();
-    std::size_t end = start;
-    bool inWord = false;
-    auto put = [&](std::string_view letters) {
-        if (!inWord && end > 0) base[end++] = ' ';
-        inWord = true;
-        for (const char c : letters)
-            base[end++] = c;
-    };
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        const auto byte = static_cast<unsigned char>(utf8[at]);
+FoldedWords::FoldedWords(std::string_view utf8) : text_(utf8) {
+    word_.reserve(64);
+}
+
+std::string_view FoldedWords::next() {
+    word_.clear();
+    const std::size_t size = text_.size();
+    while (at_ < size) {
+        auto byte = static_cast<unsigned char>(text_[at_]);
         if (byte < 0x80) {
-            // Plain ASCII, the most of any text: a table says what each byte folds to.
-            const char folded = asciiFolded[byte];
-            if (folded == 0) {
-                inWord = false;
-            } else {
-                if (!inWord && end > 0) base[end++] = ' ';
-                inWord = true;
-                base[end++] = folded;
+            // Plain ASCII, the most of any text: a run of letters and digits at once, a table
+            // saying what each folds to.
+            std::size_t end = at_;
+            while (end < size && byte < 0x80 && asciiFolded[byte] != 0) {
+                if (++end < size) byte = static_cast<unsigned char>(text_[end]);
             }
-            ++at;
+            if (end > at_) {
+                const std::size_t held = word_.size();
+                word_.resize(held + (end - at_));
+                for (std::size_t i = at_; i < end; ++i)
+                    word_[held + i - at_] = asciiFolded[static_cast<unsigned char>(text_[i])];
+                at_ = end;
+                continue;
+            }
+            ++at_;  // a separator
+            if (!word_.empty()) return word_;
             continue;
         }
-        const Utf8Char decoded = decodeUtf8At(utf8, at);
+        const Utf8Char decoded = decodeUtf8At(text_, at_);
         if (decoded.used == 0) {
-            inWord = false;
-            ++at;
+            ++at_;
+            if (!word_.empty()) return word_;
             continue;
         }
-        at += decoded.used;
+        at_ += decoded.used;
         const char32_t c = decoded.codePoint;
         if (const std::string_view folded = foldedLatinLetter(c); !folded.empty()) {
-            put(folded);
+            word_ += folded;
         } else if (isOtherLetter(c) && c <= 0xFFFF) {
-            std::string letter;
-            appendUtf8(letter, c);
-            put(letter);
-        } else {
-            inWord = false;
+            appendUtf8(word_, c);
+        } else if (!word_.empty()) {
+            return word_;
         }
     }
-    out.resize(end);
+    return word_;
+}
+
+void appendFoldedWords(std::string& out, std::string_view utf8) {
+    FoldedWords words(utf8);
+    for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+        if (!out.empty()) out += ' ';
+        out += word;
+    }
 }
 
 std::vector<std::string> searchWords(std::string_view utf8) {
-    std::string folded;
-    appendFoldedWords(folded, utf8);
-    std::vector<std::string> words;
-    std::size_t from = 0;
-    while (from < folded.size()) {
-        std::size_t end = folded.find(' ', from);
-        if (end == std::string::npos) end = folded.size();
-        words.emplace_back(folded, from, end - from);
-        from = end + 1;
-    }
-    return words;
+    std::vector<std::string> found;
+    FoldedWords words(utf8);
+    for (std::string_view word = words.next(); !word.empty(); word = words.next())
+        found.emplace_back(word);
+    return found;
 }
 
 std::string foldedText(std::string_view utf8) {
