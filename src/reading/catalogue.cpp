@@ -16,6 +16,8 @@ namespace merlanto {
 namespace {
 
 constexpr std::size_t mostChoicesOffered = 100;
+// A shelf smaller than this is merged on one thread: a second would cost more than it saves.
+constexpr std::size_t mergedAlone = 100'000;
 
 // A segment's place and an item's rank in it, packed.
 std::uint32_t packed(std::size_t segment, Rank rank) {
@@ -88,6 +90,8 @@ struct CatalogueShelf::Body {
                     std::vector<std::pair<std::size_t, Rank>>& taken) const;
 
   private:
+    // Places `count` items in the shelf's order: from the first on, or from the last back.
+    void place(bool forward, std::size_t count, std::vector<std::uint32_t>& byPlace);
     void orderByYear(const std::vector<std::uint32_t>& byPlace);
 };
 
@@ -100,40 +104,14 @@ CatalogueShelf::Body::Body(ItemKind itemKind, Segments built, std::size_t itemsP
         placeOf[s].resize(segments[s]->size());
         size += segments[s]->size();
     }
-    // Each segment's next item; equal keys are told apart by the whole titles, then the
-    // segments' order.
-    struct Head {
-        TitleKey key;
-        std::uint32_t segment;
-        std::uint32_t rank;
-    };
-    auto later = [&](const Head& a, const Head& b) {
-        if (a.key != b.key) return a.key > b.key;
-        const std::string first = segments[a.segment]->foldedTitle(static_cast<Rank>(a.rank));
-        const std::string second = segments[b.segment]->foldedTitle(static_cast<Rank>(b.rank));
-        if (first != second) return first > second;
-        return a.segment > b.segment;
-    };
-    std::vector<Head> heads;
-    heads.reserve(segments.size());
-    for (std::size_t s = 0; s < segments.size(); ++s) {
-        if (segments[s]->size() > 0)
-            heads.push_back({segments[s]->titleKey(0), static_cast<std::uint32_t>(s), 0});
-    }
-    std::make_heap(heads.begin(), heads.end(), later);
-    std::vector<std::uint32_t> byPlace;
-    byPlace.reserve(size);
-    while (!heads.empty()) {
-        std::pop_heap(heads.begin(), heads.end(), later);
-        Head& head = heads.back();
-        placeOf[head.segment][head.rank] = static_cast<std::uint32_t>(byPlace.size());
-        byPlace.push_back(packed(head.segment, static_cast<Rank>(head.rank)));
-        if (++head.rank < segments[head.segment]->size()) {
-            head.key = segments[head.segment]->titleKey(static_cast<Rank>(head.rank));
-            std::push_heap(heads.begin(), heads.end(), later);
-        } else {
-            heads.pop_back();
-        }
+    // The first half placed from the front and the second from the back, side by side.
+    std::vector<std::uint32_t> byPlace(size);
+    const std::size_t front = (size + 1) / 2;
+    if (size >= mergedAlone) {
+        std::jthread back([&] { place(false, size - front, byPlace); });
+        place(true, front, byPlace);
+    } else {
+        place(true, size, byPlace);
     }
     if (kind == ItemKind::movie) {
         orderByYear(byPlace);
@@ -142,6 +120,59 @@ CatalogueShelf::Body::Body(ItemKind itemKind, Segments built, std::size_t itemsP
         consoles = mergedChoices(segments, CatalogueChoice::consoles, mostChoicesOffered);
     }
     shops = mergedChoices(segments, CatalogueChoice::shops, 0);
+}
+
+void CatalogueShelf::Body::place(bool forward, std::size_t count,
+                                 std::vector<std::uint32_t>& byPlace) {
+    // Each segment's next item (or last, going back); equal keys are told apart by the whole
+    // titles, each folded once while it waits, then by the segments' order.
+    struct Head {
+        TitleKey key;
+        std::uint32_t segment;
+        std::uint32_t rank;
+    };
+    std::vector<std::string> titles(segments.size());
+    std::vector<std::uint32_t> titleRank(segments.size(), std::numeric_limits<std::uint32_t>::max());
+    auto titleOf = [&](const Head& head) -> const std::string& {
+        if (titleRank[head.segment] != head.rank) {
+            titles[head.segment] = segments[head.segment]->foldedTitle(static_cast<Rank>(head.rank));
+            titleRank[head.segment] = head.rank;
+        }
+        return titles[head.segment];
+    };
+    auto before = [&](const Head& a, const Head& b) {
+        if (a.key != b.key) return a.key < b.key;
+        const std::string& first = titleOf(a);
+        const std::string& second = titleOf(b);
+        if (first != second) return first < second;
+        return a.segment < b.segment;
+    };
+    // The heap's top is the next to place.
+    auto later = [&](const Head& a, const Head& b) { return forward ? before(b, a) : before(a, b); };
+    std::vector<Head> heads;
+    heads.reserve(segments.size());
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        const std::size_t items = segments[s]->size();
+        if (items == 0) continue;
+        const auto rank = static_cast<Rank>(forward ? 0 : items - 1);
+        heads.push_back({segments[s]->titleKey(rank), static_cast<std::uint32_t>(s), rank});
+    }
+    std::make_heap(heads.begin(), heads.end(), later);
+    for (std::size_t placed = 0; placed < count && !heads.empty(); ++placed) {
+        std::pop_heap(heads.begin(), heads.end(), later);
+        Head& head = heads.back();
+        const std::size_t at = forward ? placed : size - 1 - placed;
+        placeOf[head.segment][head.rank] = static_cast<std::uint32_t>(at);
+        byPlace[at] = packed(head.segment, static_cast<Rank>(head.rank));
+        const bool more = forward ? head.rank + 1 < segments[head.segment]->size() : head.rank > 0;
+        if (more) {
+            head.rank = forward ? head.rank + 1 : head.rank - 1;
+            head.key = segments[head.segment]->titleKey(static_cast<Rank>(head.rank));
+            std::push_heap(heads.begin(), heads.end(), later);
+        } else {
+            heads.pop_back();
+        }
+    }
 }
 
 void CatalogueShelf::Body::orderByYear(const std::vector<std::uint32_t>& byPlace) {
