@@ -135,7 +135,7 @@ void CatalogueShelf::Body::place(bool forward, std::size_t count,
     std::vector<std::uint32_t> titleRank(segments.size(), std::numeric_limits<std::uint32_t>::max());
     auto titleOf = [&](const Head& head) -> const std::string& {
         if (titleRank[head.segment] != head.rank) {
-            titles[head.segment] = segments[head.segment]->foldedTitle(static_cast<Rank>(head.rank));
+            segments[head.segment]->foldTitle(static_cast<Rank>(head.rank), titles[head.segment]);
             titleRank[head.segment] = head.rank;
         }
         return titles[head.segment];
@@ -503,11 +503,10 @@ std::size_t usableProcessors() {
 
 namespace {
 
-// Segments built at once: each takes tens of megabytes while it is built, so that many at once
-// keep a large shelf's reading within its memory, and they use most of the processors the
-// server is given.
+// Segments built at once: each takes some tens of megabytes while it is built, so three at most
+// keep a million movies' reading within its memory; fewer when fewer processors are there.
 std::size_t builderThreads() {
-    return std::clamp<std::size_t>(usableProcessors(), 1, 4);
+    return std::clamp<std::size_t>(usableProcessors(), 1, 3);
 }
 
 }  // namespace

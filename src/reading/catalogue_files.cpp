@@ -10,6 +10,7 @@
 
 #include "base/cp437.h"
 #include "reading/catalogue.h"
+#include "reading/catalogue_word_table.h"
 #include "reading/shop_records.h"
 #include "reading/utf8_writing.h"
 #include "store/file_steps.h"
@@ -104,8 +105,7 @@ constexpr auto& sourcesOf() {
 class ShownKey {
   public:
     void add(const RecordValue& value) {
-        mix(value.isText ? std::hash<std::string_view>{}(value.text)
-                         : static_cast<std::uint64_t>(value.number));
+        mix(value.isText ? WordTable::hashOf(value.text) : static_cast<std::uint64_t>(value.number));
     }
     std::uint64_t value() const { return value_; }
 

@@ -360,6 +360,7 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
             valueFolded[f].resize(values[f].size(), false);
         }
     }
+    FoldedWords folded;
     for (std::size_t record = 0; record < count; ++record) {
         std::size_t repeated = record * repeatingFields_;
         for (std::size_t f = 0; f < fields_; ++f) {
@@ -370,7 +371,7 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
             if (repeats) {
                 std::vector<std::uint32_t>& numbers = valueWords[f][value];
                 if (!valueFolded[f][value]) {
-                    FoldedWords folded(repeated_[f][value]);
+                    folded.restart(repeated_[f][value]);
                     for (std::string_view word = folded.next(); !word.empty();
                          word = folded.next())
                         numbers.push_back(numberOf(word));
@@ -381,7 +382,7 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
                 continue;
             }
             const std::size_t titleStart = titles.size();
-            FoldedWords folded(input.value(record, f));
+            folded.restart(input.value(record, f));
             for (std::string_view word = folded.next(); !word.empty(); word = folded.next()) {
                 if (isTitle) {
                     if (titles.size() > titleStart) titles += ' ';
@@ -531,9 +532,10 @@ std::int32_t ShelfSegment::year(Rank rank) const {
     return yearOfValue_[repeatedOf_[record * repeatingFields_ + yearAt_]];
 }
 
-std::string ShelfSegment::foldedTitle(Rank rank) const {
+void ShelfSegment::foldTitle(Rank rank, std::string& folded) const {
     std::size_t at = itemStart_[recordOf_[rank]];
-    return foldedText(readValue(texts_, at));
+    folded.clear();
+    appendFoldedWords(folded, readValue(texts_, at));
 }
 
 CatalogueItem ShelfSegment::item(Rank rank) const {

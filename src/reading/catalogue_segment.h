@@ -112,8 +112,8 @@ class ShelfSegment {
 
     // The item at a rank, its availability left to the shelf.
     CatalogueItem item(Rank rank) const;
-    // The title folded (foldedText), worked out anew; its first bytes, kept.
-    std::string foldedTitle(Rank rank) const;
+    // The title folded (foldedText) into `folded`, worked out anew; its first bytes, kept.
+    void foldTitle(Rank rank, std::string& folded) const;
     const TitleKey& titleKey(Rank rank) const { return titleKeys_[rank]; }
     std::int32_t year(Rank rank) const;
     // The rank of the segment's n-th record, and the reverse.

@@ -53,12 +53,15 @@ std::uint64_t WordTable::hashOf(std::string_view text) {
 
 std::uint32_t WordTable::numberOf(std::string_view wanted) {
     const std::uint64_t hash = hashOf(wanted);
+    // A slot holds the upper half of its text's hash beside its number, so that a search
+    // looks at another text only when that half is the same.
+    const std::uint64_t upper = hash & 0xFFFFFFFF00000000ull;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t held = slots_[slot];
+        const std::uint64_t held = slots_[slot];
         if (held == 0) {
             const auto number = static_cast<std::uint32_t>(hashes_.size());
-            slots_[slot] = number + 1;
+            slots_[slot] = upper | (number + 1);
             hashes_.push_back(hash);
             texts_ += wanted;
             starts_.push_back(static_cast<std::uint32_t>(texts_.size()));
@@ -66,18 +69,21 @@ std::uint32_t WordTable::numberOf(std::string_view wanted) {
             if (2 * hashes_.size() > slots_.size()) grow();
             return number;
         }
-        if (hashes_[held - 1] == hash && text(held - 1) == wanted) return held - 1;
+        if ((held & 0xFFFFFFFF00000000ull) == upper) {
+            const auto number = static_cast<std::uint32_t>(held - 1);
+            if (text(number) == wanted) return number;
+        }
     }
 }
 
 void WordTable::grow() {
-    std::vector<std::uint32_t> slots(2 * slots_.size(), 0);
+    std::vector<std::uint64_t> slots(2 * slots_.size(), 0);
     const std::size_t mask = slots.size() - 1;
     for (std::size_t number = 0; number < hashes_.size(); ++number) {
         std::size_t slot = hashes_[number] & mask;
         while (slots[slot] != 0)
             slot = (slot + 1) & mask;
-        slots[slot] = static_cast<std::uint32_t>(number + 1);
+        slots[slot] = (hashes_[number] & 0xFFFFFFFF00000000ull) | (number + 1);
     }
     slots_ = std::move(slots);
 }

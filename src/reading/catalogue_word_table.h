@@ -24,14 +24,16 @@ class WordTable {
                                                starts_[number + 1] - starts_[number]);
     }
 
-  private:
+    // A quick hash of a short text.
     static std::uint64_t hashOf(std::string_view text);
+
+  private:
     void grow();
 
     std::string texts_;
     std::vector<std::uint32_t> starts_;  // one more than the texts
     std::vector<std::uint64_t> hashes_;  // by number
-    std::vector<std::uint32_t> slots_;   // a number + 1, or 0 for a free slot
+    std::vector<std::uint64_t> slots_;   // a number + 1 and half the hash, or 0 for a free slot
 };
 
 }  // namespace merlanto

@@ -113,51 +113,55 @@ constexpr std::array<char, 128> asciiFolded = [] {
 
 }  // namespace
 
-FoldedWords::FoldedWords(std::string_view utf8) : text_(utf8) {
-    word_.reserve(64);
+FoldedWords::FoldedWords(std::string_view utf8) {
+    restart(utf8);
+}
+
+void FoldedWords::restart(std::string_view utf8) {
+    text_ = utf8;
+    at_ = 0;
+    // A folded word is never longer than the text it comes from.
+    if (word_.size() < utf8.size()) word_.resize(utf8.size());
 }
 
 std::string_view FoldedWords::next() {
-    word_.clear();
+    char* const word = word_.data();
+    std::size_t length = 0;
     const std::size_t size = text_.size();
     while (at_ < size) {
-        auto byte = static_cast<unsigned char>(text_[at_]);
+        const auto byte = static_cast<unsigned char>(text_[at_]);
         if (byte < 0x80) {
-            // Plain ASCII, the most of any text: a run of letters and digits at once, a table
-            // saying what each folds to.
-            std::size_t end = at_;
-            while (end < size && byte < 0x80 && asciiFolded[byte] != 0) {
-                if (++end < size) byte = static_cast<unsigned char>(text_[end]);
-            }
-            if (end > at_) {
-                const std::size_t held = word_.size();
-                word_.resize(held + (end - at_));
-                for (std::size_t i = at_; i < end; ++i)
-                    word_[held + i - at_] = asciiFolded[static_cast<unsigned char>(text_[i])];
-                at_ = end;
+            // Plain ASCII, the most of any text: a table says what each byte folds to.
+            const char folded = asciiFolded[byte];
+            ++at_;
+            if (folded != 0) {
+                word[length++] = folded;
                 continue;
             }
-            ++at_;  // a separator
-            if (!word_.empty()) return word_;
+            if (length > 0) break;
             continue;
         }
         const Utf8Char decoded = decodeUtf8At(text_, at_);
         if (decoded.used == 0) {
             ++at_;
-            if (!word_.empty()) return word_;
+            if (length > 0) break;
             continue;
         }
         at_ += decoded.used;
         const char32_t c = decoded.codePoint;
         if (const std::string_view folded = foldedLatinLetter(c); !folded.empty()) {
-            word_ += folded;
+            for (const char letter : folded)
+                word[length++] = letter;
         } else if (isOtherLetter(c) && c <= 0xFFFF) {
-            appendUtf8(word_, c);
-        } else if (!word_.empty()) {
-            return word_;
+            std::string letter;
+            appendUtf8(letter, c);
+            for (const char part : letter)
+                word[length++] = part;
+        } else if (length > 0) {
+            break;
         }
     }
-    return word_;
+    return {word, length};
 }
 
 void appendFoldedWords(std::string& out, std::string_view utf8) {

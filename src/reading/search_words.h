@@ -25,14 +25,16 @@ void appendFoldedWords(std::string& out, std::string_view utf8);
 // each: for the shelves, which fold millions of texts.
 class FoldedWords {
   public:
-    explicit FoldedWords(std::string_view utf8);
+    explicit FoldedWords(std::string_view utf8 = {});
+    // The words of another text, in the room the words before took.
+    void restart(std::string_view utf8);
     // The next word; empty at the end. The view is good until the next call.
     std::string_view next();
 
   private:
     std::string_view text_;
     std::size_t at_ = 0;
-    std::string word_;
+    std::vector<char> word_;  // the word's room, as long as the text at least
 };
 
 }  // namespace merlanto
