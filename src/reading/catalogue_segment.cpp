@@ -331,24 +331,25 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
     wordsOf.reserve(count * 16);
     std::vector<std::uint32_t> wordsEnd;
     wordsEnd.reserve(count);
-    std::vector<std::uint32_t> lastRecord;  // by word: the last record that held it, + 1
-    std::vector<std::uint32_t> holderCount;
+    struct Holders {
+        std::uint32_t lastRecord = 0;  // the last record that held the word, + 1
+        std::uint32_t count = 0;
+    };
+    std::vector<Holders> holdersOf;  // by word
     std::string titles;
     std::vector<std::uint32_t> titleEnd;
     titleEnd.reserve(count);
     // A word's number, and a record counted once among the word's holders.
     auto numberOf = [&](std::string_view word) {
         const std::uint32_t number = words.numberOf(word);
-        if (number == lastRecord.size()) {
-            lastRecord.push_back(0);
-            holderCount.push_back(0);
-        }
+        if (number == holdersOf.size()) holdersOf.emplace_back();
         return number;
     };
     auto hold = [&](std::uint32_t word, std::size_t record) {
-        if (lastRecord[word] == record + 1) return;
-        lastRecord[word] = static_cast<std::uint32_t>(record + 1);
-        ++holderCount[word];
+        Holders& holders = holdersOf[word];
+        if (holders.lastRecord == record + 1) return;
+        holders.lastRecord = static_cast<std::uint32_t>(record + 1);
+        ++holders.count;
         wordsOf.push_back(word);
     };
     // The words of each value that repeats, by field and value, once its first record comes.
@@ -432,9 +433,9 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
     }
 
     // Each word's items in rank order, all in one block.
-    std::vector<std::uint32_t> holdersStart(holderCount.size() + 1, 0);
-    for (std::size_t word = 0; word < holderCount.size(); ++word)
-        holdersStart[word + 1] = holdersStart[word] + holderCount[word];
+    std::vector<std::uint32_t> holdersStart(holdersOf.size() + 1, 0);
+    for (std::size_t word = 0; word < holdersOf.size(); ++word)
+        holdersStart[word + 1] = holdersStart[word] + holdersOf[word].count;
     std::vector<Rank> wordRanks(holdersStart.back());
     {
         std::vector<std::uint32_t> next(holdersStart.begin(), holdersStart.end() - 1);
@@ -447,12 +448,12 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
     }
     wordsOf = {};
     std::vector<std::pair<std::string_view, std::span<const Rank>>> wordHolders;
-    wordHolders.reserve(holderCount.size());
-    for (std::uint32_t word = 0; word < holderCount.size(); ++word) {
-        if (holderCount[word] == 0) continue;  // only ever part of a value not searched
+    wordHolders.reserve(holdersOf.size());
+    for (std::uint32_t word = 0; word < holdersOf.size(); ++word) {
+        if (holdersOf[word].count == 0) continue;  // only ever part of a value not searched
         wordHolders.emplace_back(words.text(word),
                                  std::span<const Rank>(wordRanks).subspan(holdersStart[word],
-                                                                        holderCount[word]));
+                                                                        holdersOf[word].count));
     }
     words_ = KeyIndex(std::move(wordHolders), count, true);
 

@@ -16,6 +16,32 @@ std::uint64_t mixed(std::uint64_t value) {
     return value;
 }
 
+template <class Number>
+Number loaded(const char* bytes) {
+    Number number = 0;
+    std::memcpy(&number, bytes, sizeof number);
+    return number;
+}
+
+// Two texts of the same length alike, compared eight bytes at a time (words are short: a call
+// of memcmp would cost more than the comparing).
+bool sameBytes(const char* a, const char* b, std::size_t size) {
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8) {
+            if (loaded<std::uint64_t>(a + at) != loaded<std::uint64_t>(b + at)) return false;
+        }
+        return loaded<std::uint64_t>(a + size - 8) == loaded<std::uint64_t>(b + size - 8);
+    }
+    if (size >= 4) {
+        return loaded<std::uint32_t>(a) == loaded<std::uint32_t>(b) &&
+               loaded<std::uint32_t>(a + size - 4) == loaded<std::uint32_t>(b + size - 4);
+    }
+    for (std::size_t at = 0; at < size; ++at) {
+        if (a[at] != b[at]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 WordTable::WordTable() : starts_{0}, slots_(firstSlots, 0) {}
@@ -25,24 +51,22 @@ std::uint64_t WordTable::hashOf(std::string_view text) {
     // short, and most take one or two steps.
     const char* const bytes = text.data();
     const std::size_t size = text.size();
-    auto load = [&](std::size_t at) {
-        std::uint64_t chunk = 0;
-        std::memcpy(&chunk, bytes + at, 8);
-        return chunk;
-    };
     std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ size;
-    if (size >= 8) {
+    if (size > 16) {
         for (std::size_t at = 0; at + 8 < size; at += 8)
-            hash = mixed(hash ^ load(at)) + 0x632BE59BD9B4E019ull;
-        return mixed(hash ^ load(size - 8));
+            hash = mixed(hash ^ loaded<std::uint64_t>(bytes + at)) + 0x632BE59BD9B4E019ull;
+        return mixed(hash ^ loaded<std::uint64_t>(bytes + size - 8));
+    }
+    if (size >= 8) {
+        // The first eight and the last eight, which overlap below sixteen.
+        const std::uint64_t last = loaded<std::uint64_t>(bytes + size - 8);
+        return mixed(hash ^ loaded<std::uint64_t>(bytes) ^ ((last << 29) | (last >> 35)) ^
+                     (last * 0x632BE59BD9B4E019ull));
     }
     std::uint64_t tail = 0;
     if (size >= 4) {
-        std::uint32_t first = 0;
-        std::uint32_t last = 0;
-        std::memcpy(&first, bytes, 4);
-        std::memcpy(&last, bytes + size - 4, 4);
-        tail = first | std::uint64_t{last} << 32;
+        tail = loaded<std::uint32_t>(bytes) |
+               std::uint64_t{loaded<std::uint32_t>(bytes + size - 4)} << 32;
     } else if (size > 0) {
         tail = static_cast<unsigned char>(bytes[0]) |
                std::uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 |
@@ -71,7 +95,11 @@ std::uint32_t WordTable::numberOf(std::string_view wanted) {
         }
         if ((held & 0xFFFFFFFF00000000ull) == upper) {
             const auto number = static_cast<std::uint32_t>(held - 1);
-            if (text(number) == wanted) return number;
+            const std::uint32_t start = starts_[number];
+            if (starts_[number + 1] - start == wanted.size() &&
+                sameBytes(texts_.data() + start, wanted.data(), wanted.size())) {
+                return number;
+            }
         }
     }
 }
