@@ -415,6 +415,13 @@ CatalogueShelf CatalogueShelf::withAvailability(const std::vector<bool>& availab
                           availabilityOf(body_->segments, availableByRecord, body_->segmentItems));
 }
 
+void CatalogueShelf::buildWords(const std::stop_token& stop) const {
+    const Segments& segments = body_->segments;
+    forEachSegment(segments.size(), [&](std::size_t s) {
+        if (!stop.stop_requested()) segments[s]->buildWords();
+    });
+}
+
 CataloguePage CatalogueShelf::find(const CatalogueQuery& query) const {
     const Body& body = *body_;
     const std::vector<std::string> words = searchWords(query.words);

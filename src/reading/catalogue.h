@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +49,9 @@ class CatalogueShelf {
     std::size_t segmentItems() const;
     // This shelf with another availability of its records; all else is shared with this one.
     CatalogueShelf withAvailability(const std::vector<bool>& availableByRecord) const;
+    // Builds the index of the words of each segment that has none yet, on the builders' threads;
+    // stops early when asked to.
+    void buildWords(const std::stop_token& stop = {}) const;
 
   private:
     struct Body;
@@ -105,8 +109,10 @@ class SegmentBuilders {
 // The shelf as "nuevas.mto" (movies) or "juegos.mto" (games) holds it now. Given the shelf read
 // before, only the segments whose records show otherwise are built again, and when only rentals
 // and returns changed the file, the new shelf shares everything but the availability with it. A
-// file that cannot be read is the I/O-error stop (RuntimeError). `segmentItems` as for the shelf.
+// file that cannot be read is the I/O-error stop (RuntimeError). `segmentItems` as for the shelf;
+// `words`: when the segments built index their words.
 CatalogueShelf readShelf(ItemKind kind, const CatalogueShelf* before = nullptr,
-                         std::size_t segmentItems = SEGMENT_ITEMS);
+                         std::size_t segmentItems = SEGMENT_ITEMS,
+                         WordIndex words = WordIndex::now);
 
 }  // namespace merlanto

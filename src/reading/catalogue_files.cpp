@@ -179,7 +179,8 @@ struct SegmentRead {
 
 template <class Record>
 SegmentRead readSegment(std::string_view fileName, ItemKind kind, std::size_t first,
-                        std::size_t per, const std::shared_ptr<const ShelfSegment>& before) {
+                        std::size_t per, const std::shared_ptr<const ShelfSegment>& before,
+                        WordIndex words) {
     SegmentRead read;
     std::optional<RecordFile> file = RecordFile::openForReadingIfPresent(fileName, Record::size);
     if (!file) return read;
@@ -214,13 +215,13 @@ SegmentRead readSegment(std::string_view fileName, ItemKind kind, std::size_t fi
         read.available.push_back(isAvailable(record));
     }
     file->close();
-    if (input.size() > 0) read.segment = std::make_shared<const ShelfSegment>(input);
+    if (input.size() > 0) read.segment = std::make_shared<const ShelfSegment>(input, words);
     return read;
 }
 
 template <class Record>
 CatalogueShelf readRecords(std::string_view fileName, ItemKind kind, const CatalogueShelf* before,
-                           std::size_t per) {
+                           std::size_t per, WordIndex words) {
     std::size_t records = 0;
     {
         std::optional<RecordFile> file =
@@ -236,7 +237,7 @@ CatalogueShelf readRecords(std::string_view fileName, ItemKind kind, const Catal
     std::vector<SegmentRead> reads(count);
     forEachSegment(count, [&](std::size_t s) {
         reads[s] = readSegment<Record>(fileName, kind, s * per, per,
-                                       s < old.size() ? old[s] : nullptr);
+                                       s < old.size() ? old[s] : nullptr, words);
     });
     // A segment that found fewer records than the file held when the reading began ends the
     // shelf: the file was cut meanwhile, which its next reading sees.
@@ -259,10 +260,13 @@ CatalogueShelf readRecords(std::string_view fileName, ItemKind kind, const Catal
 
 }  // namespace
 
-CatalogueShelf readShelf(ItemKind kind, const CatalogueShelf* before, std::size_t segmentItems) {
+CatalogueShelf readShelf(ItemKind kind, const CatalogueShelf* before, std::size_t segmentItems,
+                         WordIndex words) {
     const std::size_t per = std::clamp<std::size_t>(segmentItems, 1, SEGMENT_ITEMS);
-    if (kind == ItemKind::movie) return readRecords<MovieRecord>(MOVIES_FILE, kind, before, per);
-    return readRecords<GameRecord>(GAMES_FILE, kind, before, per);
+    if (kind == ItemKind::movie) {
+        return readRecords<MovieRecord>(MOVIES_FILE, kind, before, per, words);
+    }
+    return readRecords<GameRecord>(GAMES_FILE, kind, before, per, words);
 }
 
 }  // namespace merlanto

@@ -275,7 +275,7 @@ TitleKey titleKeyOf(std::string_view folded) {
     return key;
 }
 
-ShelfSegment::ShelfSegment(const SegmentInput& input)
+ShelfSegment::ShelfSegment(const SegmentInput& input, WordIndex words)
     : kind_(input.kind()), fields_(fieldsOf(input.kind()).size()) {
     const std::size_t count = input.size();
     const std::span<const CatalogueField> fields = fieldsOf(kind_);
@@ -324,79 +324,20 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
     }
     keys_ = input.keys();
 
-    // The words of the searched fields, by number, each once for each record that holds it: the
-    // title's folded apart as well, for the order; a value that repeats folded once.
-    WordTable words;
-    std::vector<std::uint32_t> wordsOf;  // by record, from wordsEnd of the record before
-    wordsOf.reserve(count * 16);
-    std::vector<std::uint32_t> wordsEnd;
-    wordsEnd.reserve(count);
-    struct Holders {
-        std::uint32_t lastRecord = 0;  // the last record that held the word, + 1
-        std::uint32_t count = 0;
-    };
-    std::vector<Holders> holdersOf;  // by word
+    // The catalogue's order: by folded title, equal titles as they were recorded.
     std::string titles;
     std::vector<std::uint32_t> titleEnd;
     titleEnd.reserve(count);
-    // A word's number, and a record counted once among the word's holders.
-    auto numberOf = [&](std::string_view word) {
-        const std::uint32_t number = words.numberOf(word);
-        if (number == holdersOf.size()) holdersOf.emplace_back();
-        return number;
-    };
-    auto hold = [&](std::uint32_t word, std::size_t record) {
-        Holders& holders = holdersOf[word];
-        if (holders.lastRecord == record + 1) return;
-        holders.lastRecord = static_cast<std::uint32_t>(record + 1);
-        ++holders.count;
-        wordsOf.push_back(word);
-    };
-    // The words of each value that repeats, by field and value, once its first record comes.
-    std::vector<std::vector<std::vector<std::uint32_t>>> valueWords(fields_);
-    std::vector<std::vector<bool>> valueFolded(fields_);
-    for (std::size_t f = 0; f < fields_; ++f) {
-        if (fields[f].repeats && fields[f].searched) {
-            valueWords[f].resize(values[f].size());
-            valueFolded[f].resize(values[f].size(), false);
-        }
-    }
     FoldedWords folded;
     for (std::size_t record = 0; record < count; ++record) {
-        std::size_t repeated = record * repeatingFields_;
-        for (std::size_t f = 0; f < fields_; ++f) {
-            const bool repeats = fields[f].repeats;
-            const std::size_t value = repeats ? repeatedOf_[repeated++] : 0;
-            const bool isTitle = f == 0;
-            if (!fields[f].searched && !isTitle) continue;
-            if (repeats) {
-                std::vector<std::uint32_t>& numbers = valueWords[f][value];
-                if (!valueFolded[f][value]) {
-                    folded.restart(repeated_[f][value]);
-                    for (std::string_view word = folded.next(); !word.empty();
-                         word = folded.next())
-                        numbers.push_back(numberOf(word));
-                    valueFolded[f][value] = true;
-                }
-                for (const std::uint32_t word : numbers)
-                    hold(word, record);
-                continue;
-            }
-            const std::size_t titleStart = titles.size();
-            folded.restart(input.value(record, f));
-            for (std::string_view word = folded.next(); !word.empty(); word = folded.next()) {
-                if (isTitle) {
-                    if (titles.size() > titleStart) titles += ' ';
-                    titles += word;
-                }
-                if (fields[f].searched) hold(numberOf(word), record);
-            }
-            if (isTitle) titleEnd.push_back(static_cast<std::uint32_t>(titles.size()));
+        const std::size_t titleStart = titles.size();
+        folded.restart(input.value(record, 0));
+        for (std::string_view word = folded.next(); !word.empty(); word = folded.next()) {
+            if (titles.size() > titleStart) titles += ' ';
+            titles += word;
         }
-        wordsEnd.push_back(static_cast<std::uint32_t>(wordsOf.size()));
+        titleEnd.push_back(static_cast<std::uint32_t>(titles.size()));
     }
-
-    // The catalogue's order: by folded title, equal titles as they were recorded.
     auto titleOf = [&](std::size_t record) {
         const std::uint32_t begin = record == 0 ? 0 : titleEnd[record - 1];
         return std::string_view(titles).substr(begin, titleEnd[record] - begin);
@@ -426,10 +367,87 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
     }
     placed = {};
     titles = {};
+    titleEnd = {};
     if (input.hasShops()) {
         shops_.resize(count);
         for (std::size_t rank = 0; rank < count; ++rank)
             shops_[rank] = input.shops(recordOf_[rank]);
+    }
+    indexFilters();
+    if (words == WordIndex::now) buildWords();
+}
+
+void ShelfSegment::buildWords() const {
+    std::call_once(wordsBuilt_, [this] { words_ = wordIndex(); });
+}
+
+const KeyIndex& ShelfSegment::words() const {
+    buildWords();
+    return words_;
+}
+
+KeyIndex ShelfSegment::wordIndex() const {
+    const std::size_t count = size();
+    const std::span<const CatalogueField> fields = fieldsOf(kind_);
+    // The words of the searched fields, by number, each once for each record that holds it, in
+    // the recorded order; the words of a value that repeats found once.
+    WordTable words;
+    std::vector<std::uint32_t> wordsOf;  // by record, from wordsEnd of the record before
+    wordsOf.reserve(count * 16);
+    std::vector<std::uint32_t> wordsEnd;
+    wordsEnd.reserve(count);
+    struct Holders {
+        std::uint32_t lastRecord = 0;  // the last record that held the word, + 1
+        std::uint32_t count = 0;
+    };
+    std::vector<Holders> holdersOf;  // by word
+    auto numberOf = [&](std::string_view word) {
+        const std::uint32_t number = words.numberOf(word);
+        if (number == holdersOf.size()) holdersOf.emplace_back();
+        return number;
+    };
+    auto hold = [&](std::uint32_t word, std::size_t record) {
+        Holders& holders = holdersOf[word];
+        if (holders.lastRecord == record + 1) return;
+        holders.lastRecord = static_cast<std::uint32_t>(record + 1);
+        ++holders.count;
+        wordsOf.push_back(word);
+    };
+    std::vector<std::vector<std::vector<std::uint32_t>>> valueWords(fields_);
+    std::vector<std::vector<bool>> valueFolded(fields_);
+    for (std::size_t f = 0; f < fields_; ++f) {
+        if (fields[f].repeats && fields[f].searched) {
+            valueWords[f].resize(repeated_[f].size());
+            valueFolded[f].resize(repeated_[f].size(), false);
+        }
+    }
+    FoldedWords folded;
+    for (std::size_t record = 0; record < count; ++record) {
+        std::size_t repeated = record * repeatingFields_;
+        std::size_t at = itemStart_[record];
+        for (std::size_t f = 0; f < fields_; ++f) {
+            if (fields[f].repeats) {
+                const std::size_t value = repeatedOf_[repeated++];
+                if (!fields[f].searched) continue;
+                std::vector<std::uint32_t>& numbers = valueWords[f][value];
+                if (!valueFolded[f][value]) {
+                    folded.restart(repeated_[f][value]);
+                    for (std::string_view word = folded.next(); !word.empty();
+                         word = folded.next())
+                        numbers.push_back(numberOf(word));
+                    valueFolded[f][value] = true;
+                }
+                for (const std::uint32_t word : numbers)
+                    hold(word, record);
+                continue;
+            }
+            const std::string_view value = readValue(texts_, at);
+            if (!fields[f].searched) continue;
+            folded.restart(value);
+            for (std::string_view word = folded.next(); !word.empty(); word = folded.next())
+                hold(numberOf(word), record);
+        }
+        wordsEnd.push_back(static_cast<std::uint32_t>(wordsOf.size()));
     }
 
     // Each word's items in rank order, all in one block.
@@ -450,13 +468,16 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
     std::vector<std::pair<std::string_view, std::span<const Rank>>> wordHolders;
     wordHolders.reserve(holdersOf.size());
     for (std::uint32_t word = 0; word < holdersOf.size(); ++word) {
-        if (holdersOf[word].count == 0) continue;  // only ever part of a value not searched
         wordHolders.emplace_back(words.text(word),
                                  std::span<const Rank>(wordRanks).subspan(holdersStart[word],
-                                                                        holdersOf[word].count));
+                                                                          holdersOf[word].count));
     }
-    words_ = KeyIndex(std::move(wordHolders), count, true);
+    return KeyIndex(std::move(wordHolders), count, true);
+}
 
+void ShelfSegment::indexFilters() {
+    const std::size_t count = size();
+    const std::span<const CatalogueField> fields = fieldsOf(kind_);
     // The filters' keys, and the values the lists offer. A field that repeats is keyed by its
     // values kept once: the items of each value, then the values that fold alike together.
     std::unordered_map<std::string, std::vector<Rank>> filterSets;

@@ -8,6 +8,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -103,9 +104,16 @@ struct ChoiceCount {
     std::size_t count = 0;
 };
 
+// When a segment indexes its items' words: as it is built, or when they are first asked for
+// (or buildWords is called), so that a shelf can answer its first pages sooner.
+enum class WordIndex : std::uint8_t { now, later };
+
 class ShelfSegment {
   public:
-    explicit ShelfSegment(const SegmentInput& input);
+    explicit ShelfSegment(const SegmentInput& input, WordIndex words = WordIndex::now);
+    ShelfSegment(const ShelfSegment&) = delete;
+    ShelfSegment& operator=(const ShelfSegment&) = delete;
+    ~ShelfSegment() = default;
 
     ItemKind kind() const { return kind_; }
     std::size_t size() const { return recordOf_.size(); }
@@ -121,13 +129,21 @@ class ShelfSegment {
     std::size_t recordOf(Rank rank) const { return recordOf_[rank]; }
     const std::vector<std::uint64_t>& keys() const { return keys_; }
 
-    // The items with a word that begins with `folded` (a folded word).
-    ItemSet wordsBeginning(std::string_view folded) const { return words_.beginningWith(folded); }
+    // The items with a word that begins with `folded` (a folded word); the index of the words
+    // is built first if it is not there yet.
+    ItemSet wordsBeginning(std::string_view folded) const { return words().beginningWith(folded); }
+    // Builds the index of the words now, unless it is there already (or another thread is
+    // building it: then waits for it).
+    void buildWords() const;
     // The items a filter keeps (filterKey in catalogue.cpp).
     ItemSet withFilter(std::string_view key) const { return filters_.withKey(key); }
     const std::vector<ChoiceCount>& choices(CatalogueChoice which) const;
 
   private:
+    const KeyIndex& words() const;
+    KeyIndex wordIndex() const;
+    void indexFilters();
+
     ItemKind kind_;
     std::size_t fields_;
     // By record: each item's values of the fields that do not repeat (the title first), as a
@@ -145,7 +161,8 @@ class ShelfSegment {
     std::vector<TitleKey> titleKeys_;           // by rank
     std::vector<std::uint64_t> keys_;           // in the recorded order
     std::vector<std::vector<ShopCopy>> shops_;  // by rank; empty for one shop
-    KeyIndex words_;
+    mutable std::once_flag wordsBuilt_;
+    mutable KeyIndex words_;  // set once, under wordsBuilt_
     KeyIndex filters_;
     std::vector<ChoiceCount> genres_;
     std::vector<ChoiceCount> consoles_;
