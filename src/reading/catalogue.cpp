@@ -132,7 +132,8 @@ void CatalogueShelf::Body::place(bool forward, std::size_t count,
         std::uint32_t rank;
     };
     std::vector<std::string> titles(segments.size());
-    std::vector<std::uint32_t> titleRank(segments.size(), std::numeric_limits<std::uint32_t>::max());
+    std::vector<std::uint32_t> titleRank(segments.size(),
+                                         std::numeric_limits<std::uint32_t>::max());
     auto titleOf = [&](const Head& head) -> const std::string& {
         if (titleRank[head.segment] != head.rank) {
             segments[head.segment]->foldTitle(static_cast<Rank>(head.rank), titles[head.segment]);
@@ -148,7 +149,9 @@ void CatalogueShelf::Body::place(bool forward, std::size_t count,
         return a.segment < b.segment;
     };
     // The heap's top is the next to place.
-    auto later = [&](const Head& a, const Head& b) { return forward ? before(b, a) : before(a, b); };
+    auto later = [&](const Head& a, const Head& b) {
+        return forward ? before(b, a) : before(a, b);
+    };
     std::vector<Head> heads;
     heads.reserve(segments.size());
     for (std::size_t s = 0; s < segments.size(); ++s) {
@@ -182,8 +185,8 @@ void CatalogueShelf::Body::orderByYear(const std::vector<std::uint32_t>& byPlace
         yearOf.push_back(segments[item >> 16]->year(static_cast<Rank>(item & 0xFFFF)));
     byYear.resize(byPlace.size());
     const auto [least, most] = std::minmax_element(yearOf.begin(), yearOf.end());
-    if (least != yearOf.end() &&
-        static_cast<std::int64_t>(*most) - *least < std::int64_t{1} << 16) {
+    if (least != yearOf.end() && static_cast<std::int64_t>(*most) - *least < std::int64_t{1}
+                                                                                 << 16) {
         // Years lie close together: counted out by year, each year's items in place order.
         std::vector<std::uint32_t> start(static_cast<std::size_t>(*most - *least) + 2, 0);
         for (const std::int32_t year : yearOf)
@@ -196,9 +199,8 @@ void CatalogueShelf::Body::orderByYear(const std::vector<std::uint32_t>& byPlace
         std::vector<std::uint32_t> places(byPlace.size());
         for (std::size_t place = 0; place < places.size(); ++place)
             places[place] = static_cast<std::uint32_t>(place);
-        std::stable_sort(places.begin(), places.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return yearOf[a] > yearOf[b];
-        });
+        std::stable_sort(places.begin(), places.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return yearOf[a] > yearOf[b]; });
         for (std::size_t at = 0; at < places.size(); ++at)
             byYear[at] = byPlace[places[at]];
     }
@@ -228,8 +230,8 @@ void CatalogueShelf::Body::takeNewest(const Part& part, std::size_t skip, std::s
     // items takes several steps for each of them.
     const bool fromTheEnd = total - skip < end;
     const std::size_t passed = fromTheEnd ? total - skip : end;
-    const double walk = static_cast<double>(passed) * static_cast<double>(size) /
-                        static_cast<double>(total);
+    const double walk =
+        static_cast<double>(passed) * static_cast<double>(size) / static_cast<double>(total);
     if (walk <= 16.0 * static_cast<double>(total)) {
         // The answer's items as bits over the packed numbers of the order.
         constexpr std::size_t perSegment = SEGMENT_ITEMS / 64;

@@ -105,7 +105,8 @@ constexpr auto& sourcesOf() {
 class ShownKey {
   public:
     void add(const RecordValue& value) {
-        mix(value.isText ? WordTable::hashOf(value.text) : static_cast<std::uint64_t>(value.number));
+        mix(value.isText ? WordTable::hashOf(value.text)
+                         : static_cast<std::uint64_t>(value.number));
     }
     std::uint64_t value() const { return value_; }
 

@@ -432,8 +432,7 @@ KeyIndex ShelfSegment::wordIndex() const {
                 std::vector<std::uint32_t>& numbers = valueWords[f][value];
                 if (!valueFolded[f][value]) {
                     folded.restart(repeated_[f][value]);
-                    for (std::string_view word = folded.next(); !word.empty();
-                         word = folded.next())
+                    for (std::string_view word = folded.next(); !word.empty(); word = folded.next())
                         numbers.push_back(numberOf(word));
                     valueFolded[f][value] = true;
                 }
@@ -468,9 +467,8 @@ KeyIndex ShelfSegment::wordIndex() const {
     std::vector<std::pair<std::string_view, std::span<const Rank>>> wordHolders;
     wordHolders.reserve(holdersOf.size());
     for (std::uint32_t word = 0; word < holdersOf.size(); ++word) {
-        wordHolders.emplace_back(words.text(word),
-                                 std::span<const Rank>(wordRanks).subspan(holdersStart[word],
-                                                                          holdersOf[word].count));
+        wordHolders.emplace_back(words.text(word), std::span<const Rank>(wordRanks).subspan(
+                                                       holdersStart[word], holdersOf[word].count));
     }
     return KeyIndex(std::move(wordHolders), count, true);
 }

@@ -65,8 +65,8 @@ std::uint64_t WordTable::hashOf(std::string_view text) {
     }
     std::uint64_t tail = 0;
     if (size >= 4) {
-        tail = loaded<std::uint32_t>(bytes) |
-               std::uint64_t{loaded<std::uint32_t>(bytes + size - 4)} << 32;
+        tail = loaded<std::uint32_t>(bytes) | std::uint64_t{loaded<std::uint32_t>(bytes + size - 4)}
+                                                  << 32;
     } else if (size > 0) {
         tail = static_cast<unsigned char>(bytes[0]) |
                std::uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 |

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/cp437.h"
@@ -294,8 +295,9 @@ std::vector<std::pair<std::size_t, bool>> plainAnswer(const std::vector<Catalogu
         if (query.year && item.value(MovieField::year) != std::to_string(*query.year)) continue;
         bool in = item.available;
         if (!shop.empty()) {
-            const auto copy = std::find_if(item.shops.begin(), item.shops.end(),
-                                           [&](const ShopCopy& c) { return foldedText(c.shop) == shop; });
+            const auto copy =
+                std::find_if(item.shops.begin(), item.shops.end(),
+                             [&](const ShopCopy& c) { return foldedText(c.shop) == shop; });
             if (copy == item.shops.end()) continue;
             in = copy->available;
         }
@@ -569,10 +571,10 @@ std::vector<CatalogueItem> itemsOf(const std::vector<MovieRecord>& records) {
     std::vector<CatalogueItem> items;
     items.reserve(records.size());
     for (const MovieRecord& record : records) {
-        CatalogueItem item = movie(std::string(record.title.view()),
-                                   std::string(record.director.view()),
-                                   std::string(record.cast.view()), std::string(record.genre.view()),
-                                   record.year, !(record.status == MOVIE_RENTED));
+        CatalogueItem item =
+            movie(std::string(record.title.view()), std::string(record.director.view()),
+                  std::string(record.cast.view()), std::string(record.genre.view()), record.year,
+                  !(record.status == MOVIE_RENTED));
         item.values[fieldIndex(MovieField::code)] = std::to_string(record.code);
         items.push_back(std::move(item));
     }
@@ -600,12 +602,12 @@ TEST(CatalogueFiles, SegmentsBuiltAgainKeepEveryOrderRight) {
         for (const CatalogueQuery& question :
              {CatalogueQuery{}, CatalogueQuery{.availableOnly = true},
               CatalogueQuery{.words = "mar"}, CatalogueQuery{.year = 2030}}) {
-            for (const CatalogueOrder order : {CatalogueOrder::title, CatalogueOrder::newest,
-                                               CatalogueOrder::availableFirst}) {
+            for (const CatalogueOrder order :
+                 {CatalogueOrder::title, CatalogueOrder::newest, CatalogueOrder::availableFirst}) {
                 CatalogueQuery query = question;
                 query.order = order;
-                SCOPED_TRACE(testing::Message() << "q=" << query.words << " order="
-                                                << static_cast<int>(order));
+                SCOPED_TRACE(testing::Message()
+                             << "q=" << query.words << " order=" << static_cast<int>(order));
                 expectPlainPages(shelf, itemsOf(records), query);
             }
         }
@@ -633,6 +635,56 @@ TEST(CatalogueFiles, SegmentsBuiltAgainKeepEveryOrderRight) {
     const CatalogueShelf third = readShelf(ItemKind::movie, &second, 16);
     EXPECT_EQ(third.segments(), second.segments());
     expectRight(third);
+}
+
+// A shelf whose words are indexed later answers every search as one indexed at once, also to
+// several threads asking at the same moment, each search waiting for the words it needs.
+TEST(CatalogueFiles, WordsIndexedLaterAnswerAsWordsIndexedAtOnce) {
+    test::TestFolder folder;
+    std::vector<MovieRecord> records;
+    records.reserve(200);
+    for (int i = 0; i < 200; ++i) {
+        records.push_back(test::movie({.code = i,
+                                       .year = 1990 + i % 9,
+                                       .cast = i % 2 == 0 ? "Ana Mar" : "Luis Sol",
+                                       .title = "Pelicula " + std::to_string(i % 17),
+                                       .genre = i % 3 == 0 ? "Drama" : "Comedia"}));
+    }
+    test::writeRecords<MovieRecord>(MOVIES_FILE, records);
+    const CatalogueShelf now = readShelf(ItemKind::movie, nullptr, 16, WordIndex::now);
+    const std::vector<CatalogueQuery> questions = {
+        {.words = "mar"},
+        {.words = "pelicula 1"},
+        {.words = "drama 199"},
+        {.words = "sol", .order = CatalogueOrder::newest, .page = 2},
+        {.words = "zzz"}};
+    for (int round = 0; round < 2; ++round) {
+        const CatalogueShelf later = readShelf(ItemKind::movie, nullptr, 16, WordIndex::later);
+        std::vector<std::vector<std::int64_t>> totals(4);
+        std::vector<std::vector<std::vector<std::string>>> found(4);
+        {
+            std::vector<std::jthread> askers;
+            askers.reserve(4);
+            for (std::size_t t = 0; t < 4; ++t) {
+                askers.emplace_back([&, t] {
+                    for (const CatalogueQuery& question : questions) {
+                        const CataloguePage page = later.find(question);
+                        totals[t].push_back(page.total);
+                        found[t].push_back(titles(page));
+                    }
+                });
+            }
+            // The second time, the words are built while the questions come.
+            if (round == 1) later.buildWords();
+        }
+        for (std::size_t t = 0; t < 4; ++t) {
+            for (std::size_t q = 0; q < questions.size(); ++q) {
+                const CataloguePage expected = now.find(questions[q]);
+                EXPECT_EQ(totals[t][q], expected.total) << questions[q].words;
+                EXPECT_EQ(found[t][q], titles(expected)) << questions[q].words;
+            }
+        }
+    }
 }
 
 TEST(CatalogueFiles, AMissingFileIsAnEmptyShelf) {
