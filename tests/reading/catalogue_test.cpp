@@ -359,11 +359,11 @@ std::vector<CatalogueItem> varied(bool withShops, int latest) {
     std::vector<CatalogueItem> items;
     for (int i = 0; i < 900; ++i) {
         const auto at = [&](int n) { return words[static_cast<std::size_t>(n % 7)]; };
-        std::string title = at(i * 3) + " " + at(i / 7);
-        if (i % 5 == 0) title += " " + std::to_string(i % 23);
+        // Titles alike in more than their first sixteen letters, too.
+        std::string title = i % 4 == 1 ? "La larga noche de " : "";
+        title.append(at(i * 3)).append(" ").append(at(i / 7));
+        if (i % 5 == 0) title.append(" ").append(std::to_string(i % 23));
         if (i % 97 == 3) title += " único";
-        // Titles alike in more than their first sixteen letters.
-        if (i % 4 == 1) title = "La larga noche de " + title;
         const int year = i % 41 == 0 ? latest : 1990 + (i * 7) % 13;
         CatalogueItem item = movie(title, "Dir " + at(i / 3), i % 11 == 0 ? "Ana Mar" : "",
                                    i % 3 == 0 ? "Drama" : "Comedia", year, i % 4 != 0);
