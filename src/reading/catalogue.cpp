@@ -108,8 +108,18 @@ CatalogueShelf::Body::Body(ItemKind itemKind, Segments built, std::size_t itemsP
     std::vector<std::uint32_t> byPlace(size);
     const std::size_t front = (size + 1) / 2;
     if (size >= mergedAlone) {
-        std::jthread back([&] { place(false, size - front, byPlace); });
-        place(true, front, byPlace);
+        std::exception_ptr failed;
+        {
+            std::jthread back([&] {
+                try {
+                    place(false, size - front, byPlace);
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            });
+            place(true, front, byPlace);
+        }
+        if (failed) std::rethrow_exception(failed);
     } else {
         place(true, size, byPlace);
     }
