@@ -63,7 +63,7 @@ echo "== a shop of 100,000 movies ($(stat -c %s "$work/a/nuevas.mto") bytes), 1,
 
 # The first publication, and the peer's load of the same rows: the tables made by a
 # publication of an empty shop, then the rows exported as CSV by psql itself.
-mkdir -p "$work/empty"
+mkdir -p "$work/empty" && touch "$work/empty/nuevas.mto" "$work/empty/juegos.mto" "$work/empty/socios.mto"
 (cd "$work/empty" && "$merlanto" publish --shop Vacia --database "postgresql:///peer?host=$work&user=postgres" >/dev/null)
 (cd "$work/a" && "$merlanto" publish --shop Centro --database "$chain" >/dev/null)
 for table in movies members history_lines; do
@@ -185,10 +185,12 @@ restored_equal() {
         cmp -s "$work/a/$file" "$work/restored/$file" || { echo "$file differs" >&2; return 1; }
     done
 }
-# Ten runs, each killed at a random moment within most of SPAN_MS; how many were cut.
+# Ten runs, each killed at a random moment within most of SPAN_MS (each after CHANGE, when
+# given); how many were cut.
 kill_during() {
     local cuts=0
     for turn in $(seq 10); do
+        [ -n "${2:-}" ] && "$2"
         (cd "$work/a" && exec "$merlanto" publish --shop Centro --database "$chain" >/dev/null 2>&1) &
         local publisher=$!
         sleep "$(python3 -c "import random; print(random.uniform(0.02, $1 / 1000 * 0.9))")"
@@ -202,19 +204,30 @@ rm -f "$work/a/merlanto.shop"
 first_cuts=$(kill_during "$ours")
 (cd "$work/a" && "$merlanto" publish --shop Centro --database "$chain" >/dev/null)
 if restored_equal; then first_equal=equal; else first_equal=DIFFERENT; fi
-python3 - "$work/a" <<'PY'
+# A later publication's worth: 1,000 movies rented or given back all over the file, 10,000 lines.
+turn_of_changes=0
+change_the_shop() {
+    turn_of_changes=$((turn_of_changes + 1))
+    python3 - "$work/a" "$turn_of_changes" <<'PY'
 import sys
-folder = sys.argv[1]
+folder, turn = sys.argv[1], int(sys.argv[2])
+status = b"Alquilada" if turn % 2 else b"Disponible"
 with open(folder + "/nuevas.mto", "r+b") as movies:
-    for record in range(0, 100000, 100):
+    for record in range(turn % 100, 100000, 100):
         movies.seek(record * 1431 + 1230)
-        movies.write(bytes([9]) + b"Alquilada")
+        movies.write(bytes([len(status)]) + status)
 with open(folder + "/merlanto.log", "a") as log:
     for n in range(10000):
-        log.write('{"time":"2026-03-04T10:00:00+01:00","n":%d}\n' % n)
+        log.write('{"time":"2026-03-04T10:00:00+01:00","turn":%d,"n":%d}\n' % (turn, n))
 PY
-later_cuts=$(kill_during 400)
+}
+change_the_shop
+start=$(now)
+(cd "$work/a" && "$merlanto" publish --database "$chain" >/dev/null)
+end=$(now)
+later_ms=$(elapsed_ms "$start" "$end")
+later_cuts=$(kill_during "$later_ms" change_the_shop)
 (cd "$work/a" && "$merlanto" publish --database "$chain" >/dev/null)
 if restored_equal; then later_equal=equal; else later_equal=DIFFERENT; fi
 echo "publish killed during the first publication: $first_cuts of 10 runs cut; then completed, restored and compared: $first_equal"
-echo "publish killed during a later one (1,000 records, 10,000 lines): $later_cuts of 10 runs cut; then completed, restored and compared: $later_equal"
+echo "publish killed during later ones (1,000 records and 10,000 lines each, ${later_ms} ms uncut): $later_cuts of 10 runs cut; then completed, restored and compared: $later_equal"

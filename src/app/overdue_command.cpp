@@ -10,11 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/chain_figures.h"
 #include "app/subcommand.h"
 #include "app/text_columns.h"
 #include "app/user_language.h"
 #include "base/translation.h"
+#include "chain/chain_figures.h"
+#include "chain/chain_refusal.h"
+#include "chain/chain_schema.h"
+#include "chain/database.h"
 #include "reading/overdue_rentals.h"
 #include "store/cp437_text.h"
 #include "store/csv_writer.h"
@@ -31,6 +34,7 @@ constexpr std::array<Named<OverdueFormat>, 3> overdueFormats = {
 struct OverdueRequest {
     std::optional<std::int64_t> days;  // only those out this many days or more
     OverdueFormat format = OverdueFormat::text;
+    std::optional<ChainAsked> chain;  // the chain's list rather than the shop's
 };
 
 constexpr std::size_t widestTitle = 40;
@@ -56,24 +60,37 @@ std::string memberText(const RenterContact& renter) {
     return filled(tr("{1} {2} {3}"), {code, std::to_string(*renter.phone), *renter.name});
 }
 
-void printTable(CommandOutput& out, const std::vector<OutRental>& rentals) {
+// With `withShops`, a first column names each rental's shop of the chain.
+void printTable(CommandOutput& out, const std::vector<OutRental>& rentals, bool withShops) {
     if (rentals.empty()) {
         out.line(tr("nothing is rented out"));
         return;
     }
-    TextTable table({true, false, false, true, false, false});
-    table.row({tr("DAYS"), tr("SINCE"), tr("KIND"), tr("CODE"), tr("TITLE"), tr("MEMBER")});
-    // The title and the member's name give way to the width.
-    table.mayCut(4, 12);
-    table.mayCut(5, 22);
+    std::vector<bool> rightAligned{true, false, false, true, false, false};
+    std::vector<std::string> heading{tr("DAYS"), tr("SINCE"), tr("KIND"),
+                                     tr("CODE"), tr("TITLE"), tr("MEMBER")};
+    const std::size_t first = withShops ? 1 : 0;
+    if (withShops) {
+        rightAligned.insert(rightAligned.begin(), false);
+        heading.insert(heading.begin(), tr("SHOP"));
+    }
+    TextTable table(rightAligned);
+    table.row(heading);
+    // The title and the member's name give way to the width, and a shop's long name.
+    table.mayCut(first + 4, 12);
+    table.mayCut(first + 5, 22);
+    if (withShops) table.mayCut(0, 8);
     std::int64_t movies = 0;
     for (const OutRental& rental : rentals) {
         if (rental.kind == RentalKind::movie) ++movies;
-        table.row({rental.days ? localNumber(*rental.days) : "?",
-                   rental.since ? shortTime(*rental.since) : tr("unknown"),
-                   rental.kind == RentalKind::movie ? tr("movie") : tr("game"),
-                   std::to_string(rental.code), rental.title,
-                   rental.renter ? memberText(*rental.renter) : ""});
+        std::vector<std::string> cells{rental.days ? localNumber(*rental.days) : "?",
+                                       rental.since ? shortTime(*rental.since) : tr("unknown"),
+                                       rental.kind == RentalKind::movie ? tr("movie") : tr("game"),
+                                       std::to_string(rental.code),
+                                       rental.title,
+                                       rental.renter ? memberText(*rental.renter) : ""};
+        if (withShops) cells.insert(cells.begin(), rental.shop);
+        table.row(std::move(cells));
     }
     table.print(out, outputWidth());
     const auto count = static_cast<std::int64_t>(rentals.size());
@@ -91,9 +108,11 @@ void printCsvRow(CommandOutput& out, const std::vector<std::string>& fields) {
     out.safeText(printableUtf8(row, FormatCharacters::kept) + "\r\n");
 }
 
-void printCsv(CommandOutput& out, const std::vector<OutRental>& rentals) {
-    printCsvRow(out, std::vector<std::string>{"kind", "code", "title", "since", "days",
-                                              "member_code", "member_name", "member_phone"});
+void printCsv(CommandOutput& out, const std::vector<OutRental>& rentals, bool withShops) {
+    std::vector<std::string> heading{"kind", "code",        "title",       "since",
+                                     "days", "member_code", "member_name", "member_phone"};
+    if (withShops) heading.insert(heading.begin(), "shop");
+    printCsvRow(out, heading);
     for (const OutRental& rental : rentals) {
         std::vector<std::string> row{kindName(rental.kind),
                                      std::to_string(rental.code),
@@ -108,16 +127,18 @@ void printCsv(CommandOutput& out, const std::vector<OutRental>& rentals) {
             row[6] = rental.renter->name.value_or("");
             row[7] = rental.renter->phone ? std::to_string(*rental.renter->phone) : "";
         }
+        if (withShops) row.insert(row.begin(), rental.shop);
         printCsvRow(out, row);
     }
 }
 
-void printJson(CommandOutput& out, const std::vector<OutRental>& rentals) {
+void printJson(CommandOutput& out, const std::vector<OutRental>& rentals, bool withShops) {
     using Json = nlohmann::ordered_json;
     out.safeText("[");
     bool first = true;
     for (const OutRental& rental : rentals) {
         Json item;
+        if (withShops) item["shop"] = rental.shop;
         item["kind"] = kindName(rental.kind);
         item["code"] = rental.code;
         item["title"] = rental.title;
@@ -138,31 +159,72 @@ void printJson(CommandOutput& out, const std::vector<OutRental>& rentals) {
     out.safeText(first ? "]\n" : "\n]\n");
 }
 
-int runOverdue(const OverdueRequest& request, CommandOutput& out) {
+// The rentals out now: the shop's, or with `chain` those of the chain's shops. Lines of a
+// history that are no entry are told, and make the status 1.
+struct RentalsFound {
+    std::vector<OutRental> rentals;
     int problems = 0;
+};
+
+RentalsFound shopRentals(CommandOutput& out, std::chrono::sys_seconds now) {
+    RentalsFound found;
+    found.rentals = rentalsOut(now, [&](std::int64_t line, const std::string& why) {
+        out.problem(filled(tr("{1}:{2}: {3}"), {HISTORY_FILE, std::to_string(line), why}));
+        ++found.problems;
+    });
+    return found;
+}
+
+RentalsFound chainRentals(const ChainAsked& chain, CommandOutput& out,
+                          std::chrono::sys_seconds now) {
+    RentalsFound found;
+    Database database(chain.address, "merlanto overdue");
+    checkChainSchema(database);
+    found.rentals =
+        chainRentalsOut(database, chainShops(database, chain.shops), now,
+                        [&](const std::string& shop, std::int64_t line, const std::string& why) {
+                            out.problem(filled(tr("{1}: {2}:{3}: {4}"),
+                                               {shop, HISTORY_FILE, std::to_string(line), why}));
+                            ++found.problems;
+                        });
+    return found;
+}
+
+int runOverdue(const OverdueRequest& request, CommandOutput& out) {
     const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    std::vector<OutRental> rentals =
-        rentalsOut(now, [&](std::int64_t line, const std::string& why) {
-            out.problem(filled(tr("{1}:{2}: {3}"), {HISTORY_FILE, std::to_string(line), why}));
-            ++problems;
-        });
+    RentalsFound found;
+    if (request.chain) {
+        try {
+            found = chainRentals(*request.chain, out, now);
+        } catch (const ChainRefusal& refusal) {
+            out.problem(std::string("merlanto: ") + refusal.what());
+            return 1;
+        } catch (const DatabaseFailure& failure) {
+            out.problem(std::string("merlanto: ") + failure.what());
+            return 1;
+        }
+    } else {
+        found = shopRentals(out, now);
+    }
+    std::vector<OutRental>& rentals = found.rentals;
     if (request.days) {
         std::erase_if(rentals, [&](const OutRental& rental) {
             return !rental.days || *rental.days < *request.days;
         });
     }
+    const bool withShops = request.chain.has_value();
     switch (request.format) {
         case OverdueFormat::text:
-            printTable(out, rentals);
+            printTable(out, rentals, withShops);
             break;
         case OverdueFormat::csv:
-            printCsv(out, rentals);
+            printCsv(out, rentals, withShops);
             break;
         case OverdueFormat::json:
-            printJson(out, rentals);
+            printJson(out, rentals, withShops);
             break;
     }
-    return problems == 0 ? 0 : 1;
+    return found.problems == 0 ? 0 : 1;
 }
 
 SubcommandRun defineOverdue(CommandOptions& options) {
@@ -185,13 +247,8 @@ SubcommandRun defineOverdue(CommandOptions& options) {
         }
         request.format = format.get().value_or(OverdueFormat::text);
         if (const std::optional<std::string> address = database.get()) {
-            const ChainListing listing = request.format == OverdueFormat::csv ? ChainListing::csv
-                                         : request.format == OverdueFormat::json
-                                             ? ChainListing::json
-                                             : ChainListing::text;
-            return runChainOverdue({*address, shops.all()}, request.days, listing, out);
-        }
-        if (!shops.all().empty()) {
+            request.chain = ChainAsked{*address, shops.all()};
+        } else if (!shops.all().empty()) {
             throw UsageError{tr("--shop names a shop of the chain: give --database too")};
         }
         return runOverdue(request, out);

@@ -59,6 +59,9 @@ constexpr std::string_view style =
 constexpr std::string_view movieColour = "#1f5fa8";
 constexpr std::string_view gameColour = "#b35c00";
 constexpr std::string_view takingsColour = "#2e7d32";
+// A chain's shops, one colour each, told apart also in greys.
+constexpr std::array<std::string_view, 8> shopColours = {
+    "#1f5fa8", "#b35c00", "#2e7d32", "#8e24aa", "#c62828", "#00838f", "#6d4c41", "#546e7a"};
 
 class Page {
   public:
@@ -264,8 +267,14 @@ void ranking(Page& page, std::string_view heading, std::string_view nameHeading,
         page.add("</p>\n");
         return;
     }
+    const bool withShops = std::any_of(counted.begin(), counted.end(),
+                                       [](const RentalCount& one) { return !one.shop.empty(); });
     page.add("<table class=\"rank\"><thead><tr><th scope=\"col\" class=\"text\">");
     page.text(nameHeading);
+    if (withShops) {
+        page.add("</th><th scope=\"col\" class=\"text\">");
+        page.text(tr("Shop"));
+    }
     page.add("</th><th scope=\"col\">");
     page.text(tr("Code"));
     page.add("</th><th scope=\"col\">");
@@ -274,6 +283,10 @@ void ranking(Page& page, std::string_view heading, std::string_view nameHeading,
     for (const RentalCount& one : counted) {
         page.add("<tr><td class=\"name\">");
         page.text(one.name.empty() ? std::string("—") : one.name);
+        if (withShops) {
+            page.add("</td><td class=\"name\">");
+            page.text(one.shop);
+        }
         page.add("</td><td>");
         page.add(std::to_string(one.code));
         page.add("</td><td>");
@@ -322,7 +335,13 @@ void summary(Page& page, const ShopReport& report) {
 }  // namespace
 
 std::string reportPage(const ShopReport& report, const ReportPeriod& period) {
-    const std::string heading = tr("Shop report");
+    return reportPage(std::vector<NamedReport>{{"", report}}, period);
+}
+
+std::string reportPage(const std::vector<NamedReport>& shops, const ReportPeriod& period) {
+    const bool chain = !(shops.size() == 1 && shops.front().shop.empty());
+    const ShopReport report = chain ? addedUp(shops) : shops.front().report;
+    const std::string heading = chain ? tr("Chain report") : tr("Shop report");
     const std::string when = periodText(report, period);
 
     Page page;
@@ -343,7 +362,18 @@ std::string reportPage(const ShopReport& report, const ReportPeriod& period) {
     page.text(heading);
     page.add("</h1><p class=\"period\">");
     page.text(when);
-    page.add("</p></header>\n<main>\n");
+    page.add("</p>");
+    if (chain) {
+        std::string names;
+        for (const NamedReport& shop : shops) {
+            if (!names.empty()) names += ", ";
+            names += shop.shop;
+        }
+        page.add("<p class=\"period\">");
+        page.text(filled(tr("Shops: {1}"), {names}));
+        page.add("</p>");
+    }
+    page.add("</header>\n<main>\n");
     if (report.days.empty()) {
         page.add("<p class=\"note\">");
         page.text(tr("No rental, return or new record in this period."));
@@ -352,7 +382,7 @@ std::string reportPage(const ShopReport& report, const ReportPeriod& period) {
     }
     summary(page, report);
 
-    if (report.days.size() > 1) {
+    if (report.days.size() > 1 && !chain) {
         std::vector<std::int64_t> takings;
         std::vector<std::int64_t> movies;
         std::vector<std::int64_t> games;
@@ -377,6 +407,60 @@ std::string reportPage(const ShopReport& report, const ReportPeriod& period) {
         page.add("\"></span>");
         page.text(tr("games"));
         page.add("</p>\n");
+    } else if (report.days.size() > 1) {
+        // A bar of each shop's colour in each day, the shops in their order from the bottom.
+        std::vector<Series> takings;
+        std::vector<Series> rentals;
+        for (std::size_t s = 0; s < shops.size(); ++s) {
+            const std::string_view colour = shopColours[s % shopColours.size()];
+            Series shopTakings{std::vector<std::int64_t>(report.days.size(), 0), colour};
+            Series shopRentals{std::vector<std::int64_t>(report.days.size(), 0), colour};
+            for (const DayFigures& day : shops[s].report.days) {
+                const auto at =
+                    std::lower_bound(report.days.begin(), report.days.end(), day.day,
+                                     [](const DayFigures& chainDay, const std::string& wanted) {
+                                         return chainDay.day < wanted;
+                                     });
+                const auto index = static_cast<std::size_t>(at - report.days.begin());
+                shopTakings.values[index] = day.takings;
+                shopRentals.values[index] = day.movieRentals + day.gameRentals;
+            }
+            takings.push_back(std::move(shopTakings));
+            rentals.push_back(std::move(shopRentals));
+        }
+        barChart(page, tr("Takings per day"),
+                 tr("A bar for each day's takings, a part of it for each shop; the figures are "
+                    "in the tables Shop by shop and Day by day."),
+                 report.days, takings);
+        barChart(page, tr("Rentals per day"),
+                 tr("A bar for each day's rentals, a part of it for each shop; the figures are in "
+                    "the tables Shop by shop and Day by day."),
+                 report.days, rentals);
+        page.add("<p class=\"key\" aria-hidden=\"true\">");
+        for (std::size_t s = 0; s < shops.size(); ++s) {
+            page.add("<span style=\"background:");
+            page.add(shopColours[s % shopColours.size()]);
+            page.add("\"></span>");
+            page.text(shops[s].shop);
+        }
+        page.add("</p>\n");
+    }
+
+    if (chain) {
+        page.add("<h2>");
+        page.text(tr("Shop by shop"));
+        page.add("</h2>\n<table>\n<thead><tr><th scope=\"col\" class=\"text\">");
+        page.text(tr("Shop"));
+        for (const char* column : {tr("Takings"), tr("Rentals"), tr("Returns"), tr("New")}) {
+            page.add("</th><th scope=\"col\">");
+            page.text(column);
+        }
+        page.add("</th></tr></thead>\n<tbody>\n");
+        for (const NamedReport& shop : shops)
+            dayRow(page, shop.shop, shop.report.total, "th");
+        page.add("</tbody>\n<tfoot>\n");
+        dayRow(page, tr("Total"), report.total, "td");
+        page.add("</tfoot>\n</table>\n");
     }
 
     page.add("<h2>");

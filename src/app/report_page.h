@@ -5,11 +5,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "reading/shop_report.h"
 
 namespace merlanto {
 
 std::string reportPage(const ShopReport& report, const ReportPeriod& period);
+
+// The page of a chain's shops: their figures added up, the charts with a bar of each shop's
+// colour in each day, a table of the shops, and the rankings with the shop of each. One shop
+// without a name is the shop's own page.
+std::string reportPage(const std::vector<NamedReport>& shops, const ReportPeriod& period);
 
 }  // namespace merlanto

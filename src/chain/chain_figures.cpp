@@ -1,6 +1,7 @@
 #include "chain/chain_figures.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/translation.h"
 #include "chain/chain_refusal.h"
@@ -80,8 +81,12 @@ MemberDirectory chainMembers(Database& database, const ChainShop& shop) {
     return members;
 }
 
-std::vector<OutRental> chainRecordsOut(Database& database, const ChainShop& shop,
-                                       const MemberDirectory& members) {
+namespace {
+
+// The shop's records rented out now, in file order (movies first), each with its renter from
+// `members`.
+std::vector<OutRental> recordsOut(Database& database, const ChainShop& shop,
+                                  const MemberDirectory& members) {
     std::vector<OutRental> out;
     // Only the exact status word means rented, as at the counter; the texts are as a reader
     // outside the counter shows them, where a status word reads as itself.
@@ -90,6 +95,7 @@ std::vector<OutRental> chainRecordsOut(Database& database, const ChainShop& shop
         "status = $2 ORDER BY record",
         {shop.id, MOVIE_RENTED}, [&](const SqlRows& row) {
             OutRental& rental = out.emplace_back();
+            rental.shop = shop.name;
             rental.kind = RentalKind::movie;
             rental.record = row.integer(0, 0);
             rental.code = static_cast<std::int32_t>(row.integer(0, 1));
@@ -107,11 +113,48 @@ std::vector<OutRental> chainRecordsOut(Database& database, const ChainShop& shop
         "ORDER BY record",
         {shop.id, GAME_RENTED}, [&](const SqlRows& row) {
             OutRental& rental = out.emplace_back();
+            rental.shop = shop.name;
             rental.kind = RentalKind::game;
             rental.record = row.integer(0, 0);
             rental.code = static_cast<std::int32_t>(row.integer(0, 1));
             rental.title = std::string(row.text(0, 2));
         });
+    return out;
+}
+
+}  // namespace
+
+std::vector<NamedReport> chainReports(Database& database, const std::vector<ChainShop>& shops,
+                                      const ReportPeriod& period, const ChainProblem& problem) {
+    std::vector<NamedReport> reports;
+    reports.reserve(shops.size());
+    for (const ChainShop& shop : shops) {
+        const MemberDirectory members = chainMembers(database, shop);
+        const MemberNames names = [&](std::int64_t code) {
+            const auto found = members.find(static_cast<std::int32_t>(code));
+            return found == members.end() ? std::string() : found->second.name;
+        };
+        reports.push_back({shop.name, shopReport(period, chainHistoryLines(database, shop), names,
+                                                 [&](std::int64_t line, const std::string& why) {
+                                                     problem(shop.name, line, why);
+                                                 })});
+    }
+    return reports;
+}
+
+std::vector<OutRental> chainRentalsOut(Database& database, const std::vector<ChainShop>& shops,
+                                       std::chrono::sys_seconds now, const ChainProblem& problem) {
+    std::vector<OutRental> out;
+    for (const ChainShop& shop : shops) {
+        const RentalTimes times = openRentalTimes(
+            chainHistoryLines(database, shop),
+            [&](std::int64_t line, const std::string& why) { problem(shop.name, line, why); });
+        std::vector<OutRental> rented = recordsOut(database, shop, chainMembers(database, shop));
+        addRentalTimes(rented, times, now);
+        out.insert(out.end(), std::make_move_iterator(rented.begin()),
+                   std::make_move_iterator(rented.end()));
+    }
+    orderRentals(out);
     return out;
 }
 

@@ -1,20 +1,29 @@
-// What the chain's figures read from the database, shop by shop, in the shapes the one-shop
-// readers take (reading/): a shop's current history as lines numbered as in its merlanto.log, its
-// members as the counter finds them by code, and its records rented out now. The report and the
-// overdue list are then the same computations as a shop's own, fed from here.
+// The chain's figures from the database, shop by shop: each shop's current history as lines
+// numbered as in its merlanto.log, its members as the counter finds them by code, and its records
+// rented out now, fed to the same computations as a shop's own report and overdue list
+// (reading/), so that the chain's figures are the shops' own.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "reading/history_events.h"
 #include "reading/overdue_rentals.h"
 #include "reading/shop_records.h"
+#include "reading/shop_report.h"
 
 namespace merlanto {
 
 class Database;
+
+// What a subcommand asks of the chain: its database's address, and the shops named (none: all).
+struct ChainAsked {
+    std::string address;
+    std::vector<std::string> shops;
+};
 
 struct ChainShop {
     std::int64_t id = 0;
@@ -34,9 +43,17 @@ HistoryLines chainHistoryLines(Database& database, const ChainShop& shop);
 // The shop's members by code: the first member of each code in the file's order.
 MemberDirectory chainMembers(Database& database, const ChainShop& shop);
 
-// The shop's records rented out now, in file order (movies first), each with its renter from
-// `members`; the time of each rental is for the history to tell.
-std::vector<OutRental> chainRecordsOut(Database& database, const ChainShop& shop,
-                                       const MemberDirectory& members);
+// A line of a shop's history that is no entry: the shop, the line's number and why.
+using ChainProblem =
+    std::function<void(const std::string& shop, std::int64_t line, const std::string& why)>;
+
+// Each shop's own report, from its published history and members.
+std::vector<NamedReport> chainReports(Database& database, const std::vector<ChainShop>& shops,
+                                      const ReportPeriod& period, const ChainProblem& problem);
+
+// Each shop's records rented out now, with their times from the shop's history and their
+// shop, longest out first over the whole chain.
+std::vector<OutRental> chainRentalsOut(Database& database, const std::vector<ChainShop>& shops,
+                                       std::chrono::sys_seconds now, const ChainProblem& problem);
 
 }  // namespace merlanto

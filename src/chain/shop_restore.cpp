@@ -87,7 +87,8 @@ RestoreReport restoreShop(Database& database, const std::string& shop) {
         // none.
         Transaction snapshot(database, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
         const SqlRows found = database.run(
-            "SELECT id, history, coalesce(published_at::text, '') FROM merlanto.shops "
+            "SELECT id, history, coalesce(date_trunc('second', published_at)::text, '') FROM "
+            "merlanto.shops "
             "WHERE name = $1",
             {shop});
         if (found.size() == 0) {

@@ -13,9 +13,8 @@ namespace merlanto {
 
 namespace {
 
-void addTime(OutRental& out, const RentalTimes& times, RentalKind kind,
-             std::chrono::sys_seconds now) {
-    const RentalTime* found = times.find({kind, out.code});
+void addTime(OutRental& out, const RentalTimes& times, std::chrono::sys_seconds now) {
+    const RentalTime* found = times.find({out.kind, out.code});
     if (found == nullptr || found->returned) return;
     out.since = printableUtf8(found->time);
     out.rentedAt = found->moment;
@@ -74,7 +73,6 @@ std::vector<OutRental> rentalsOut(std::chrono::sys_seconds now, const RentalTime
             renter.phone = member->second.phone;
         }
         rental.renter = renter;
-        addTime(rental, times, RentalKind::movie, now);
     });
     readShopRecords<GameRecord>(GAMES_FILE, [&](const GameRecord& game, std::int64_t number) {
         if (!(game.status == GAME_RENTED)) return;
@@ -83,15 +81,25 @@ std::vector<OutRental> rentalsOut(std::chrono::sys_seconds now, const RentalTime
         rental.record = number;
         rental.code = game.code;
         rental.title = shownText(game.name);
-        addTime(rental, times, RentalKind::game, now);
     });
-    // Stable: movies before games and file order stay where the moments are equal.
-    std::stable_sort(out.begin(), out.end(), [](const OutRental& a, const OutRental& b) {
+    addRentalTimes(out, times, now);
+    orderRentals(out);
+    return out;
+}
+
+void addRentalTimes(std::vector<OutRental>& rentals, const RentalTimes& times,
+                    std::chrono::sys_seconds now) {
+    for (OutRental& rental : rentals)
+        addTime(rental, times, now);
+}
+
+void orderRentals(std::vector<OutRental>& rentals) {
+    // Stable: the order they came in stays where the moments are equal.
+    std::stable_sort(rentals.begin(), rentals.end(), [](const OutRental& a, const OutRental& b) {
         if (a.since.has_value() != b.since.has_value()) return !a.since.has_value();
         if (a.rentedAt.has_value() != b.rentedAt.has_value()) return !a.rentedAt.has_value();
         return a.rentedAt && *a.rentedAt < *b.rentedAt;
     });
-    return out;
 }
 
 std::vector<OutRental> rentalsOut(

@@ -38,6 +38,8 @@ struct OutRental {
     std::optional<std::int64_t> days;
     // Movies only: games record no renter.
     std::optional<RenterContact> renter;
+    // The shop of a chain the record is out at; empty for the shop in the current folder.
+    std::string shop;
 };
 
 // The latest rental the history shows of each record, by its kind and code, and whether a return
@@ -72,6 +74,16 @@ class RentalTimes {
 
 RentalTimes openRentalTimes(const HistoryLines& lines,
                             const std::function<void(std::int64_t, const std::string&)>& problem);
+
+// Adds to each rental read elsewhere (a chain's database) its time from `times`, as the shop's
+// own list has it: unknown when its code has no rental there, or only one a return followed.
+void addRentalTimes(std::vector<OutRental>& rentals, const RentalTimes& times,
+                    std::chrono::sys_seconds now);
+
+// Longest out first: those of unknown time (out since before the history began), then by the
+// time of their rental; at equal moments the order they came in (a shop's movies before its
+// games, in file order; a chain's shops in their order).
+void orderRentals(std::vector<OutRental>& rentals);
 
 // Every record the shop's files say is rented, with its time from `times` (unknown when its code
 // has no rental there, or only one a return followed). Longest out first, as below.

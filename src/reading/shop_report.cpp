@@ -175,6 +175,48 @@ ShopReport shopReport(const ReportPeriod& period, const HistoryLines& lines,
     return report;
 }
 
+ShopReport addedUp(const std::vector<NamedReport>& shops) {
+    std::map<std::string, DayFigures> days;
+    for (const NamedReport& shop : shops) {
+        for (const DayFigures& day : shop.report.days)
+            add(days[day.day], day);
+    }
+    ShopReport chain;
+    if (!days.empty()) {
+        // The days between the shops' own spans, as a shop's report lists its quiet days.
+        const std::chrono::sys_days first = *dateOf(days.begin()->first);
+        const std::chrono::sys_days last = *dateOf(days.rbegin()->first);
+        if ((last - first).count() <= longestFilledSpan) {
+            for (std::chrono::sys_days day = first; day <= last; day += std::chrono::days{1}) {
+                days.try_emplace(dateText(day));
+            }
+        }
+    }
+    for (auto& [day, figures] : days) {
+        figures.day = day;
+        add(chain.total, figures);
+        chain.days.push_back(figures);
+    }
+    auto ranking = [&](std::vector<RentalCount> ShopReport::*top) {
+        std::vector<RentalCount> all;
+        for (const NamedReport& shop : shops) {
+            for (RentalCount counted : shop.report.*top) {
+                counted.shop = shop.shop;
+                all.push_back(std::move(counted));
+            }
+        }
+        std::stable_sort(all.begin(), all.end(), [](const RentalCount& a, const RentalCount& b) {
+            return a.rentals > b.rentals;
+        });
+        if (all.size() > 10) all.resize(10);
+        return all;
+    };
+    chain.topMovies = ranking(&ShopReport::topMovies);
+    chain.topGames = ranking(&ShopReport::topGames);
+    chain.topMembers = ranking(&ShopReport::topMembers);
+    return chain;
+}
+
 ShopReport shopReport(const ReportPeriod& period,
                       const std::function<void(std::int64_t, const std::string&)>& problem) {
     // Members by the names the members file gives their codes now.

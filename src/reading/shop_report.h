@@ -30,6 +30,7 @@ struct RentalCount {
     std::int64_t code = 0;
     std::string name;  // "" when it is not known
     std::int64_t rentals = 0;
+    std::string shop{};  // the chain's shop it was rented at; empty for one shop
 };
 
 struct ShopReport {
@@ -62,6 +63,17 @@ using MemberNames = std::function<std::string(std::int64_t code)>;
 ShopReport shopReport(const ReportPeriod& period, const HistoryLines& lines,
                       const MemberNames& memberName,
                       const std::function<void(std::int64_t, const std::string&)>& problem);
+
+// One shop of a chain and its report.
+struct NamedReport {
+    std::string shop;
+    ShopReport report;
+};
+
+// The shops' reports added up, as the chain's: every day from the first to the last of any of
+// them, each the sum of the shops' figures; the total, their sum; and the ten rented most of all
+// the shops (each shop's ten first hold every one of them), each with its shop.
+ShopReport addedUp(const std::vector<NamedReport>& shops);
 
 // The report of the shop in the current folder: its merlanto.log, and its members file for the
 // members' names.

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "chain/chain_test.h"
+#include "web/web_driver.h"
 
 namespace merlanto::test {
 namespace {
@@ -155,6 +156,37 @@ TEST_F(ChainFigures, TheChainsOverdueListIsEachShopsOwnWithItsName) {
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_THAT(text.out, HasSubstr("SHOP"));
     EXPECT_THAT(text.out, testing::Not(HasSubstr("Centro")));
+}
+
+TEST_F(ChainFigures, TheChainsPageHasABarOfEachShopAndTheShopsTotals) {
+    const fs::path page = folder("informe") / "cadena.html";
+    const CliRun chain =
+        merlanto(scratch("Centro"), {"report", "--database", address(), "--html", page.string()});
+    ASSERT_EQ(chain.status, 0) << chain.err;
+    const ChromeDriver driver;
+    BrowserSession browser(driver, 900, 1400);
+    browser.open("file://" + page.string());
+    EXPECT_EQ(browser.text(browser.one("h1")), "Chain report");
+    // The shops' colours, named in the key under the charts.
+    const std::string key = browser.text(browser.one(".key"));
+    for (const auto& [name, lines] : shops)
+        EXPECT_THAT(key, HasSubstr(name));
+    // Each day's bar has a part of each shop's colour where the shop rented.
+    EXPECT_GT(browser.all(".bar[style*='#1f5fa8']").size(), 0u);
+    EXPECT_GT(browser.all(".bar[style*='#b35c00']").size(), 0u);
+    EXPECT_GT(browser.all(".bar[style*='#2e7d32']").size(), 0u);
+    // The table of the shops: each one's takings as its own report has them.
+    std::vector<std::string> rows;
+    for (const Element& row : browser.all("table:first-of-type tbody tr"))
+        rows.push_back(browser.text(row));
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t s = 0; s < shops.size(); ++s) {
+        const CliRun own = merlanto(scratch(shops[s].first), {"report"});
+        const auto total = rowsOf(own.out, "TOTAL");
+        ASSERT_EQ(total.size(), 1u);
+        // TOTAL movies games returns... takings is the sixth word.
+        EXPECT_TRUE(rows[s].starts_with(shops[s].first + " " + total[0][5])) << rows[s];
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ void stopAndRemove(const fs::path& file) {
     std::string folder;
     std::getline(in, folder);
     if (folder.empty()) return;
+    merlanto::test::TestServer::stopOwnServersOf(folder);
     {
         merlanto::test::TestServer server{fs::path(folder)};
         if (server.running()) server.stop();

@@ -73,6 +73,9 @@ std::string sharedFileName() {
     return MERLANTO_CHAIN_SERVER_FILE;
 }
 
+// The servers tests made of their own during the fixture's run, in its folder.
+constexpr const char* ownServersList = "own-servers";
+
 }  // namespace
 
 CommandResult runProgramFor(const std::vector<std::string>& argv) {
@@ -152,6 +155,9 @@ TestServer::TestServer() : folder_(scratchFolder()), owned_(true) {
     const fs::path source = fs::path(sharedFolder) / "template-data";
     if (!sharedFolder.empty() && fs::exists(source)) {
         mustRun({"cp", "-a", source.string(), data.string()});
+        // Kept on the fixture's list, so that its end stops it if this test does not get to
+        // (a test killed at its time limit).
+        writeText(fs::path(sharedFolder) / ownServersList, folder_.string() + "\n", true);
     } else {
         makeTemplate(folder_);
         fs::rename(folder_ / "template-data", data);
@@ -160,6 +166,17 @@ TestServer::TestServer() : folder_(scratchFolder()), owned_(true) {
 }
 
 TestServer::TestServer(const fs::path& folder) : folder_(folder) {}
+
+void TestServer::stopOwnServersOf(const fs::path& sharedFolder) {
+    std::ifstream list(sharedFolder / ownServersList);
+    for (std::string folder; std::getline(list, folder);) {
+        if (!fs::exists(fs::path(folder) / "data")) continue;
+        TestServer left{fs::path(folder)};
+        if (left.running()) left.stopImmediately();
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+}
 
 TestServer::~TestServer() {
     if (!owned_) return;

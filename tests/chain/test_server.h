@@ -53,6 +53,9 @@ class TestServer {
     // The fixture's start: a new folder with the template cluster and the shared one, started,
     // which nothing here stops; its folder.
     static std::filesystem::path startShared();
+    // The fixture's end: the servers of the tests' own that are still there (their test was
+    // killed before its end) are stopped and removed.
+    static void stopOwnServersOf(const std::filesystem::path& sharedFolder);
 
   private:
     static void makeTemplate(const std::filesystem::path& folder);
