@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The catalogue's figures on shops with a real vocabulary (catalogue_shop_make and Debian's
 # Spanish word list), all in one run:
-#  - start and memory: at 10,000, 100,000 and 1,000,000 movies, the time from the start until the
-#    server listens, its resident memory then, and its peak (VmHWM) after the re-reads below;
+#  - start and memory: at 10,000, 100,000, 300,000 and 1,000,000 movies, the time from the start
+#    until the server listens (its first pages ready), until its first search is answered (the
+#    words are indexed once it listens), its resident memory then, and its peak (VmHWM) after the
+#    re-reads below;
 #  - a change shown: at 300,000 and 1,000,000 movies, the time from a rental (a status rewritten
 #    in place, as a counter does) and from a movie appended until the catalogue's answers change;
 #  - queries from a single client over HTTP at 1,000,000 movies (wrk, one connection): a word that
-#    many movies hold, a one-digit prefix, no match, a deep page;
+#    many movies hold, a one-digit prefix, no match, a deep page, and the orders newest and
+#    available first alone, with a word and on deep pages;
 #  - the shelf's own query times next to sqlite3's FTS5 on the same movies (catalogue_query_bench);
 #  - a customer's p50 and p99 with and without 300 connections from 127.0.0.2-6 that trickle
 #    their request heads, at 100,000 movies.
@@ -35,7 +38,8 @@ done
 
 status() { grep -E "^$1:" "/proc/$server/status" | awk '{print $2}'; }
 
-# Starts the server on the shop in $1; sets server, port and started (seconds until it listened).
+# Starts the server on the shop in $1; sets server, port, started (seconds until it listened) and
+# searched (seconds until its first search was answered).
 start() {
     local shop=$1
     cat "$shop/nuevas.mto" >/dev/null
@@ -48,7 +52,11 @@ start() {
     local ended
     ended=$(date +%s.%N)
     port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/serve.err" | grep -o '[0-9]*$')
+    curl -sf -o /dev/null "http://127.0.0.1:$port/api/movies?q=comedia"
+    local answered
+    answered=$(date +%s.%N)
     started=$(python3 -c "print(f'{$ended - $began:.2f}')")
+    searched=$(python3 -c "print(f'{$answered - $began:.2f}')")
 }
 
 stop() {
@@ -98,7 +106,7 @@ latency() {
 
 echo "== $(nproc) cores here; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== start, memory and a change shown"
-printf '%10s %8s %12s %14s %18s %18s\n' movies start "VmRSS MB" "peak MB" "rental shown s" "appended shown s"
+printf '%10s %8s %10s %10s %9s %18s %18s\n' movies start "searched" "VmRSS MB" "peak MB" "rental shown s" "appended shown s"
 for count in 10000 100000 300000 1000000; do
     mkdir -p "$work/shop-$count"
     "$make" "$work/shop-$count" "$count" "$words"
@@ -110,13 +118,16 @@ for count in 10000 100000 300000 1000000; do
         rentals+="$(change "$work/shop-$count" $((count / 2)) rental) "
         appends+="$(change "$work/shop-$count" $((count / 3)) append) "
     done
-    printf '%10s %7ss %12s %14s %18s %18s\n' "$count" "$started" "$rss" \
+    printf '%10s %7ss %9ss %10s %9s %18s %18s\n' "$count" "$started" "$searched" "$rss" \
         "$(( $(status VmHWM) / 1024 ))" "$rentals" "$appends"
     if [ "$count" -eq 1000000 ]; then
         echo "== one client over HTTP at $count movies"
         base="http://127.0.0.1:$port/api/movies"
-        for question in "q=comedia" "q=1" "q=zzzzqx" "page=10000" "q=19&page=5000" "sort=newest"; do
-            printf '%-22s %s\n' "$question" "$(latency "$base?$question")"
+        for question in "q=comedia" "q=1" "q=zzzzqx" "page=10000" "q=19&page=5000" \
+            "sort=newest" "sort=newest&page=10000" "q=comedia&sort=newest" \
+            "q=comedia&sort=newest&page=1000" "q=1&sort=newest&page=7000" "sort=available" \
+            "sort=available&page=10000" "q=comedia&sort=available&page=1000"; do
+            printf '%-36s %s\n' "$question" "$(latency "$base?$question")"
         done
         stop
         echo "== the shelf's queries next to sqlite3's FTS5, same movies, same run"

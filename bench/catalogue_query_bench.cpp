@@ -1,8 +1,9 @@
 // The catalogue's shelf of the movies in the current folder: how long reading it takes, then each
 // kind of question asked many times (median and 99th percentile), next to sqlite3's full-text
 // search (FTS5) over the same movies' texts in the same run, with the same paging (a count of
-// every match and the page of 50 asked for, by title).
-//   catalogue_query_bench [REPEATS]
+// every match and the page of 50 asked for, by title); then the other orders (newest, available
+// first) alone, on their first, a middle and their last page. `orders` leaves out FTS5.
+//   catalogue_query_bench [REPEATS] [orders]
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -47,15 +48,47 @@ void check(int status, sqlite3* db) {
     }
 }
 
+// The orders that rank the answer otherwise than by title, each on its first page, a middle one
+// and its last, alone and with a word.
+void timeOrders(const CatalogueShelf& shelf, int repeats, const std::string& word) {
+    std::printf("\n%-44s %10s %10s %8s\n", "order, question, page", "p50 us", "p99 us", "found");
+    struct Order {
+        const char* name;
+        CatalogueOrder order;
+    };
+    for (const Order& order : {Order{"newest", CatalogueOrder::newest},
+                               Order{"available first", CatalogueOrder::availableFirst},
+                               Order{"title", CatalogueOrder::title}}) {
+        for (const std::string& words : {std::string(), word, std::string("1")}) {
+            const std::int64_t pages = shelf.find({.words = words, .order = order.order}).pages;
+            for (const std::int64_t page : {std::int64_t{1}, (pages + 1) / 2, pages}) {
+                const CatalogueQuery query{.words = words, .order = order.order, .page = page};
+                std::int64_t found = 0;
+                const Figures figures = timed(repeats, [&] { found = shelf.find(query).total; });
+                const std::string name = std::string(order.name) + ", " +
+                                         (words.empty() ? "every movie" : "q=" + words) +
+                                         ", page " + std::to_string(page);
+                std::printf("%-44s %10.1f %10.1f %8lld\n", name.c_str(), figures.median,
+                            figures.p99, static_cast<long long>(found));
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::atoi(argv[1]) : 200;
+    const bool ordersOnly = argc > 2 && std::string(argv[2]) == "orders";
     const auto readStart = Clock::now();
     const CatalogueShelf shelf = readShelf(ItemKind::movie);
     const double readSeconds = std::chrono::duration<double>(Clock::now() - readStart).count();
     std::printf("shelf of %zu movies read in %.2f s (%zu segments)\n", shelf.size(), readSeconds,
                 shelf.segments().size());
+    if (ordersOnly) {
+        timeOrders(shelf, repeats, "comedia");
+        return 0;
+    }
 
     // The same texts in FTS5, folded as the catalogue folds them, each row with its title's
     // folded form to sort by.
@@ -159,5 +192,6 @@ int main(int argc, char** argv) {
                     ftsFound == found ? "" : "  (fts5 found another count)");
     }
     sqlite3_close(db);
+    timeOrders(shelf, repeats, commonest);
     return 0;
 }

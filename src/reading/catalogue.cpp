@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <queue>
 #include <unordered_map>
@@ -15,6 +16,8 @@ namespace merlanto {
 namespace {
 
 constexpr std::size_t mostChoicesOffered = 100;
+// A shelf smaller than this is merged on one thread: a second would cost more than it saves.
+constexpr std::size_t mergedAlone = 100'000;
 
 // A segment's place and an item's rank in it, packed.
 std::uint32_t packed(std::size_t segment, Rank rank) {
@@ -69,6 +72,10 @@ struct CatalogueShelf::Body {
     std::size_t size = 0;
     // Each item's place in the whole shelf's order, by segment and rank.
     std::vector<std::vector<std::uint32_t>> placeOf;
+    // Movies: every item, the latest year first, each year in the shelf's order (packed), and
+    // each item's place in that order.
+    std::vector<std::uint32_t> byYear;
+    std::vector<std::vector<std::uint32_t>> yearPlaceOf;
     std::vector<std::string> genres;
     std::vector<std::string> consoles;
     std::vector<std::string> shops;
@@ -78,6 +85,14 @@ struct CatalogueShelf::Body {
     // Takes up to `wanted` items of the part in the shelf's order, after skipping `skip`.
     void take(const Part& part, std::size_t& skip, std::size_t& wanted,
               std::vector<std::pair<std::size_t, Rank>>& taken) const;
+    // The same, the latest year first.
+    void takeNewest(const Part& part, std::size_t skip, std::size_t wanted,
+                    std::vector<std::pair<std::size_t, Rank>>& taken) const;
+
+  private:
+    // Places `count` items in the shelf's order: from the first on, or from the last back.
+    void place(bool forward, std::size_t count, std::vector<std::uint32_t>& byPlace);
+    void orderByYear(const std::vector<std::uint32_t>& byPlace);
 };
 
 CatalogueShelf::Body::Body(ItemKind itemKind, Segments built, std::size_t itemsPerSegment)
@@ -89,36 +104,190 @@ CatalogueShelf::Body::Body(ItemKind itemKind, Segments built, std::size_t itemsP
         placeOf[s].resize(segments[s]->size());
         size += segments[s]->size();
     }
-    // Each segment's next title, folded as it comes up.
-    struct Head {
-        std::string title;
-        std::size_t segment;
-        std::size_t rank;
-    };
-    auto later = [](const Head& a, const Head& b) {
-        if (a.title != b.title) return a.title > b.title;
-        return a.segment > b.segment;
-    };
-    std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later);
-    for (std::size_t s = 0; s < segments.size(); ++s) {
-        if (segments[s]->size() > 0) heads.push({segments[s]->foldedTitle(0), s, 0});
-    }
-    std::uint32_t place = 0;
-    while (!heads.empty()) {
-        Head head = heads.top();
-        heads.pop();
-        placeOf[head.segment][head.rank] = place++;
-        if (++head.rank < segments[head.segment]->size()) {
-            head.title = segments[head.segment]->foldedTitle(static_cast<Rank>(head.rank));
-            heads.push(std::move(head));
+    // The first half placed from the front and the second from the back, side by side.
+    std::vector<std::uint32_t> byPlace(size);
+    const std::size_t front = (size + 1) / 2;
+    if (size >= mergedAlone) {
+        std::exception_ptr failed;
+        {
+            std::jthread back([&] {
+                try {
+                    place(false, size - front, byPlace);
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            });
+            place(true, front, byPlace);
         }
+        if (failed) std::rethrow_exception(failed);
+    } else {
+        place(true, size, byPlace);
     }
     if (kind == ItemKind::movie) {
+        orderByYear(byPlace);
         genres = mergedChoices(segments, CatalogueChoice::genres, mostChoicesOffered);
     } else {
         consoles = mergedChoices(segments, CatalogueChoice::consoles, mostChoicesOffered);
     }
     shops = mergedChoices(segments, CatalogueChoice::shops, 0);
+}
+
+void CatalogueShelf::Body::place(bool forward, std::size_t count,
+                                 std::vector<std::uint32_t>& byPlace) {
+    // Each segment's next item (or last, going back); equal keys are told apart by the whole
+    // titles, each folded once while it waits, then by the segments' order.
+    struct Head {
+        TitleKey key;
+        std::uint32_t segment;
+        std::uint32_t rank;
+    };
+    std::vector<std::string> titles(segments.size());
+    std::vector<std::uint32_t> titleRank(segments.size(),
+                                         std::numeric_limits<std::uint32_t>::max());
+    auto titleOf = [&](const Head& head) -> const std::string& {
+        if (titleRank[head.segment] != head.rank) {
+            segments[head.segment]->foldTitle(static_cast<Rank>(head.rank), titles[head.segment]);
+            titleRank[head.segment] = head.rank;
+        }
+        return titles[head.segment];
+    };
+    auto before = [&](const Head& a, const Head& b) {
+        if (a.key != b.key) return a.key < b.key;
+        const std::string& first = titleOf(a);
+        const std::string& second = titleOf(b);
+        if (first != second) return first < second;
+        return a.segment < b.segment;
+    };
+    // The heap's top is the next to place.
+    auto later = [&](const Head& a, const Head& b) {
+        return forward ? before(b, a) : before(a, b);
+    };
+    std::vector<Head> heads;
+    heads.reserve(segments.size());
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        const std::size_t items = segments[s]->size();
+        if (items == 0) continue;
+        const auto rank = static_cast<Rank>(forward ? 0 : items - 1);
+        heads.push_back({segments[s]->titleKey(rank), static_cast<std::uint32_t>(s), rank});
+    }
+    std::make_heap(heads.begin(), heads.end(), later);
+    for (std::size_t placed = 0; placed < count && !heads.empty(); ++placed) {
+        std::pop_heap(heads.begin(), heads.end(), later);
+        Head& head = heads.back();
+        const std::size_t at = forward ? placed : size - 1 - placed;
+        placeOf[head.segment][head.rank] = static_cast<std::uint32_t>(at);
+        byPlace[at] = packed(head.segment, static_cast<Rank>(head.rank));
+        const bool more = forward ? head.rank + 1 < segments[head.segment]->size() : head.rank > 0;
+        if (more) {
+            head.rank = forward ? head.rank + 1 : head.rank - 1;
+            head.key = segments[head.segment]->titleKey(static_cast<Rank>(head.rank));
+            std::push_heap(heads.begin(), heads.end(), later);
+        } else {
+            heads.pop_back();
+        }
+    }
+}
+
+void CatalogueShelf::Body::orderByYear(const std::vector<std::uint32_t>& byPlace) {
+    std::vector<std::int32_t> yearOf;
+    yearOf.reserve(byPlace.size());
+    for (const std::uint32_t item : byPlace)
+        yearOf.push_back(segments[item >> 16]->year(static_cast<Rank>(item & 0xFFFF)));
+    byYear.resize(byPlace.size());
+    const auto [least, most] = std::minmax_element(yearOf.begin(), yearOf.end());
+    if (least != yearOf.end() && static_cast<std::int64_t>(*most) - *least < std::int64_t{1}
+                                                                                 << 16) {
+        // Years lie close together: counted out by year, each year's items in place order.
+        std::vector<std::uint32_t> start(static_cast<std::size_t>(*most - *least) + 2, 0);
+        for (const std::int32_t year : yearOf)
+            ++start[static_cast<std::size_t>(*most - year) + 1];
+        for (std::size_t y = 1; y < start.size(); ++y)
+            start[y] += start[y - 1];
+        for (std::size_t place = 0; place < byPlace.size(); ++place)
+            byYear[start[static_cast<std::size_t>(*most - yearOf[place])]++] = byPlace[place];
+    } else {
+        std::vector<std::uint32_t> places(byPlace.size());
+        for (std::size_t place = 0; place < places.size(); ++place)
+            places[place] = static_cast<std::uint32_t>(place);
+        std::stable_sort(places.begin(), places.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return yearOf[a] > yearOf[b]; });
+        for (std::size_t at = 0; at < places.size(); ++at)
+            byYear[at] = byPlace[places[at]];
+    }
+    yearPlaceOf.resize(segments.size());
+    for (std::size_t s = 0; s < segments.size(); ++s)
+        yearPlaceOf[s].resize(segments[s]->size());
+    for (std::size_t at = 0; at < byYear.size(); ++at)
+        yearPlaceOf[byYear[at] >> 16][byYear[at] & 0xFFFF] = static_cast<std::uint32_t>(at);
+}
+
+void CatalogueShelf::Body::takeNewest(const Part& part, std::size_t skip, std::size_t wanted,
+                                      std::vector<std::pair<std::size_t, Rank>>& taken) const {
+    const std::size_t total = countOf(part);
+    const std::size_t end = std::min(total, skip + wanted);
+    if (skip >= end) return;
+    auto takeAt = [&](std::uint32_t item) {
+        taken.emplace_back(item >> 16, static_cast<Rank>(item & 0xFFFF));
+    };
+    if (total == size) {
+        // Every item: the page is read off the order.
+        for (std::size_t at = skip; at < end; ++at)
+            takeAt(byYear[at]);
+        return;
+    }
+    // Walking the order to the page, from whichever end is nearer, takes about so many steps
+    // for each of the answer's items passed, each a bit looked up; ranking the answer's own
+    // items takes several steps for each of them.
+    const bool fromTheEnd = total - skip < end;
+    const std::size_t passed = fromTheEnd ? total - skip : end;
+    const double walk =
+        static_cast<double>(passed) * static_cast<double>(size) / static_cast<double>(total);
+    if (walk <= 16.0 * static_cast<double>(total)) {
+        // The answer's items as bits over the packed numbers of the order.
+        constexpr std::size_t perSegment = SEGMENT_ITEMS / 64;
+        std::vector<std::uint64_t> in(part.size() * perSegment, 0);
+        for (std::size_t s = 0; s < part.size(); ++s)
+            part[s].markIn(std::span<std::uint64_t>(in).subspan(s * perSegment, perSegment));
+        const std::size_t count = byYear.size();
+        auto itemAt = [&](std::size_t at) { return byYear[fromTheEnd ? count - 1 - at : at]; };
+        auto held = [&](std::size_t at) {
+            const std::uint32_t item = itemAt(at);
+            return static_cast<std::size_t>((in[item / 64] >> (item % 64)) & 1);
+        };
+        // The answer's items to pass before the page, and those of the page.
+        const std::size_t before = fromTheEnd ? total - end : skip;
+        const std::size_t first = taken.size();
+        // The items passed are counted a block at a time, without a branch for each.
+        constexpr std::size_t block = 64;
+        std::size_t at = 0;
+        std::size_t seen = 0;
+        while (at + block <= count) {
+            std::size_t inBlock = 0;
+            for (std::size_t i = at; i < at + block; ++i)
+                inBlock += held(i);
+            if (seen + inBlock > before) break;
+            seen += inBlock;
+            at += block;
+        }
+        for (; at < count && seen < before + (end - skip); ++at) {
+            if (held(at) == 0) continue;
+            if (seen >= before) takeAt(itemAt(at));
+            ++seen;
+        }
+        if (fromTheEnd) std::reverse(taken.begin() + static_cast<long>(first), taken.end());
+        return;
+    }
+    std::vector<std::uint32_t> places;
+    places.reserve(total);
+    for (std::size_t s = 0; s < part.size(); ++s) {
+        const std::vector<std::uint32_t>& yearPlaces = yearPlaceOf[s];
+        part[s].forEach([&](Rank rank) { places.push_back(yearPlaces[rank]); });
+    }
+    const auto first = places.begin() + static_cast<long>(skip);
+    std::nth_element(places.begin(), first, places.end());
+    std::partial_sort(first, places.begin() + static_cast<long>(end), places.end());
+    for (std::size_t at = skip; at < end; ++at)
+        takeAt(byYear[places[at]]);
 }
 
 void CatalogueShelf::Body::take(const Part& part, std::size_t& skip, std::size_t& wanted,
@@ -258,6 +427,13 @@ CatalogueShelf CatalogueShelf::withAvailability(const std::vector<bool>& availab
                           availabilityOf(body_->segments, availableByRecord, body_->segmentItems));
 }
 
+void CatalogueShelf::buildWords(const std::stop_token& stop) const {
+    const Segments& segments = body_->segments;
+    forEachSegment(segments.size(), [&](std::size_t s) {
+        if (!stop.stop_requested()) segments[s]->buildWords();
+    });
+}
+
 CataloguePage CatalogueShelf::find(const CatalogueQuery& query) const {
     const Body& body = *body_;
     const std::vector<std::string> words = searchWords(query.words);
@@ -312,34 +488,7 @@ CataloguePage CatalogueShelf::find(const CatalogueQuery& query) const {
     taken.reserve(wanted);
 
     if (query.order == CatalogueOrder::newest && body.kind == ItemKind::movie) {
-        // The latest year first, then the shelf's order: the answer's items ranked whole.
-        struct Ranked {
-            std::int64_t year;
-            std::uint32_t place;
-            std::uint32_t item;
-        };
-        std::vector<Ranked> ranked;
-        ranked.reserve(countOf(answer));
-        for (std::size_t s = 0; s < segmentCount; ++s) {
-            for (std::size_t i = 0; i < answer[s].count(); ++i) {
-                const Rank rank = answer[s].at(i);
-                ranked.push_back({-static_cast<std::int64_t>(body.segments[s]->year(rank)),
-                                  body.placeOf[s][rank], packed(s, rank)});
-            }
-        }
-        auto earlier = [](const Ranked& a, const Ranked& b) {
-            return a.year != b.year ? a.year < b.year : a.place < b.place;
-        };
-        const std::size_t end = std::min(ranked.size(), skip + wanted);
-        if (skip < end) {
-            std::nth_element(ranked.begin(), ranked.begin() + static_cast<long>(skip), ranked.end(),
-                             earlier);
-            std::partial_sort(ranked.begin() + static_cast<long>(skip),
-                              ranked.begin() + static_cast<long>(end), ranked.end(), earlier);
-            for (std::size_t i = skip; i < end; ++i)
-                taken.emplace_back(ranked[i].item >> 16,
-                                   static_cast<Rank>(ranked[i].item & 0xFFFF));
-        }
+        body.takeNewest(answer, skip, wanted, taken);
     } else if (query.order == CatalogueOrder::availableFirst) {
         Part in(segmentCount);
         Part out(segmentCount);
@@ -371,8 +520,43 @@ std::size_t usableProcessors() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-SegmentBuilders::SegmentBuilders()
-    : threadCount_(std::clamp<std::size_t>(usableProcessors(), 1, 3)) {}
+namespace {
+
+// Segments built at once: each takes some tens of megabytes while it is built, so three at most
+// keep a million movies' reading within its memory; fewer when fewer processors are there.
+std::size_t builderThreads() {
+    return std::clamp<std::size_t>(usableProcessors(), 1, 3);
+}
+
+}  // namespace
+
+void forEachSegment(std::size_t count, const std::function<void(std::size_t)>& task) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    auto work = [&] {
+        for (std::size_t s = next++; s < count && !failed; s = next++) {
+            try {
+                task(s);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failureMutex);
+                if (!failure) failure = std::current_exception();
+                failed = true;
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const std::size_t threads = std::min(builderThreads(), count);
+        for (std::size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(work);
+        work();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+SegmentBuilders::SegmentBuilders() : threadCount_(builderThreads()) {}
 
 SegmentBuilders::~SegmentBuilders() {
     {

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +49,9 @@ class CatalogueShelf {
     std::size_t segmentItems() const;
     // This shelf with another availability of its records; all else is shared with this one.
     CatalogueShelf withAvailability(const std::vector<bool>& availableByRecord) const;
+    // Builds the index of the words of each segment that has none yet, on the builders' threads;
+    // stops early when asked to.
+    void buildWords(const std::stop_token& stop = {}) const;
 
   private:
     struct Body;
@@ -66,6 +71,11 @@ class CatalogueShelf {
 
 // The processors this process may run on (fewer than the machine's when it is pinned to some).
 std::size_t usableProcessors();
+
+// Calls task(s) for each s from 0 to count - 1, on as many threads as builders may use (this one
+// among them), each task on one of them. The first failure of a task is thrown here once every
+// task begun has ended; no task begins after it.
+void forEachSegment(std::size_t count, const std::function<void(std::size_t)>& task);
 
 // Builds segments on a few threads of their own, while the records of the next ones are still
 // being read. At most a few inputs wait at a time, so the memory they take stays bounded.
@@ -99,8 +109,10 @@ class SegmentBuilders {
 // The shelf as "nuevas.mto" (movies) or "juegos.mto" (games) holds it now. Given the shelf read
 // before, only the segments whose records show otherwise are built again, and when only rentals
 // and returns changed the file, the new shelf shares everything but the availability with it. A
-// file that cannot be read is the I/O-error stop (RuntimeError). `segmentItems` as for the shelf.
+// file that cannot be read is the I/O-error stop (RuntimeError). `segmentItems` as for the shelf;
+// `words`: when the segments built index their words.
 CatalogueShelf readShelf(ItemKind kind, const CatalogueShelf* before = nullptr,
-                         std::size_t segmentItems = SEGMENT_ITEMS);
+                         std::size_t segmentItems = SEGMENT_ITEMS,
+                         WordIndex words = WordIndex::now);
 
 }  // namespace merlanto

@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "base/cp437.h"
 #include "reading/catalogue.h"
+#include "reading/catalogue_word_table.h"
 #include "reading/shop_records.h"
 #include "reading/utf8_writing.h"
 #include "store/file_steps.h"
+#include "store/record_file.h"
 #include "store/records.h"
 
 namespace merlanto {
@@ -101,7 +105,7 @@ constexpr auto& sourcesOf() {
 class ShownKey {
   public:
     void add(const RecordValue& value) {
-        mix(value.isText ? std::hash<std::string_view>{}(value.text)
+        mix(value.isText ? WordTable::hashOf(value.text)
                          : static_cast<std::uint64_t>(value.number));
     }
     std::uint64_t value() const { return value_; }
@@ -167,81 +171,103 @@ void addRecord(SegmentInput& input, const Record& record, std::uint64_t key) {
     input.endItem(isAvailable(record), key);
 }
 
-// Whether a segment of `per` records shows the records from `from` as they are now: a full one
-// may be followed by more, the last must still be the last.
-bool sameKeys(const ShelfSegment& segment, const std::vector<std::uint64_t>& keys, std::size_t from,
-              std::size_t per) {
-    const std::vector<std::uint64_t>& held = segment.keys();
-    return from + held.size() <= keys.size() &&
-           std::equal(held.begin(), held.end(), keys.begin() + static_cast<long>(from)) &&
-           (from + held.size() == keys.size() || held.size() == per);
+// One segment's records as the file holds them now, from record `first` on: at most `per`.
+struct SegmentRead {
+    std::shared_ptr<const ShelfSegment> segment;  // null when no record was there
+    std::vector<bool> available;
+    bool kept = false;  // the segment before, which shows them as they are
+};
+
+template <class Record>
+SegmentRead readSegment(std::string_view fileName, ItemKind kind, std::size_t first,
+                        std::size_t per, const std::shared_ptr<const ShelfSegment>& before,
+                        WordIndex words) {
+    SegmentRead read;
+    std::optional<RecordFile> file = RecordFile::openForReadingIfPresent(fileName, Record::size);
+    if (!file) return read;
+    Record record{};
+    auto next = [&] {
+        const std::span<const std::uint8_t> bytes = file->readNextIfWhole();
+        if (bytes.empty()) return false;
+        record.decode(bytes.template first<Record::size>());
+        return true;
+    };
+    if (before != nullptr) {
+        // A first quick pass: each record's key and availability. The same keys: the segment
+        // before shows them as they are.
+        std::vector<std::uint64_t> keys;
+        keys.reserve(per);
+        file->seekRecord(static_cast<std::int64_t>(first));
+        while (keys.size() < per && next()) {
+            keys.push_back(keyOf(record));
+            read.available.push_back(isAvailable(record));
+        }
+        if (keys == before->keys()) {
+            read.segment = before;
+            read.kept = true;
+            return read;
+        }
+        read.available.clear();
+    }
+    SegmentInput input(kind);
+    file->seekRecord(static_cast<std::int64_t>(first));
+    while (input.size() < per && next()) {
+        addRecord(input, record, keyOf(record));
+        read.available.push_back(isAvailable(record));
+    }
+    file->close();
+    if (input.size() > 0) read.segment = std::make_shared<const ShelfSegment>(input, words);
+    return read;
 }
 
 template <class Record>
 CatalogueShelf readRecords(std::string_view fileName, ItemKind kind, const CatalogueShelf* before,
-                           std::size_t per) {
-    // The segments of the shelf before that still show their records as they are.
-    Segments kept;
-    if (before != nullptr && before->segmentItems() == per) {
-        // A first quick pass: each record's key and availability.
-        std::vector<std::uint64_t> keys;
-        std::vector<bool> available;
-        readShopRecords<Record>(fileName, [&](const Record& record, std::int64_t) {
-            keys.push_back(keyOf(record));
-            available.push_back(isAvailable(record));
-        });
-        const Segments& old = before->segments();
-        const std::size_t count = (keys.size() + per - 1) / per;
-        kept.resize(count);
-        bool changed = count != old.size();
-        for (std::size_t s = 0; s < count; ++s) {
-            if (s < old.size() && sameKeys(*old[s], keys, s * per, per)) {
-                kept[s] = old[s];
-            } else {
-                changed = true;
-            }
-        }
-        // Only rentals and returns: the same segments, another availability.
-        if (!changed) return before->withAvailability(available);
-    }
-    // The records of the segments to build, read again; those of the segments kept are
-    // skipped, their availability taken.
-    std::vector<bool> available;
-    SegmentBuilders builders;
-    SegmentInput input(kind);
+                           std::size_t per, WordIndex words) {
     std::size_t records = 0;
-    readShopRecords<Record>(fileName, [&](const Record& record, std::int64_t) {
-        const std::size_t s = records / per;
-        available.push_back(isAvailable(record));
-        if (s >= kept.size() || kept[s] == nullptr) {
-            addRecord(input, record, keyOf(record));
-            if (input.size() == per) {
-                builders.build(s, std::move(input));
-                input = SegmentInput(kind);
-            }
-        }
-        ++records;
-    });
-    if (input.size() > 0) builders.build(records / per, std::move(input));
-    Segments segments = builders.finish();
-    segments.resize((records + per - 1) / per);
-    for (std::size_t s = 0; s < segments.size(); ++s) {
-        if (segments[s] == nullptr && s < kept.size()) segments[s] = kept[s];
-        // A file that changed between the two passes is read whole.
-        const std::size_t holds = std::min(per, records - s * per);
-        if (segments[s] == nullptr || segments[s]->size() != holds) {
-            return readRecords<Record>(fileName, kind, nullptr, per);
-        }
+    {
+        std::optional<RecordFile> file =
+            RecordFile::openForReadingIfPresent(fileName, Record::size);
+        if (file) records = static_cast<std::size_t>(file->sizeInRecords());
     }
+    // The segments before, when they hold as many records each as these will.
+    const Segments none;
+    const Segments& old =
+        before != nullptr && before->segmentItems() == per ? before->segments() : none;
+    // Each segment read and built on its own, side by side with the others.
+    const std::size_t count = (records + per - 1) / per;
+    std::vector<SegmentRead> reads(count);
+    forEachSegment(count, [&](std::size_t s) {
+        reads[s] = readSegment<Record>(fileName, kind, s * per, per,
+                                       s < old.size() ? old[s] : nullptr, words);
+    });
+    // A segment that found fewer records than the file held when the reading began ends the
+    // shelf: the file was cut meanwhile, which its next reading sees.
+    Segments segments;
+    std::vector<bool> available;
+    available.reserve(records);
+    bool same = before != nullptr && count == old.size();
+    for (std::size_t s = 0; s < count && reads[s].segment != nullptr; ++s) {
+        const bool whole = reads[s].segment->size() == std::min(per, records - s * per);
+        same = same && reads[s].kept && whole;
+        segments.push_back(std::move(reads[s].segment));
+        available.insert(available.end(), reads[s].available.begin(), reads[s].available.end());
+        if (!whole) break;
+    }
+    same = same && segments.size() == count;
+    // Only rentals and returns: the same segments, another availability.
+    if (same) return before->withAvailability(available);
     return CatalogueShelf(kind, std::move(segments), available, per);
 }
 
 }  // namespace
 
-CatalogueShelf readShelf(ItemKind kind, const CatalogueShelf* before, std::size_t segmentItems) {
+CatalogueShelf readShelf(ItemKind kind, const CatalogueShelf* before, std::size_t segmentItems,
+                         WordIndex words) {
     const std::size_t per = std::clamp<std::size_t>(segmentItems, 1, SEGMENT_ITEMS);
-    if (kind == ItemKind::movie) return readRecords<MovieRecord>(MOVIES_FILE, kind, before, per);
-    return readRecords<GameRecord>(GAMES_FILE, kind, before, per);
+    if (kind == ItemKind::movie) {
+        return readRecords<MovieRecord>(MOVIES_FILE, kind, before, per, words);
+    }
+    return readRecords<GameRecord>(GAMES_FILE, kind, before, per, words);
 }
 
 }  // namespace merlanto

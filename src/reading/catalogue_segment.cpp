@@ -1,10 +1,12 @@
 #include "reading/catalogue_segment.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <numeric>
+#include <cstring>
 #include <unordered_map>
 
+#include "reading/catalogue_word_table.h"
 #include "reading/search_words.h"
 
 namespace merlanto {
@@ -45,14 +47,6 @@ std::int32_t numberIn(std::string_view text) {
 bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
-
-// Words looked up by view, kept as strings.
-struct WordHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view word) const {
-        return std::hash<std::string_view>{}(word);
-    }
-};
 
 // The values a list offers, counted, each as its first item writes it.
 class ChoiceCounter {
@@ -114,7 +108,7 @@ void SegmentInput::clear() {
     shops_.clear();
 }
 
-KeyIndex::KeyIndex(std::vector<std::pair<std::string_view, std::vector<Rank>>> holders,
+KeyIndex::KeyIndex(std::vector<std::pair<std::string_view, std::span<const Rank>>> holders,
                    std::size_t items, bool withPrefixes)
     : items_(items) {
     std::sort(holders.begin(), holders.end(),
@@ -270,58 +264,55 @@ ItemSet KeyIndex::beginningWith(std::string_view wanted) const {
     return ItemSet::either(parts, items_);
 }
 
-ShelfSegment::ShelfSegment(const SegmentInput& input)
+TitleKey titleKeyOf(std::string_view folded) {
+    std::array<unsigned char, 16> bytes{};
+    std::memcpy(bytes.data(), folded.data(), std::min(bytes.size(), folded.size()));
+    TitleKey key;
+    for (std::size_t i = 0; i < 8; ++i) {
+        key.high = key.high << 8 | bytes[i];
+        key.low = key.low << 8 | bytes[8 + i];
+    }
+    return key;
+}
+
+ShelfSegment::ShelfSegment(const SegmentInput& input, WordIndex words)
     : kind_(input.kind()), fields_(fieldsOf(input.kind()).size()) {
     const std::size_t count = input.size();
     const std::span<const CatalogueField> fields = fieldsOf(kind_);
-
-    // The catalogue's order: by folded title, equal titles as they were recorded.
-    std::string folded;
-    std::vector<std::uint32_t> foldedEnd;
-    foldedEnd.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        appendFoldedWords(folded, input.value(i, 0));
-        // A blank of its own ends each title, so that titles do not run into each other.
-        folded += '\n';
-        foldedEnd.push_back(static_cast<std::uint32_t>(folded.size()));
-    }
-    auto foldedOf = [&](std::size_t i) {
-        const std::uint32_t begin = i == 0 ? 0 : foldedEnd[i - 1];
-        std::string_view title = std::string_view(folded).substr(begin, foldedEnd[i] - begin - 1);
-        if (title.starts_with(' ')) title.remove_prefix(1);
-        return title;
-    };
-    recordOf_.resize(count);
-    std::iota(recordOf_.begin(), recordOf_.end(), 0);
-    std::stable_sort(recordOf_.begin(), recordOf_.end(),
-                     [&](std::uint16_t a, std::uint16_t b) { return foldedOf(a) < foldedOf(b); });
-    rankOf_.resize(count);
-    for (std::size_t rank = 0; rank < count; ++rank)
-        rankOf_[recordOf_[rank]] = static_cast<std::uint16_t>(rank);
-    keys_ = input.keys();
-
-    // The values, in rank order.
-    std::vector<std::unordered_map<std::string_view, std::uint16_t>> repeatedAt(fields_);
-    repeated_.resize(fields_);
     for (const CatalogueField& field : fields)
         repeatingFields_ += field.repeats ? 1 : 0;
-    repeatedOf_.reserve(count * repeatingFields_);
+
+    // The values in the recorded order: those that repeat by their numbers, the others as they
+    // are, each record's after the record before.
+    std::vector<WordTable> values(fields_);
+    std::size_t textBytes = 0;
+    for (std::size_t record = 0; record < count; ++record) {
+        for (std::size_t f = 0; f < fields_; ++f) {
+            if (fields[f].repeats) continue;
+            const std::size_t length = input.value(record, f).size();
+            textBytes += length + (length < 0x80 ? 1 : 2);
+        }
+    }
+    texts_.reserve(textBytes);
     itemStart_.reserve(count);
-    for (std::size_t rank = 0; rank < count; ++rank) {
-        const std::size_t record = recordOf_[rank];
+    repeatedOf_.reserve(count * repeatingFields_);
+    for (std::size_t record = 0; record < count; ++record) {
         itemStart_.push_back(static_cast<std::uint32_t>(texts_.size()));
         for (std::size_t f = 0; f < fields_; ++f) {
             const std::string_view value = input.value(record, f);
             if (fields[f].repeats) {
-                const auto [found, added] = repeatedAt[f].try_emplace(
-                    value, static_cast<std::uint16_t>(repeated_[f].size()));
-                if (added) repeated_[f].emplace_back(value);
-                repeatedOf_.push_back(found->second);
+                repeatedOf_.push_back(static_cast<std::uint16_t>(values[f].numberOf(value)));
             } else {
                 appendLength(texts_, value.size());
                 texts_ += value;
             }
         }
+    }
+    repeated_.resize(fields_);
+    for (std::size_t f = 0; f < fields_; ++f) {
+        repeated_[f].reserve(values[f].size());
+        for (std::uint32_t v = 0; v < values[f].size(); ++v)
+            repeated_[f].emplace_back(values[f].text(v));
     }
     if (kind_ == ItemKind::movie) {
         // Each year's value read as a number once.
@@ -331,46 +322,160 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
             fields.begin(), fields.begin() + static_cast<long>(fieldIndex(MovieField::year)),
             [](const CatalogueField& field) { return field.repeats; }));
     }
-    texts_.shrink_to_fit();
+    keys_ = input.keys();
+
+    // The catalogue's order: by folded title, equal titles as they were recorded.
+    std::string titles;
+    std::vector<std::uint32_t> titleEnd;
+    titleEnd.reserve(count);
+    FoldedWords folded;
+    for (std::size_t record = 0; record < count; ++record) {
+        const std::size_t titleStart = titles.size();
+        folded.restart(input.value(record, 0));
+        for (std::string_view word = folded.next(); !word.empty(); word = folded.next()) {
+            if (titles.size() > titleStart) titles += ' ';
+            titles += word;
+        }
+        titleEnd.push_back(static_cast<std::uint32_t>(titles.size()));
+    }
+    auto titleOf = [&](std::size_t record) {
+        const std::uint32_t begin = record == 0 ? 0 : titleEnd[record - 1];
+        return std::string_view(titles).substr(begin, titleEnd[record] - begin);
+    };
+    struct Placed {
+        TitleKey key;
+        std::uint32_t record;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(count);
+    for (std::size_t record = 0; record < count; ++record)
+        placed.push_back({titleKeyOf(titleOf(record)), static_cast<std::uint32_t>(record)});
+    std::sort(placed.begin(), placed.end(), [&](const Placed& a, const Placed& b) {
+        if (a.key != b.key) return a.key < b.key;
+        const std::string_view first = titleOf(a.record);
+        const std::string_view second = titleOf(b.record);
+        if (first != second) return first < second;
+        return a.record < b.record;
+    });
+    recordOf_.resize(count);
+    rankOf_.resize(count);
+    titleKeys_.resize(count);
+    for (std::size_t rank = 0; rank < count; ++rank) {
+        recordOf_[rank] = static_cast<std::uint16_t>(placed[rank].record);
+        rankOf_[placed[rank].record] = static_cast<std::uint16_t>(rank);
+        titleKeys_[rank] = placed[rank].key;
+    }
+    placed = {};
+    titles = {};
+    titleEnd = {};
     if (input.hasShops()) {
         shops_.resize(count);
         for (std::size_t rank = 0; rank < count; ++rank)
             shops_[rank] = input.shops(recordOf_[rank]);
     }
+    indexFilters();
+    if (words == WordIndex::now) buildWords();
+}
 
-    // The words of the searched fields, each once for each item that holds it; each item's
-    // words folded in turn, so that only the distinct words are kept meanwhile.
-    std::unordered_map<std::string, std::vector<Rank>, WordHash, std::equal_to<>> holdersOf;
-    std::string words;
-    for (std::size_t rank = 0; rank < count; ++rank) {
-        const std::size_t record = recordOf_[rank];
-        words.clear();
-        for (std::size_t f = 0; f < fields_; ++f) {
-            if (fields[f].searched) appendFoldedWords(words, input.value(record, f));
-        }
-        const std::string_view text(words);
-        std::size_t at = 0;
-        while (at < text.size()) {
-            std::size_t end = text.find(' ', at);
-            if (end == std::string_view::npos) end = text.size();
-            if (end > at) {
-                const std::string_view word = text.substr(at, end - at);
-                auto found = holdersOf.find(word);
-                if (found == holdersOf.end())
-                    found = holdersOf.emplace(word, std::vector<Rank>()).first;
-                std::vector<Rank>& holders = found->second;
-                if (holders.empty() || holders.back() != rank)
-                    holders.push_back(static_cast<Rank>(rank));
-            }
-            at = end + 1;
+void ShelfSegment::buildWords() const {
+    std::call_once(wordsBuilt_, [this] { words_ = wordIndex(); });
+}
+
+const KeyIndex& ShelfSegment::words() const {
+    buildWords();
+    return words_;
+}
+
+KeyIndex ShelfSegment::wordIndex() const {
+    const std::size_t count = size();
+    const std::span<const CatalogueField> fields = fieldsOf(kind_);
+    // The words of the searched fields, by number, each once for each record that holds it, in
+    // the recorded order; the words of a value that repeats found once.
+    WordTable words;
+    std::vector<std::uint32_t> wordsOf;  // by record, from wordsEnd of the record before
+    wordsOf.reserve(count * 16);
+    std::vector<std::uint32_t> wordsEnd;
+    wordsEnd.reserve(count);
+    struct Holders {
+        std::uint32_t lastRecord = 0;  // the last record that held the word, + 1
+        std::uint32_t count = 0;
+    };
+    std::vector<Holders> holdersOf;  // by word
+    auto numberOf = [&](std::string_view word) {
+        const std::uint32_t number = words.numberOf(word);
+        if (number == holdersOf.size()) holdersOf.emplace_back();
+        return number;
+    };
+    auto hold = [&](std::uint32_t word, std::size_t record) {
+        Holders& holders = holdersOf[word];
+        if (holders.lastRecord == record + 1) return;
+        holders.lastRecord = static_cast<std::uint32_t>(record + 1);
+        ++holders.count;
+        wordsOf.push_back(word);
+    };
+    std::vector<std::vector<std::vector<std::uint32_t>>> valueWords(fields_);
+    std::vector<std::vector<bool>> valueFolded(fields_);
+    for (std::size_t f = 0; f < fields_; ++f) {
+        if (fields[f].repeats && fields[f].searched) {
+            valueWords[f].resize(repeated_[f].size());
+            valueFolded[f].resize(repeated_[f].size(), false);
         }
     }
-    std::vector<std::pair<std::string_view, std::vector<Rank>>> wordHolders;
-    wordHolders.reserve(holdersOf.size());
-    for (auto& [word, holders] : holdersOf)
-        wordHolders.emplace_back(word, std::move(holders));
-    words_ = KeyIndex(std::move(wordHolders), count, true);
+    FoldedWords folded;
+    for (std::size_t record = 0; record < count; ++record) {
+        std::size_t repeated = record * repeatingFields_;
+        std::size_t at = itemStart_[record];
+        for (std::size_t f = 0; f < fields_; ++f) {
+            if (fields[f].repeats) {
+                const std::size_t value = repeatedOf_[repeated++];
+                if (!fields[f].searched) continue;
+                std::vector<std::uint32_t>& numbers = valueWords[f][value];
+                if (!valueFolded[f][value]) {
+                    folded.restart(repeated_[f][value]);
+                    for (std::string_view word = folded.next(); !word.empty(); word = folded.next())
+                        numbers.push_back(numberOf(word));
+                    valueFolded[f][value] = true;
+                }
+                for (const std::uint32_t word : numbers)
+                    hold(word, record);
+                continue;
+            }
+            const std::string_view value = readValue(texts_, at);
+            if (!fields[f].searched) continue;
+            folded.restart(value);
+            for (std::string_view word = folded.next(); !word.empty(); word = folded.next())
+                hold(numberOf(word), record);
+        }
+        wordsEnd.push_back(static_cast<std::uint32_t>(wordsOf.size()));
+    }
 
+    // Each word's items in rank order, all in one block.
+    std::vector<std::uint32_t> holdersStart(holdersOf.size() + 1, 0);
+    for (std::size_t word = 0; word < holdersOf.size(); ++word)
+        holdersStart[word + 1] = holdersStart[word] + holdersOf[word].count;
+    std::vector<Rank> wordRanks(holdersStart.back());
+    {
+        std::vector<std::uint32_t> next(holdersStart.begin(), holdersStart.end() - 1);
+        for (std::size_t rank = 0; rank < count; ++rank) {
+            const std::size_t record = recordOf_[rank];
+            const std::uint32_t begin = record == 0 ? 0 : wordsEnd[record - 1];
+            for (std::uint32_t w = begin; w < wordsEnd[record]; ++w)
+                wordRanks[next[wordsOf[w]]++] = static_cast<Rank>(rank);
+        }
+    }
+    wordsOf = {};
+    std::vector<std::pair<std::string_view, std::span<const Rank>>> wordHolders;
+    wordHolders.reserve(holdersOf.size());
+    for (std::uint32_t word = 0; word < holdersOf.size(); ++word) {
+        wordHolders.emplace_back(words.text(word), std::span<const Rank>(wordRanks).subspan(
+                                                       holdersStart[word], holdersOf[word].count));
+    }
+    return KeyIndex(std::move(wordHolders), count, true);
+}
+
+void ShelfSegment::indexFilters() {
+    const std::size_t count = size();
+    const std::span<const CatalogueField> fields = fieldsOf(kind_);
     // The filters' keys, and the values the lists offer. A field that repeats is keyed by its
     // values kept once: the items of each value, then the values that fold alike together.
     std::unordered_map<std::string, std::vector<Rank>> filterSets;
@@ -382,8 +487,10 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
         for (std::size_t f = 0; f < field; ++f)
             at += fields[f].repeats ? 1 : 0;
         std::vector<std::vector<Rank>> holders(repeated_[field].size());
-        for (std::size_t rank = 0; rank < count; ++rank)
-            holders[repeatedOf_[rank * repeatingFields_ + at]].push_back(static_cast<Rank>(rank));
+        for (std::size_t rank = 0; rank < count; ++rank) {
+            const std::size_t record = recordOf_[rank];
+            holders[repeatedOf_[record * repeatingFields_ + at]].push_back(static_cast<Rank>(rank));
+        }
         return holders;
     };
     auto addValues = [&](std::size_t field, char kind, ChoiceCounter* offered) {
@@ -417,10 +524,10 @@ ShelfSegment::ShelfSegment(const SegmentInput& input)
             }
         }
     }
-    std::vector<std::pair<std::string_view, std::vector<Rank>>> filterHolders;
+    std::vector<std::pair<std::string_view, std::span<const Rank>>> filterHolders;
     filterHolders.reserve(filterSets.size());
     for (auto& [key, set] : filterSets)
-        filterHolders.emplace_back(key, std::move(set));
+        filterHolders.emplace_back(key, set);
     filters_ = KeyIndex(std::move(filterHolders), count, false);
     genres_ = genres.take();
     consoles_ = consoles.take();
@@ -441,12 +548,14 @@ const std::vector<ChoiceCount>& ShelfSegment::choices(CatalogueChoice which) con
 
 std::int32_t ShelfSegment::year(Rank rank) const {
     if (yearOfValue_.empty()) return 0;
-    return yearOfValue_[repeatedOf_[static_cast<std::size_t>(rank) * repeatingFields_ + yearAt_]];
+    const std::size_t record = recordOf_[rank];
+    return yearOfValue_[repeatedOf_[record * repeatingFields_ + yearAt_]];
 }
 
-std::string ShelfSegment::foldedTitle(Rank rank) const {
-    std::size_t at = itemStart_[rank];
-    return foldedText(readValue(texts_, at));
+void ShelfSegment::foldTitle(Rank rank, std::string& folded) const {
+    std::size_t at = itemStart_[recordOf_[rank]];
+    folded.clear();
+    appendFoldedWords(folded, readValue(texts_, at));
 }
 
 CatalogueItem ShelfSegment::item(Rank rank) const {
@@ -454,8 +563,9 @@ CatalogueItem ShelfSegment::item(Rank rank) const {
     CatalogueItem item;
     item.kind = kind_;
     item.values.reserve(fields_);
-    std::size_t at = itemStart_[rank];
-    std::size_t repeated = static_cast<std::size_t>(rank) * repeatingFields_;
+    const std::size_t record = recordOf_[rank];
+    std::size_t at = itemStart_[record];
+    std::size_t repeated = record * repeatingFields_;
     const std::string_view texts(texts_);
     for (std::size_t f = 0; f < fields_; ++f) {
         if (fields[f].repeats) {

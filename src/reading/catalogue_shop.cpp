@@ -2,7 +2,9 @@
 
 #include <malloc.h>
 
+#include <exception>
 #include <utility>
+#include <vector>
 
 #include "store/file_steps.h"
 
@@ -37,19 +39,33 @@ const std::shared_ptr<const CatalogueShelf>& ShopCatalogueView::shelf(ItemKind k
 
 ShopCatalogue::ShopCatalogue(WallClock clock) : clock_(std::move(clock)) {
     auto first = std::make_shared<ShopCatalogueView>();
-    readAgain(first->movies_, ItemKind::movie);
-    readAgain(first->games_, ItemKind::game);
+    readAgain(first->movies_, ItemKind::movie, WordIndex::later);
+    readAgain(first->games_, ItemKind::game, WordIndex::later);
+    std::vector<std::shared_ptr<const CatalogueShelf>> shelves = {first->movies_.shelf,
+                                                                  first->games_.shelf};
     replace(std::move(first));
     giveMemoryBack();
+    wordsLater_ = std::jthread([shelves = std::move(shelves)](const std::stop_token& stop) {
+        try {
+            for (const std::shared_ptr<const CatalogueShelf>& shelf : shelves)
+                shelf->buildWords(stop);
+        } catch (const std::exception&) {
+            // Out of memory: a segment left without its words builds them at the first search
+            // that needs them, whose answer then tells of the failure.
+        }
+        giveMemoryBack();
+    });
 }
 
 // The stamp is taken before the file is read: a write during the read then shows as a change at
 // the next refresh, and is read then. The shelf read before, when there is one, spares a whole
 // new shelf after a rental.
-void ShopCatalogue::readAgain(ShopCatalogueView::ReadShelf& read, ItemKind kind) const {
+void ShopCatalogue::readAgain(ShopCatalogueView::ReadShelf& read, ItemKind kind,
+                              WordIndex words) const {
     read.stamp = stampOf(fileOf(kind));
     read.settled = isSettled(read.stamp, clock_());
-    read.shelf = std::make_shared<const CatalogueShelf>(readShelf(kind, read.shelf.get()));
+    read.shelf = std::make_shared<const CatalogueShelf>(
+        readShelf(kind, read.shelf.get(), SEGMENT_ITEMS, words));
 }
 
 std::shared_ptr<const CatalogueView> ShopCatalogue::current() const {
@@ -82,8 +98,8 @@ bool ShopCatalogue::refresh() {
     if (!moviesChanged && !gamesChanged) return false;
     auto next = std::make_shared<ShopCatalogueView>(*old);
     ++next->version_;
-    if (moviesChanged) readAgain(next->movies_, ItemKind::movie);
-    if (gamesChanged) readAgain(next->games_, ItemKind::game);
+    if (moviesChanged) readAgain(next->movies_, ItemKind::movie, WordIndex::now);
+    if (gamesChanged) readAgain(next->games_, ItemKind::game, WordIndex::now);
     replace(std::move(next));
     old.reset();
     giveMemoryBack();

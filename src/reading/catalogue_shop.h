@@ -1,13 +1,16 @@
 // One shop's catalogue, read from its record files in the current folder: a catalogue source
 // (catalogue_source.h) whose views hold a shelf of movies and one of games. A refresh looks at the
 // files' stamps and reads again only a shelf whose file changed; a shelf whose records changed only
-// in their availability shares everything else with the shelf before.
+// in their availability shares everything else with the shelf before. The first reading leaves the
+// words of its shelves to be indexed on threads of its own once it is done, so that the catalogue
+// shows its pages sooner: a search asked meanwhile waits for the words it needs.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "reading/catalogue.h"
 #include "reading/catalogue_source.h"
@@ -54,7 +57,7 @@ class ShopCatalogue final : public CatalogueSource {
     std::shared_ptr<const ShopCatalogueView> currentShop() const;
 
   private:
-    void readAgain(ShopCatalogueView::ReadShelf& read, ItemKind kind) const;
+    void readAgain(ShopCatalogueView::ReadShelf& read, ItemKind kind, WordIndex words) const;
     void replace(std::shared_ptr<const ShopCatalogueView> next);
 
     const WallClock clock_;
@@ -63,6 +66,8 @@ class ShopCatalogue final : public CatalogueSource {
     // waits for has none.
     mutable std::mutex currentMutex_;
     std::shared_ptr<const ShopCatalogueView> current_;
+    // Indexes the first shelves' words; asked to stop, and joined, first when the catalogue ends.
+    std::jthread wordsLater_;
 };
 
 }  // namespace merlanto

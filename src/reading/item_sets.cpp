@@ -181,8 +181,15 @@ ItemSet ItemSet::keepIf(const ItemSet& set, const ItemSet& other, bool held, std
         andWords(bits.data(), other.bits_.data(), std::min(bits.size(), other.bits_.size()), held);
         return ownBits(std::move(bits));
     }
-    if (set.form_ == Form::every && other.form_ == Form::bits && held) {
+    if (set.form_ == Form::every && other.form_ == Form::bits) {
         std::vector<std::uint64_t> bits(other.bits_.begin(), other.bits_.end());
+        bits.resize(wordsFor(set.count_), 0);
+        if (!held) {
+            for (std::uint64_t& word : bits)
+                word = ~word;
+            // Only the items there are.
+            if (set.count_ % 64 != 0) bits.back() &= (std::uint64_t{1} << (set.count_ % 64)) - 1;
+        }
         return ownBits(std::move(bits));
     }
     std::vector<Rank> kept;
@@ -272,6 +279,26 @@ ItemSet ItemSet::either(std::span<const ItemSet> sets, std::size_t items) {
     std::sort(ranks.begin(), ranks.end());
     ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
     return ownList(std::move(ranks));
+}
+
+void ItemSet::markIn(std::span<std::uint64_t> bits) const {
+    switch (form_) {
+        case Form::none:
+            return;
+        case Form::every:
+            for (std::size_t w = 0; w < count_ / 64; ++w)
+                bits[w] = ~std::uint64_t{0};
+            if (count_ % 64 != 0) bits[count_ / 64] |= (std::uint64_t{1} << (count_ % 64)) - 1;
+            return;
+        case Form::bits:
+            for (std::size_t w = 0; w < bits_.size(); ++w)
+                bits[w] |= bits_[w];
+            return;
+        case Form::list:
+            break;
+    }
+    for (const Rank rank : list_)
+        bits[rank / 64] |= std::uint64_t{1} << (rank % 64);
 }
 
 }  // namespace merlanto

@@ -75,6 +75,8 @@ class ItemSet {
     static ItemSet keepIf(const ItemSet& set, const ItemSet& other, bool held, std::size_t items);
     // The items of any of the sets.
     static ItemSet either(std::span<const ItemSet> sets, std::size_t items);
+    // Sets the bit of each of the set's items in `bits` (one bit per rank).
+    void markIn(std::span<std::uint64_t> bits) const;
 
   private:
     enum class Form : std::uint8_t { none, every, list, bits };

@@ -113,68 +113,71 @@ constexpr std::array<char, 128> asciiFolded = [] {
 
 }  // namespace
 
-void appendFoldedWords(std::string& out, std::string_view utf8) {
-    // Written in place: a folded text is at most twice as long as the text, and a blank longer.
-    const std::size_t start = out.size();
-    out.resize(start + 2 * utf8.size() + 1);
-    char* const base = out.data();
-    std::size_t end = start;
-    bool inWord = false;
-    auto put = [&](std::string_view letters) {
-        if (!inWord && end > 0) base[end++] = ' ';
-        inWord = true;
-        for (const char c : letters)
-            base[end++] = c;
-    };
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        const auto byte = static_cast<unsigned char>(utf8[at]);
+FoldedWords::FoldedWords(std::string_view utf8) {
+    restart(utf8);
+}
+
+void FoldedWords::restart(std::string_view utf8) {
+    text_ = utf8;
+    at_ = 0;
+    // A folded word is never longer than the text it comes from.
+    if (word_.size() < utf8.size()) word_.resize(utf8.size());
+}
+
+std::string_view FoldedWords::next() {
+    char* const word = word_.data();
+    std::size_t length = 0;
+    const std::size_t size = text_.size();
+    while (at_ < size) {
+        const auto byte = static_cast<unsigned char>(text_[at_]);
         if (byte < 0x80) {
             // Plain ASCII, the most of any text: a table says what each byte folds to.
             const char folded = asciiFolded[byte];
-            if (folded == 0) {
-                inWord = false;
-            } else {
-                if (!inWord && end > 0) base[end++] = ' ';
-                inWord = true;
-                base[end++] = folded;
+            ++at_;
+            if (folded != 0) {
+                word[length++] = folded;
+                continue;
             }
-            ++at;
+            if (length > 0) break;
             continue;
         }
-        const Utf8Char decoded = decodeUtf8At(utf8, at);
+        const Utf8Char decoded = decodeUtf8At(text_, at_);
         if (decoded.used == 0) {
-            inWord = false;
-            ++at;
+            ++at_;
+            if (length > 0) break;
             continue;
         }
-        at += decoded.used;
+        at_ += decoded.used;
         const char32_t c = decoded.codePoint;
         if (const std::string_view folded = foldedLatinLetter(c); !folded.empty()) {
-            put(folded);
+            for (const char letter : folded)
+                word[length++] = letter;
         } else if (isOtherLetter(c) && c <= 0xFFFF) {
             std::string letter;
             appendUtf8(letter, c);
-            put(letter);
-        } else {
-            inWord = false;
+            for (const char part : letter)
+                word[length++] = part;
+        } else if (length > 0) {
+            break;
         }
     }
-    out.resize(end);
+    return {word, length};
+}
+
+void appendFoldedWords(std::string& out, std::string_view utf8) {
+    FoldedWords words(utf8);
+    for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+        if (!out.empty()) out += ' ';
+        out += word;
+    }
 }
 
 std::vector<std::string> searchWords(std::string_view utf8) {
-    std::string folded;
-    appendFoldedWords(folded, utf8);
-    std::vector<std::string> words;
-    std::size_t from = 0;
-    while (from < folded.size()) {
-        std::size_t end = folded.find(' ', from);
-        if (end == std::string::npos) end = folded.size();
-        words.emplace_back(folded, from, end - from);
-        from = end + 1;
-    }
-    return words;
+    std::vector<std::string> found;
+    FoldedWords words(utf8);
+    for (std::string_view word = words.next(); !word.empty(); word = words.next())
+        found.emplace_back(word);
+    return found;
 }
 
 std::string foldedText(std::string_view utf8) {

@@ -3,6 +3,7 @@
 // "nandu".
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,23 @@ std::vector<std::string> searchWords(std::string_view utf8);
 // filter ("Comedia  Dramática" and "comedia dramatica").
 std::string foldedText(std::string_view utf8);
 
-// foldedText's words appended to `out`, each after a blank when `out` is not empty: for the
-// shelves, which fold millions of texts without a string for each word.
+// foldedText's words appended to `out`, each after a blank when `out` is not empty.
 void appendFoldedWords(std::string& out, std::string_view utf8);
+
+// The folded words of a text one at a time, as searchWords gives them, without a string for
+// each: for the shelves, which fold millions of texts.
+class FoldedWords {
+  public:
+    explicit FoldedWords(std::string_view utf8 = {});
+    // The words of another text, in the room the words before took.
+    void restart(std::string_view utf8);
+    // The next word; empty at the end. The view is good until the next call.
+    std::string_view next();
+
+  private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::vector<char> word_;  // the word's room, as long as the text at least
+};
 
 }  // namespace merlanto

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/cp437.h"
+#include "reading/search_words.h"
 #include "store/file_steps.h"
 #include "support/record_builders.h"
 #include "support/record_files.h"
@@ -261,6 +264,163 @@ TEST(CatalogueShelf, ManySegmentsAnswerAsOne) {
               static_cast<std::int64_t>(available.size()));
 }
 
+// What a plain search of every item answers, ranked by a plain sort in the order asked for: the
+// items' numbers, each with whether it is in (at the shop asked for, when one is).
+std::vector<std::pair<std::size_t, bool>> plainAnswer(const std::vector<CatalogueItem>& items,
+                                                      const CatalogueQuery& query) {
+    const std::vector<std::string> wanted = searchWords(query.words);
+    const std::string genre = foldedText(query.genre);
+    const std::string shop = foldedText(query.shop);
+    struct Found {
+        std::size_t item;
+        bool in;
+        std::string title;
+        int year;
+    };
+    std::vector<Found> found;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const CatalogueItem& item = items[i];
+        std::vector<std::string> words;
+        for (const MovieField field : {MovieField::title, MovieField::year, MovieField::genre,
+                                       MovieField::director, MovieField::cast}) {
+            for (std::string& word : searchWords(item.value(field)))
+                words.push_back(std::move(word));
+        }
+        const bool hasWords = std::all_of(wanted.begin(), wanted.end(), [&](const auto& w) {
+            return std::any_of(words.begin(), words.end(),
+                               [&](const std::string& word) { return word.starts_with(w); });
+        });
+        if (!hasWords) continue;
+        if (!genre.empty() && foldedText(item.value(MovieField::genre)) != genre) continue;
+        if (query.year && item.value(MovieField::year) != std::to_string(*query.year)) continue;
+        bool in = item.available;
+        if (!shop.empty()) {
+            const auto copy =
+                std::find_if(item.shops.begin(), item.shops.end(),
+                             [&](const ShopCopy& c) { return foldedText(c.shop) == shop; });
+            if (copy == item.shops.end()) continue;
+            in = copy->available;
+        }
+        if (query.availableOnly && !in) continue;
+        found.push_back({i, in, foldedText(item.value(MovieField::title)),
+                         std::stoi(item.value(MovieField::year))});
+    }
+    std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
+        switch (query.order) {
+            case CatalogueOrder::newest:
+                if (a.year != b.year) return a.year > b.year;
+                break;
+            case CatalogueOrder::availableFirst:
+                if (a.in != b.in) return a.in;
+                break;
+            case CatalogueOrder::title:
+                break;
+        }
+        return a.title < b.title;
+    });
+    std::vector<std::pair<std::size_t, bool>> answer;
+    answer.reserve(found.size());
+    for (const Found& one : found)
+        answer.emplace_back(one.item, one.in);
+    return answer;
+}
+
+// Every page of the shelf's answer, each past the last too, against the plain answer's.
+void expectPlainPages(const CatalogueShelf& shelf, const std::vector<CatalogueItem>& items,
+                      const CatalogueQuery& asked) {
+    const std::vector<std::pair<std::size_t, bool>> expected = plainAnswer(items, asked);
+    const auto pages = std::max<std::int64_t>(
+        1, (static_cast<std::int64_t>(expected.size()) + CATALOGUE_PAGE_SIZE - 1) /
+               CATALOGUE_PAGE_SIZE);
+    for (std::int64_t number = 1; number <= pages + 1; ++number) {
+        CatalogueQuery query = asked;
+        query.page = number;
+        const CataloguePage got = shelf.find(query);
+        ASSERT_EQ(got.total, static_cast<std::int64_t>(expected.size()));
+        ASSERT_EQ(got.page, std::min(number, pages));
+        const std::size_t from = static_cast<std::size_t>((got.page - 1) * CATALOGUE_PAGE_SIZE);
+        const std::size_t to =
+            std::min(expected.size(), from + static_cast<std::size_t>(CATALOGUE_PAGE_SIZE));
+        std::vector<std::pair<std::string, bool>> wantedItems;
+        for (std::size_t i = from; i < to; ++i) {
+            wantedItems.emplace_back(items[expected[i].first].value(MovieField::code),
+                                     expected[i].second);
+        }
+        std::vector<std::pair<std::string, bool>> gotItems;
+        for (const CatalogueItem& item : got.items)
+            gotItems.emplace_back(item.value(MovieField::code), item.available);
+        ASSERT_EQ(gotItems, wantedItems) << "page " << number;
+    }
+}
+
+// A shelf of many small segments, with many titles and years alike, and a chain's shops.
+std::vector<CatalogueItem> varied(bool withShops, int latest) {
+    const std::vector<std::string> words = {"rojo", "Roble", "azul", "Año", "ánimo", "mar", "MAR"};
+    std::vector<CatalogueItem> items;
+    for (int i = 0; i < 900; ++i) {
+        const auto at = [&](int n) { return words[static_cast<std::size_t>(n % 7)]; };
+        // Titles alike in more than their first sixteen letters, too.
+        std::string title = i % 4 == 1 ? "La larga noche de " : "";
+        title.append(at(i * 3)).append(" ").append(at(i / 7));
+        if (i % 5 == 0) title.append(" ").append(std::to_string(i % 23));
+        if (i % 97 == 3) title += " único";
+        const int year = i % 41 == 0 ? latest : 1990 + (i * 7) % 13;
+        CatalogueItem item = movie(title, "Dir " + at(i / 3), i % 11 == 0 ? "Ana Mar" : "",
+                                   i % 3 == 0 ? "Drama" : "Comedia", year, i % 4 != 0);
+        item.values[fieldIndex(MovieField::code)] = std::to_string(i);
+        if (withShops) {
+            for (const char* shop : {"Centro", "Norte", "Sur"}) {
+                const int n = static_cast<int>(std::string_view(shop).size());
+                if ((i + n) % 3 != 0) item.shops.push_back({shop, (i + n) % 5 != 0, "1"});
+            }
+            item.available = std::any_of(item.shops.begin(), item.shops.end(),
+                                         [](const ShopCopy& copy) { return copy.available; });
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+// Each order ranks an answer as a plain sort of its items does: on every page, in segments,
+// with filters, in at a shop, with years and titles alike, and with years far apart.
+TEST(CatalogueShelf, EachOrderRanksAsAPlainSortOfEveryItem) {
+    const std::vector<CatalogueQuery> questions = {
+        {},
+        {.words = "ro"},
+        {.words = "mar"},
+        {.words = "azul 19"},
+        {.words = "unico"},
+        {.words = "ana", .availableOnly = true},
+        {.words = "zzz"},
+        {.genre = "drama"},
+        {.year = 1995},
+        {.words = "r", .genre = "comedia", .availableOnly = true},
+        {.availableOnly = true},
+        {.shop = "norte"},
+        {.words = "a", .shop = "Sur", .availableOnly = true},
+    };
+    for (const bool withShops : {false, true}) {
+        for (const int latest : {2001, 1'000'000'000}) {
+            const std::vector<CatalogueItem> items = varied(withShops, latest);
+            const CatalogueShelf shelf(ItemKind::movie, items, 64);
+            ASSERT_EQ(shelf.segments().size(), 15u);
+            for (const CatalogueQuery& question : questions) {
+                if (!question.shop.empty() && !withShops) continue;
+                for (const CatalogueOrder order : {CatalogueOrder::title, CatalogueOrder::newest,
+                                                   CatalogueOrder::availableFirst}) {
+                    CatalogueQuery query = question;
+                    query.order = order;
+                    SCOPED_TRACE(testing::Message()
+                                 << "q=" << query.words << " genre=" << query.genre
+                                 << " shop=" << query.shop << " available=" << query.availableOnly
+                                 << " order=" << static_cast<int>(order) << " latest=" << latest);
+                    expectPlainPages(shelf, items, query);
+                }
+            }
+        }
+    }
+}
+
 TEST(CatalogueFiles, AreReadAsTheCounterWroteThem) {
     test::TestFolder folder;
     test::writeRecords<MovieRecord>(
@@ -404,6 +564,127 @@ TEST(CatalogueFiles, OnlyTheSegmentsOfChangedRecordsAreBuiltAgain) {
     const CatalogueShelf shorter = readShelf(ItemKind::movie, &changed, 4);
     EXPECT_EQ(shorter.size(), 3u);
     EXPECT_EQ(shorter.find({}).total, 3);
+}
+
+// The catalogue's items of the records, as a plain search sees them.
+std::vector<CatalogueItem> itemsOf(const std::vector<MovieRecord>& records) {
+    std::vector<CatalogueItem> items;
+    items.reserve(records.size());
+    for (const MovieRecord& record : records) {
+        CatalogueItem item =
+            movie(std::string(record.title.view()), std::string(record.director.view()),
+                  std::string(record.cast.view()), std::string(record.genre.view()), record.year,
+                  !(record.status == MOVIE_RENTED));
+        item.values[fieldIndex(MovieField::code)] = std::to_string(record.code);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+// A segment built again (a record changed, records appended) and an availability read anew
+// leave every order as a plain sort of every item ranks it.
+TEST(CatalogueFiles, SegmentsBuiltAgainKeepEveryOrderRight) {
+    test::TestFolder folder;
+    const std::vector<std::string> words = {"Sol", "luna", "Mar", "rio", "Monte"};
+    std::vector<MovieRecord> records;
+    for (int i = 0; i < 130; ++i) {
+        const std::string title = words[static_cast<std::size_t>(i % 5)] + " " +
+                                  words[static_cast<std::size_t>(i / 5 % 5)];
+        records.push_back(test::movie({.code = i,
+                                       .year = 1990 + i % 7,
+                                       .title = title,
+                                       .status = i % 3 == 0 ? MOVIE_RENTED : "Disponible"}));
+    }
+    test::writeRecords<MovieRecord>(MOVIES_FILE, records);
+    const CatalogueShelf first = readShelf(ItemKind::movie, nullptr, 16);
+    ASSERT_EQ(first.segments().size(), 9u);
+    auto expectRight = [&](const CatalogueShelf& shelf) {
+        for (const CatalogueQuery& question :
+             {CatalogueQuery{}, CatalogueQuery{.availableOnly = true},
+              CatalogueQuery{.words = "mar"}, CatalogueQuery{.year = 2030}}) {
+            for (const CatalogueOrder order :
+                 {CatalogueOrder::title, CatalogueOrder::newest, CatalogueOrder::availableFirst}) {
+                CatalogueQuery query = question;
+                query.order = order;
+                SCOPED_TRACE(testing::Message()
+                             << "q=" << query.words << " order=" << static_cast<int>(order));
+                expectPlainPages(shelf, itemsOf(records), query);
+            }
+        }
+    };
+    expectRight(first);
+
+    // Another year and title in the third segment, a return in the first, movies appended.
+    records[40].year = 2030;
+    records[40].title.assign("Aurora");
+    records[0].status.assign("Disponible");
+    for (int i = 130; i < 140; ++i)
+        records.push_back(test::movie({.code = i, .year = 2030 - i % 2, .title = "Mar nuevo"}));
+    test::writeRecords<MovieRecord>(MOVIES_FILE, records);
+    const CatalogueShelf second = readShelf(ItemKind::movie, &first, 16);
+    ASSERT_EQ(second.segments().size(), 9u);
+    EXPECT_EQ(second.segments()[0], first.segments()[0]);
+    EXPECT_NE(second.segments()[2], first.segments()[2]);
+    EXPECT_EQ(second.segments()[3], first.segments()[3]);
+    EXPECT_NE(second.segments()[8], first.segments()[8]);
+    expectRight(second);
+
+    // A rental alone: the same segments, the orders with the new availability.
+    records[77].status.assign(MOVIE_RENTED);
+    test::writeRecords<MovieRecord>(MOVIES_FILE, records);
+    const CatalogueShelf third = readShelf(ItemKind::movie, &second, 16);
+    EXPECT_EQ(third.segments(), second.segments());
+    expectRight(third);
+}
+
+// A shelf whose words are indexed later answers every search as one indexed at once, also to
+// several threads asking at the same moment, each search waiting for the words it needs.
+TEST(CatalogueFiles, WordsIndexedLaterAnswerAsWordsIndexedAtOnce) {
+    test::TestFolder folder;
+    std::vector<MovieRecord> records;
+    records.reserve(200);
+    for (int i = 0; i < 200; ++i) {
+        records.push_back(test::movie({.code = i,
+                                       .year = 1990 + i % 9,
+                                       .cast = i % 2 == 0 ? "Ana Mar" : "Luis Sol",
+                                       .title = "Pelicula " + std::to_string(i % 17),
+                                       .genre = i % 3 == 0 ? "Drama" : "Comedia"}));
+    }
+    test::writeRecords<MovieRecord>(MOVIES_FILE, records);
+    const CatalogueShelf now = readShelf(ItemKind::movie, nullptr, 16, WordIndex::now);
+    const std::vector<CatalogueQuery> questions = {
+        {.words = "mar"},
+        {.words = "pelicula 1"},
+        {.words = "drama 199"},
+        {.words = "sol", .order = CatalogueOrder::newest, .page = 2},
+        {.words = "zzz"}};
+    for (int round = 0; round < 2; ++round) {
+        const CatalogueShelf later = readShelf(ItemKind::movie, nullptr, 16, WordIndex::later);
+        std::vector<std::vector<std::int64_t>> totals(4);
+        std::vector<std::vector<std::vector<std::string>>> found(4);
+        {
+            std::vector<std::jthread> askers;
+            askers.reserve(4);
+            for (std::size_t t = 0; t < 4; ++t) {
+                askers.emplace_back([&, t] {
+                    for (const CatalogueQuery& question : questions) {
+                        const CataloguePage page = later.find(question);
+                        totals[t].push_back(page.total);
+                        found[t].push_back(titles(page));
+                    }
+                });
+            }
+            // The second time, the words are built while the questions come.
+            if (round == 1) later.buildWords();
+        }
+        for (std::size_t t = 0; t < 4; ++t) {
+            for (std::size_t q = 0; q < questions.size(); ++q) {
+                const CataloguePage expected = now.find(questions[q]);
+                EXPECT_EQ(totals[t][q], expected.total) << questions[q].words;
+                EXPECT_EQ(found[t][q], titles(expected)) << questions[q].words;
+            }
+        }
+    }
 }
 
 TEST(CatalogueFiles, AMissingFileIsAnEmptyShelf) {
