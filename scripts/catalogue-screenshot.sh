@@ -31,6 +31,9 @@ url=$(grep -o 'http://127.0.0.1:[0-9]*/' "$work/serve.err")
 # The browser's sandbox refuses to start as root; an ordinary user keeps it.
 sandbox=()
 [ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
+# A window is never narrower than 500 CSS pixels, and scripts in the page see 500; the picture
+# itself is laid out at the size asked for (the same, pixel for pixel, as the page in a frame of
+# exactly 390 CSS pixels).
 shoot() {
     local size=$1 target=$2 name=$3
     chromium --headless --disable-gpu --disable-quic --no-first-run \

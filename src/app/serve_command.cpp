@@ -51,13 +51,13 @@ std::string pageTextProblem(const std::string& option, const std::string& text,
         for (std::size_t i = 1; whole && i < length; ++i)
             whole = (static_cast<unsigned char>(text[at + i]) & 0xC0) == 0x80;
         if (!whole || lead < 0x20 || lead == 0x7F) {
-            return option + " takes printable UTF-8 text";
+            return filled(tr("{1} takes printable UTF-8 text"), {option});
         }
         at += length;
         ++characters;
     }
     if (characters > longest) {
-        return option + " takes at most " + std::to_string(longest) + " characters";
+        return filled(tr("{1} takes at most {2} characters"), {option, std::to_string(longest)});
     }
     return {};
 }
@@ -84,10 +84,6 @@ void logLine(const std::string& line) {
     std::cerr << ("merlanto serve: " + line + "\n");
 }
 
-const char* signalName(int signal) {
-    return signal == SIGINT ? "SIGINT" : "SIGTERM";
-}
-
 // Why a --listen value is no HOST:PORT (empty when it is one). The host may be a name, an IPv4
 // address, an IPv6 address in brackets, or nothing for every address of the machine.
 std::string listenProblem(const std::string& listen) {
@@ -96,7 +92,8 @@ std::string listenProblem(const std::string& listen) {
     const char* end = parts.port.data() + parts.port.size();
     const auto [stop, failure] = std::from_chars(parts.port.data(), end, port);
     if (parts.port.empty() || failure != std::errc() || stop != end || port < 0 || port > 65535) {
-        return "--listen " + listen + ": give HOST:PORT, such as 127.0.0.1:8080 or 0.0.0.0:8080";
+        return filled(tr("--listen {1}: give HOST:PORT, such as 127.0.0.1:8080 or 0.0.0.0:8080"),
+                      {listen});
     }
     return {};
 }
@@ -123,10 +120,10 @@ int runServe(const ServeRequest& request, CommandOutput& out) {
     if (request.database) {
         try {
             auto chain = std::make_unique<ChainCatalogue>(*request.database);
-            servedWhat = filled(
-                trPlural("started on the chain's {1} shop", "started on the chain's {1} shops",
-                         static_cast<long long>(chain->shops())),
-                {std::to_string(chain->shops())});
+            servedWhat = filled(trPlural("started on the chain's {1} shop (pid {2})",
+                                         "started on the chain's {1} shops (pid {2})",
+                                         static_cast<long long>(chain->shops())),
+                                {std::to_string(chain->shops()), std::to_string(::getpid())});
             catalogue = std::move(chain);
         } catch (const DatabaseFailure& failure) {
             out.problem(std::string("merlanto: ") + failure.what());
@@ -134,7 +131,8 @@ int runServe(const ServeRequest& request, CommandOutput& out) {
         }
     } else {
         catalogue = std::make_unique<ShopCatalogue>();
-        servedWhat = "started on the shop in " + std::filesystem::current_path().string();
+        servedWhat = filled(tr("started on the shop in {1} (pid {2})"),
+                            {std::filesystem::current_path().string(), std::to_string(::getpid())});
     }
     std::optional<CatalogueServer> server;
     try {
@@ -145,8 +143,8 @@ int runServe(const ServeRequest& request, CommandOutput& out) {
         out.problem(std::string("merlanto: ") + error.what());
         return 1;
     }
-    logLine(servedWhat + " (pid " + std::to_string(::getpid()) + ")");
-    logLine("listening on http://" + server->address() + "/");
+    logLine(servedWhat);
+    logLine(filled(tr("listening on {1}"), {"http://" + server->address() + "/"}));
 
     int endedBy = SIGTERM;
     {
@@ -163,22 +161,23 @@ int runServe(const ServeRequest& request, CommandOutput& out) {
         });
         if (!server->run()) return 1;
     }
-    logLine(std::string("stopped on ") + signalName(endedBy));
+    logLine(endedBy == SIGINT ? tr("stopped on SIGINT") : tr("stopped on SIGTERM"));
     return 0;
 }
 
 SubcommandRun defineServe(CommandOptions& options) {
     const OptionValue listen =
-        options.value("--listen", "HOST:PORT",
-                      "the address to listen on (default: 127.0.0.1:8080, this machine only)");
-    const OptionValue name =
-        options.value("--name", "NAME", "the shop's name on the pages (default: Videoclub)");
+        options.value("--listen", toTranslate("HOST:PORT"),
+                      toTranslate("the address to listen on (default: 127.0.0.1:8080, this "
+                                  "machine only)"));
+    const OptionValue name = options.value(
+        "--name", "NAME", toTranslate("the shop's name on the pages (default: Videoclub)"));
     const OptionValue database = options.value(
         "--database", "URL",
         toTranslate("serve the chain's catalogue, every shop published to this database (as "
                     "libpq takes it), instead of the shop in this folder"));
-    const OptionValue currency =
-        options.value("--currency", "UNIT", "written after each price (default: €)");
+    const OptionValue currency = options.value(
+        "--currency", toTranslate("UNIT"), toTranslate("written after each price (default: €)"));
     return [=](CommandOutput& out) {
         ServeRequest request;
         request.database = database.get();
@@ -210,12 +209,14 @@ SubcommandRun defineServe(CommandOptions& options) {
 
 extern const Subcommand serveSubcommand;
 constexpr Subcommand serveSubcommand{
-    "serve", "serve the catalogue to the customers' browsers, read-only, until stopped",
-    "  merlanto serve --listen 0.0.0.0:8080   the catalogue for the customers' phones",
-    "  merlanto serve                       on this machine only, port 8080\n"
-    "  merlanto serve --listen 0.0.0.0:8080 open to the shop's network\n"
-    "  merlanto serve --name \"Videoclub Centro\" --currency pts\n"
-    "  merlanto serve --database postgresql:///merlanto   the chain's catalogue, every shop",
+    "serve",
+    toTranslate("serve the catalogue to the customers' browsers, read-only, until stopped"),
+    toTranslate("  merlanto serve --listen 0.0.0.0:8080   the catalogue for the customers' phones"),
+    toTranslate("  merlanto serve                       on this machine only, port 8080\n"
+                "  merlanto serve --listen 0.0.0.0:8080 open to the shop's network\n"
+                "  merlanto serve --name \"Videoclub Centro\" --currency pts\n"
+                "  merlanto serve --database postgresql:///merlanto   the chain's catalogue, every "
+                "shop"),
     defineServe};
 
 }  // namespace merlanto

@@ -1,13 +1,13 @@
 #include "chain/chain_catalogue.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "chain/chain_schema.h"
 #include "chain/database.h"
+#include "reading/catalogue_fields.h"
 #include "reading/search_words.h"
 #include "store/file_steps.h"
 #include "store/records.h"
@@ -32,18 +32,6 @@ constexpr std::string_view gameRows =
 // status is.
 constexpr int movieStatusColumn = 10;
 constexpr int gameStatusColumn = 5;
-
-// The counter's ratings in the words the one-shop catalogue shows them in.
-std::string shownRating(std::int64_t rating) {
-    constexpr std::array<std::string_view, 4> words = {
-        "No recomendada para menores de 7 años",
-        "No recomendada para menores de 13 años",
-        "No recomendada para menores de 18 años",
-        "Apta para todos los públicos",
-    };
-    if (rating < 1 || rating > 4) return {};
-    return std::string(words[static_cast<std::size_t>(rating - 1)]);
-}
 
 std::vector<std::string> unpacked(const std::string& values, std::size_t count) {
     std::vector<std::string> out;
@@ -90,7 +78,7 @@ void readRows(Database& database, std::int64_t shopId, std::int64_t seen, ItemKi
         for (std::size_t field = 0; field < fields; ++field) {
             const int column = static_cast<int>(field) + 1;
             if (movies && field == fieldIndex(MovieField::rating)) {
-                record.values += shownRating(row.integer(0, column));
+                record.values += ratingWords(row.integer(0, column));
             } else if (row.isNull(0, column)) {
             } else if (movies ? (field == fieldIndex(MovieField::title) ||
                                  field == fieldIndex(MovieField::genre) ||

@@ -28,7 +28,20 @@ constexpr std::array<CatalogueField, GAME_FIELD_COUNT> gameFields = {{
 static_assert(fieldIndex(MovieField::code) + 1 == MOVIE_FIELD_COUNT);
 static_assert(fieldIndex(GameField::code) + 1 == GAME_FIELD_COUNT);
 
+// The counter's ratings, in the words a customer reads.
+constexpr std::array<std::string_view, 4> ratings = {
+    "No recomendada para menores de 7 años",
+    "No recomendada para menores de 13 años",
+    "No recomendada para menores de 18 años",
+    "Apta para todos los públicos",
+};
+
 }  // namespace
+
+std::string_view ratingWords(std::int64_t rating) {
+    if (rating < 1 || rating > static_cast<std::int64_t>(ratings.size())) return {};
+    return ratings[static_cast<std::size_t>(rating - 1)];
+}
 
 std::span<const CatalogueField> fieldsOf(ItemKind kind) {
     if (kind == ItemKind::movie) return movieFields;

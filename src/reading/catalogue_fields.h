@@ -47,6 +47,9 @@ struct CatalogueField {
 
 std::span<const CatalogueField> fieldsOf(ItemKind kind);
 
+// A movie's rating (the counter's 1 to 4) in the words a customer reads; "" for any other number.
+std::string_view ratingWords(std::int64_t rating);
+
 constexpr std::size_t fieldIndex(MovieField field) {
     return static_cast<std::size_t>(field);
 }

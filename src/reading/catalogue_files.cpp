@@ -21,14 +21,6 @@ namespace merlanto {
 
 namespace {
 
-// The counter's ratings, in the words a customer reads.
-constexpr std::array<std::string_view, 4> ratingWords = {
-    "No recomendada para menores de 7 años",
-    "No recomendada para menores de 13 años",
-    "No recomendada para menores de 18 años",
-    "Apta para todos los públicos",
-};
-
 // A field as the record holds it: a stored text (code page 437) or a number.
 struct RecordValue {
     std::string_view text{};
@@ -149,9 +141,7 @@ void appendShown(std::string& out, const RecordValue& value, Shown shown) {
         case Shown::rating:
             break;
     }
-    if (value.number >= 1 && value.number <= 4) {
-        out += ratingWords[static_cast<std::size_t>(value.number - 1)];
-    }
+    out += ratingWords(value.number);
 }
 
 // Only the exact status word means rented, as at the counter.

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "reading/utf8_writing.h"
 
 namespace merlanto {
@@ -15,8 +19,24 @@ namespace {
 constexpr int deepest = 16;
 
 // The first byte from `at` on that ends a string's plain run (a quote, a backslash or a control
-// character), or `end`: eight bytes at a time, since the texts are most of a line.
+// character), or `end`: sixteen or eight bytes at a time, since the texts are most of a line.
 const char* plainRunEnd(const char* at, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1f);
+    while (end - at >= 16) {
+        __m128i bytes{};
+        std::memcpy(&bytes, at, sizeof bytes);
+        // A byte is a control character when the unsigned minimum with 0x1f leaves it as it is.
+        const __m128i ends = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+            _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes));
+        const auto flags = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        if (flags != 0) return at + std::countr_zero(flags);
+        at += 16;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t ones = 0x0101010101010101ULL;
         constexpr std::uint64_t highs = 0x8080808080808080ULL;

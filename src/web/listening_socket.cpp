@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/translation.h"
 #include "web/catalogue_server.h"
 
 namespace merlanto {
@@ -45,7 +46,7 @@ FileDescriptor listenOn(const std::string& host, const std::string& port) {
     if (const int failure =
             ::getaddrinfo(host.empty() ? nullptr : host.c_str(), port.c_str(), &hints, &found);
         failure != 0) {
-        throw ServeError("cannot listen on " + where + ": " + ::gai_strerror(failure));
+        throw ServeError(filled(tr("cannot listen on {1}: {2}"), {where, ::gai_strerror(failure)}));
     }
     const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
     int lastError = EADDRNOTAVAIL;
@@ -66,7 +67,7 @@ FileDescriptor listenOn(const std::string& host, const std::string& port) {
         }
         lastError = errno;
     }
-    throw ServeError("cannot listen on " + where + ": " + std::strerror(lastError));
+    throw ServeError(filled(tr("cannot listen on {1}: {2}"), {where, std::strerror(lastError)}));
 }
 
 std::string boundAddress(int socket) {

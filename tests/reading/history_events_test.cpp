@@ -212,5 +212,38 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(testCase.param.name);
     });
 
+// Texts are read many bytes at a time: whatever ends a plain run (a quote, an escape, a control
+// character) is found at every place in and across those blocks, and other bytes are not taken
+// for one.
+TEST(HistoryLineScanBlocks, FindsATextsEndAndEscapesAtEveryPlace) {
+    struct Insert {
+        std::string written;
+        bool readable;
+        std::string read;
+    };
+    const std::vector<Insert> inserts{{R"(\")", true, "\""},  {R"(\\)", true, "\\"},
+                                      {"\x01", false, ""},    {"\x1f", false, ""},
+                                      {"\x7f", true, "\x7f"}, {"\xc3\xa9", true, "\xc3\xa9"},
+                                      {" ", true, " "},       {"", true, ""}};
+    for (const Insert& insert : inserts) {
+        for (std::size_t before = 0; before < 40; ++before) {
+            for (const std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{17}}) {
+                std::string line = start + R"("after":{"code":3,"title":")";
+                line.append(before, 'a').append(insert.written).append(after, 'b').append(R"("}})");
+                ScannedEntry entry;
+                const bool readable = scanHistoryLine(line, entry);
+                SCOPED_TRACE(testing::Message()
+                             << "insert " << testing::PrintToString(insert.written) << " after "
+                             << before << " bytes, " << after << " after it");
+                ASSERT_EQ(readable, insert.readable);
+                if (readable) {
+                    EXPECT_EQ(entry.title,
+                              std::string(before, 'a') + insert.read + std::string(after, 'b'));
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace merlanto::history_events_test

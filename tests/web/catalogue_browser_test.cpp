@@ -75,6 +75,21 @@ class InTheBrowser : public testing::Test {
         EXPECT_EQ(accessibilityViolations(browser), std::vector<std::string>{}) << browser.url();
     }
 
+    // The page is laid out at the phone's width and fits it: nothing wider than the screen, so
+    // no scrolling sideways.
+    void expectFitsThePhone(BrowserSession& browser) {
+        const nlohmann::json seen = browser.runAsync(
+            "arguments[arguments.length - 1]({window: window.innerWidth, "
+            "page: document.scrollingElement.scrollWidth, "
+            "widest: Math.max(...[...document.querySelectorAll('body *')]"
+            ".map(e => e.getBoundingClientRect().right))});");
+        EXPECT_EQ(seen["window"], phoneWidth) << browser.url();
+        EXPECT_LE(seen["page"].get<double>(), phoneWidth) << browser.url();
+        EXPECT_LE(seen["widest"].get<double>(), phoneWidth) << browser.url();
+    }
+
+    static constexpr int phoneWidth = 390;
+
     // Each test runs in a process of its own, so a driver for each costs no more.
     ChromeDriver driver;
     TestFolder folder;
@@ -88,6 +103,7 @@ TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
     EXPECT_EQ(browser.title(), "Películas - Videoclub");
     EXPECT_EQ(browser.text(browser.one("p.found")), "122 películas");
     expectAccessible(browser);
+    expectFitsThePhone(browser);
     // The paging is at the top and at the foot: the first page, the second, the last.
     EXPECT_EQ(browser.all("nav.pages").size(), 2u);
     EXPECT_EQ(browser.text(browser.one("nav.pages [aria-current]")), "Página 1 de 3");
@@ -106,6 +122,7 @@ TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
     EXPECT_NE(details.find("Edad recomendada"), std::string::npos) << details;
     EXPECT_NE(details.find("€"), std::string::npos) << details;
     expectAccessible(browser);
+    expectFitsThePhone(browser);
 
     // A search typed into the form, its accents left out.
     const std::string start = browser.url();
@@ -142,6 +159,7 @@ TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
     EXPECT_EQ(browser.property(browser.one("#genre"), "offsetHeight"), "0");
     browser.click(browser.one("label.more"));
     EXPECT_NE(browser.property(browser.one("#genre"), "offsetHeight"), "0");
+    expectFitsThePhone(browser);
     browser.clear(browser.one("#q"));
     browser.click(browser.one("#genre option[value='Comedia']"));
     browser.click(browser.one("input[name=available]"));
@@ -175,6 +193,7 @@ TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
     EXPECT_EQ(texts(browser, "li.item .state"),
               (std::vector<std::string>{"Alquilado", "Disponible"}));
     expectAccessible(browser);
+    expectFitsThePhone(browser);
     browser.open(base + "/games?console=game+boy");
     EXPECT_EQ(texts(browser, "li.item h2"), std::vector<std::string>{"Tetris"});
     expectAccessible(browser);
@@ -183,6 +202,7 @@ TEST_F(InTheBrowser, ACustomerSearchesPagesAndFilters) {
     browser.open(base + "/peliculas");
     EXPECT_EQ(browser.text(browser.one("main h2")), "No existe esa página");
     expectAccessible(browser);
+    expectFitsThePhone(browser);
     browser.click(browser.one("main a"));
     EXPECT_EQ(browser.title(), "Películas - Videoclub");
 }
@@ -213,6 +233,8 @@ TEST_F(InTheBrowser, AStoredTitleThatIsMarkupShowsAsTextAndRunsNothing) {
               titles.end());
     EXPECT_NE(std::find(titles.begin(), titles.end(), "<img src=x onerror=\"alert('pwned')\">"),
               titles.end());
+    // A long title without a space breaks within the screen.
+    expectFitsThePhone(browser);
     // Typed into the search box, markup is text too.
     browser.clear(browser.one("#q"));
     browser.type(browser.one("#q"), "\"><img src=x onerror=alert(1)>");

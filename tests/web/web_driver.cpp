@@ -20,6 +20,8 @@ namespace {
 constexpr const char* driverProgram = "/usr/bin/chromedriver";
 constexpr const char* browserProgram = "/usr/bin/chromium";
 constexpr const char* elementKey = "element-6066-11e4-a52e-4f735466cecf";
+// The narrowest window chromium makes, in CSS pixels.
+constexpr int narrowestWindow = 500;
 
 int freePort() {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -87,11 +89,16 @@ BrowserSession::BrowserSession(const ChromeDriver& driver, int width, int height
         "--window-size=" + std::to_string(width) + "," + std::to_string(height)};
     // The browser's sandbox refuses to start as root; an ordinary user keeps it.
     if (::geteuid() == 0) arguments.push_back("--no-sandbox");
+    nlohmann::json options = {{"binary", browserProgram}, {"args", arguments}};
+    // A window is never narrower than 500 CSS pixels: a phone's width is the emulated screen of
+    // a phone, which lays the page out at exactly that width.
+    if (width < narrowestWindow) {
+        options["mobileEmulation"] = {
+            {"deviceMetrics", {{"width", width}, {"height", height}, {"pixelRatio", 1.0}}}};
+    }
     const nlohmann::json capabilities = {
         {"capabilities",
-         {{"alwaysMatch",
-           {{"browserName", "chrome"},
-            {"goog:chromeOptions", {{"binary", browserProgram}, {"args", arguments}}}}}}}};
+         {{"alwaysMatch", {{"browserName", "chrome"}, {"goog:chromeOptions", options}}}}}};
     session_ = call("POST", "/session", capabilities)["sessionId"];
 }
 

@@ -39,7 +39,7 @@ struct Element {
 
 class BrowserSession {
   public:
-    // A phone-sized window unless told otherwise.
+    // A phone's screen (390 x 844 CSS pixels, laid out at that width) unless told otherwise.
     explicit BrowserSession(const ChromeDriver& driver, int width = 390, int height = 844);
     ~BrowserSession();
     BrowserSession(const BrowserSession&) = delete;
