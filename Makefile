@@ -59,8 +59,9 @@ test: deps-test build
 # Every unit, behaviour and end-to-end test again, built with the address and undefined-behaviour
 # sanitizers (the fuzz targets have their own sanitized build).
 test-sanitized: deps-test
-	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERLANTO_SANITIZE=ON \
-	    -DMERLANTO_UNITY=ON -DMERLANTO_WERROR=ON -DMERLANTO_BENCH=OFF >/dev/null
+	@cmake -S . -B $(SANITIZE_DIR) $(if $(wildcard $(SANITIZE_DIR)/CMakeCache.txt),,-G Ninja) \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERLANTO_SANITIZE=ON -DMERLANTO_UNITY=ON \
+	    -DMERLANTO_WERROR=ON -DMERLANTO_BENCH=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS)
 
@@ -75,12 +76,15 @@ test-threads: deps-test
 	@cd $(THREADS_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/web/thread-sanitizer.supp" \
 	    ctest --output-on-failure -j $(TEST_JOBS) -R '^test_web[.]' -E 'InTheBrowser'
 
-# The static checks read the compile commands of a file-by-file build (the quick build's are of
-# whole layers); configuring it is enough, nothing is compiled.
+# The static checks read the units of a build like the sanitized one, each of which includes some
+# of the project's files, so the headers every file includes are read once per unit rather than
+# once per file; a file compiled on its own is read as it is, and the generated ones elsewhere in
+# the build folder are not read. Configuring the build is enough, nothing is compiled.
 tidy: deps-test
 	@scripts/install-deps.sh tidy
-	@cmake -S . -B $(TIDY_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@run-clang-tidy -quiet -p $(TIDY_DIR) -j $(JOBS) '$(CURDIR)/(src|tests|bench)/'
+	@cmake -S . -B $(TIDY_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMERLANTO_UNITY=ON >/dev/null
+	@run-clang-tidy -quiet -p $(TIDY_DIR) -j $(JOBS) \
+	    '$(CURDIR)/(src|tests|bench)/|$(abspath $(TIDY_DIR))/.*/Unity/unity_[^/]*[.]cxx$$'
 
 check-format:
 	@scripts/install-deps.sh format

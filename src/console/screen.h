@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace merlanto {
@@ -67,7 +68,7 @@ class Screen {
     void nextRow();
     void scrollWindowUp();
 
-    std::array<Cell, columns * rows> cells_{};
+    std::array<Cell, std::size_t{columns} * rows> cells_{};
     Window window_{};
     int cursorX_ = 1;
     int cursorY_ = 1;

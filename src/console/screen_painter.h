@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,7 +77,7 @@ class ScreenPainter {
     bool moveKeepsStyle_ = false;
 
     // What the terminal shows.
-    std::array<Cell, Screen::columns * Screen::rows> cells_{};
+    std::array<Cell, std::size_t{Screen::columns} * Screen::rows> cells_{};
     bool shown_ = false;
     std::optional<Position> cursor_;
     std::optional<TerminalStyle> style_;

@@ -16,6 +16,9 @@ BatchAppend::BatchAppend(RecordFile& file)
     end_ = note_.batchStart();
 }
 
+// The one exception the static checks see escaping is std::get's bad_variant_access, from the
+// file steps that take a variant's alternative after they have checked it holds that one.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 BatchAppend::~BatchAppend() {
     if (finished_ || !noteWritten_) return;
     try {

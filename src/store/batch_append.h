@@ -21,7 +21,7 @@ class BatchAppend {
     // died left.
     explicit BatchAppend(RecordFile& file);
     // A batch not finished is undone: the file is cut back to what it held before.
-    ~BatchAppend();
+    ~BatchAppend();  // NOLINT(bugprone-exception-escape): see its definition
     BatchAppend(const BatchAppend&) = delete;
     BatchAppend& operator=(const BatchAppend&) = delete;
 

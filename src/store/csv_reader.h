@@ -28,7 +28,7 @@ class CsvReader {
     using Source = std::function<std::size_t(char* buffer, std::size_t capacity)>;
 
     // A row longer than rowLimit bytes is reported instead of being kept.
-    explicit CsvReader(Source source, std::size_t rowLimit = 64 * 1024);
+    explicit CsvReader(Source source, std::size_t rowLimit = std::size_t{64} * 1024);
 
     // The next row into `row` (its cells' storage is reused), or false at the end of the file.
     // Empty lines are skipped. A UTF-8 byte order mark at the very start, as spreadsheets write

@@ -32,7 +32,7 @@ struct CatalogueAnswer {
 
 // The longest request target (path and query) answered; a longer one is 414.
 // Room for every parameter at its longest, each character percent-encoded.
-inline constexpr std::size_t LONGEST_TARGET = 8 * 1024;
+inline constexpr std::size_t LONGEST_TARGET = std::size_t{8} * 1024;
 
 // The shelves' first pages without a question ("/" and "/games"), where every customer lands:
 // built once for a view rather than for each visit.

@@ -40,7 +40,7 @@ struct ServeSettings {
     std::chrono::milliseconds requestTimeout{10'000};
     std::chrono::milliseconds answerTimeout{10'000};
     std::chrono::milliseconds idleTimeout{5'000};
-    std::size_t longestHead = 16 * 1024;
+    std::size_t longestHead = std::size_t{16} * 1024;
     // How often the source is asked whether the catalogue changed: a rental at a counter shows
     // within this and the time to read the change.
     std::chrono::milliseconds refreshEvery{250};

@@ -31,8 +31,8 @@ struct LoopLimits {
     std::chrono::milliseconds requestTimeout{10'000};
     std::chrono::milliseconds answerTimeout{10'000};
     std::chrono::milliseconds idleTimeout{5'000};
-    std::size_t longestHead = 16 * 1024;
-    std::size_t longestTarget = 8 * 1024;
+    std::size_t longestHead = std::size_t{16} * 1024;
+    std::size_t longestTarget = std::size_t{8} * 1024;
 };
 
 class ConnectionLoop {

@@ -36,7 +36,7 @@ std::string localDate(int days) {
 }
 
 // The printed lines without their time.
-std::vector<std::string> untimed(const std::string& out) {
+std::vector<std::string> withoutStamps(const std::string& out) {
     std::vector<std::string> lines;
     const std::regex stamp(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d  )");
     std::size_t from = 0;
@@ -88,7 +88,7 @@ class HistoryOfADay : public testing::Test {
         const CliRun run = runMerlanto(folder.path(), arguments);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        return untimed(run.out);
+        return withoutStamps(run.out);
     }
 
     TestFolder folder;

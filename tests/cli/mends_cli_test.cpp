@@ -123,7 +123,7 @@ TEST_P(ControlCharacters, ShowAsGlyphsInEveryMessage) {
     EXPECT_EQ(readFileBytes(MOVIES_FILE), movies);
 }
 
-const std::string hostile = "\x1b]0;pwned\x07\x1b[2J";
+const std::string hostileText = "\x1b]0;pwned\x07\x1b[2J";
 const std::string hostileShown = "←]0;pwned•←[2J";
 
 // A character that shows nothing (a byte order mark, a zero-width space) or turns the direction of
@@ -182,43 +182,44 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ControlCharacters,
     testing::Values(
         VisibleCase{"in_a_column_name",
-                    [] { writeText("bad.csv", "code,rating," + hostile + "\r\n1,1,x\r\n"); },
+                    [] { writeText("bad.csv", "code,rating," + hostileText + "\r\n1,1,x\r\n"); },
                     {"import", "movies", "bad.csv"},
                     1,
                     "bad.csv:1: column " + hostileShown + ": not a column of movies"},
         VisibleCase{"in_a_cell",
-                    [] { writeText("bad.csv", "code,rating\r\n" + hostile + ",1\r\n"); },
+                    [] { writeText("bad.csv", "code,rating\r\n" + hostileText + ",1\r\n"); },
                     {"import", "movies", "bad.csv"},
                     1,
                     "bad.csv:2: column code: \"" + hostileShown + "\" is not a whole number"},
         VisibleCase{
             "in_a_status",
-            [] { writeText("bad.csv", "code,rating,status\r\n1,1,\"" + hostile + "\"\r\n"); },
+            [] { writeText("bad.csv", "code,rating,status\r\n1,1,\"" + hostileText + "\"\r\n"); },
             {"import", "movies", "bad.csv"},
             1,
             "column status: \"" + hostileShown + "\" is not a status the program writes"},
         VisibleCase{"in_a_file_name",
                     [] {},
-                    {"import", "movies", hostile + ".csv"},
+                    {"import", "movies", hostileText + ".csv"},
                     1,
                     "merlanto: cannot open " + hostileShown + ".csv: file not found (error 2)"},
         VisibleCase{"in_the_output_folder",
                     [] {},
-                    {"export", "--output", hostile},
+                    {"export", "--output", hostileText},
                     1,
                     "merlanto: --output " + hostileShown + ": folder not found"},
         VisibleCase{"in_an_unknown_option",
                     [] {},
-                    {"check", "--" + hostile},
+                    {"check", "--" + hostileText},
                     2,
                     "merlanto: unknown option '--" + hostileShown + "'"},
-        VisibleCase{"in_a_stored_status",
-                    [] { writeRecords<MovieRecord>(MOVIES_FILE, {shopMovie(1, "A", hostile)}); },
-                    {"check"},
-                    1,
-                    "nuevas.mto: record 0: status \"" + hostileShown +
-                        "\" is not one the program "
-                        "writes"},
+        VisibleCase{
+            "in_a_stored_status",
+            [] { writeRecords<MovieRecord>(MOVIES_FILE, {shopMovie(1, "A", hostileText)}); },
+            {"check"},
+            1,
+            "nuevas.mto: record 0: status \"" + hostileShown +
+                "\" is not one the program "
+                "writes"},
         VisibleCase{"in_a_history_line",
                     [] {
                         writeText(std::string(HISTORY_FILE),

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,11 @@ struct Refusal {
     const char* term;
     const char* says;
 };
+
+// The case's name in the test's name, which CTest lists.
+void PrintTo(const Refusal& c, std::ostream* out) {
+    *out << "TERM=\"" << c.term << '"';
+}
 
 class RefusedType : public ::testing::TestWithParam<Refusal> {};
 

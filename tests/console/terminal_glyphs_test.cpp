@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "base/cp437.h"
@@ -23,6 +24,12 @@ struct GlyphCase {
     std::string bytes;
     bool alternate;
 };
+
+// The case's name in the test's name, which CTest lists.
+void PrintTo(const GlyphCase& c, std::ostream* out) {
+    *out << "byte " << static_cast<int>(c.byte) << " in charset " << static_cast<int>(c.charset)
+         << (c.lineDrawing.empty() ? "" : " with line drawing");
+}
 
 class Glyphs : public ::testing::TestWithParam<GlyphCase> {};
 

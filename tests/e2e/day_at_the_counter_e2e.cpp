@@ -51,7 +51,7 @@ void enterGame(TmuxSession& session, By by, const std::vector<std::string>& a) {
     ASSERT_TRUE(session.waitForMenusClosed());
 }
 
-void enterMember(TmuxSession& session, By by, const std::vector<std::string>& a) {
+void enterMemberBy(TmuxSession& session, By by, const std::vector<std::string>& a) {
     ASSERT_TRUE(session.choose("Socio", " Nuevo socio", by));
     answers(session, {{" Escriba el nombre completo del nuevo socio", a[0]},
                       {" Escriba su D.N.I.", a[1]},
@@ -118,8 +118,8 @@ TEST(DayAtTheCounter, EveryEntryByKeyboardAndByMouseLeavesTheRightFiles) {
                    {"Titanic", "1997", "Drama", "195 min", "James Cameron", "Kate Winslet", "5",
                     "2", "3", "7", "300"});
         enterGame(session, By::keyboard, {"Tetris", "Game Boy", "25", "3", "7"});
-        enterMember(session, By::keyboard,
-                    {"Ana Muñoz", "12345678", "Calle Mayor 1", "915551234", "15"});
+        enterMemberBy(session, By::keyboard,
+                      {"Ana Muñoz", "12345678", "Calle Mayor 1", "915551234", "15"});
         rentMovie(session, By::keyboard, "7", "Titanic", "15");
 
         ASSERT_TRUE(session.choose("Listar", " Listar peliculas", By::keyboard));
@@ -220,7 +220,8 @@ TEST(DayAtTheCounter, EveryEntryByKeyboardAndByMouseLeavesTheRightFiles) {
                    {"Alien", "1979", "Terror", "117 min", "Ridley Scott", "Sigourney Weaver", "3",
                     "", "2", "8", "250"});
         enterGame(session, By::mouse, {"Doom", "PC", "30", "1", "8"});
-        enterMember(session, By::mouse, {"Luis Gil", "87654321", "Plaza Sol 2", "600111222", "16"});
+        enterMemberBy(session, By::mouse,
+                      {"Luis Gil", "87654321", "Plaza Sol 2", "600111222", "16"});
         rentMovie(session, By::mouse, "8", "Alien", "16");
         changeStatus(session, " Devolver pelicula", By::mouse,
                      "Introduzca el n° de pelicula a devolver", "7", "",

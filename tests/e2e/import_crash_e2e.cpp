@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 using test::Bytes;
 
 // The program in the current folder, with `environment` added.
-test::CliRun runProgram(const std::vector<std::string>& arguments,
-                        const std::vector<std::string>& environment = {}) {
+test::CliRun runHere(const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& environment = {}) {
     return test::runMerlanto(fs::current_path(), arguments, environment);
 }
 
@@ -43,7 +43,7 @@ void writeMoviesCsv(const fs::path& file, int first, int count) {
 
 // The shim preloaded: in a build with the sanitizers their runtime must come first, and a
 // preloaded library before it is harmless here.
-std::vector<std::string> withShim(const std::string& setting) {
+std::vector<std::string> shimEnvironment(const std::string& setting) {
     return {std::string("LD_PRELOAD=") + MERLANTO_COUNTER_SHIM,
             "ASAN_OPTIONS=verify_asan_link_order=0", setting};
 }
@@ -73,30 +73,30 @@ TEST_P(ImportCrash, LeavesNoneOfItsRecords) {
     writeMoviesCsv("big.csv", 1000, 2000);
 
     const test::CliRun killed =
-        runProgram({"import", "movies", "big.csv"}, withShim(c.shimSetting));
+        runHere({"import", "movies", "big.csv"}, shimEnvironment(c.shimSetting));
     ASSERT_EQ(killed.status, 128 + SIGKILL);
     ASSERT_GT(fs::file_size("nuevas.mto"), before.size());
     ASSERT_TRUE(fs::exists("nuevas.mto.import"));
     const std::uintmax_t left = fs::file_size("nuevas.mto") - before.size();
 
-    const test::CliRun check = runProgram({"check"});
+    const test::CliRun check = runHere({"check"});
     EXPECT_EQ(check.status, 1);
     EXPECT_NE(check.out.find("nuevas.mto: 3 whole records\nnuevas.mto: " + std::to_string(left) +
                              " bytes of an import that did not finish"),
               std::string::npos)
         << check.out;
-    const test::CliRun exported = runProgram({"export", "--output", "."});
+    const test::CliRun exported = runHere({"export", "--output", "."});
     EXPECT_EQ(exported.status, 0);
     EXPECT_NE(exported.out.find("nuevas.mto: 3 records"), std::string::npos) << exported.out;
     EXPECT_EQ(fs::file_size("nuevas.mto"), before.size() + left) << "reading changed the file";
 
     if (c.repairAfter) {
-        EXPECT_EQ(runProgram({"check", "--repair"}).status, 0);
+        EXPECT_EQ(runHere({"check", "--repair"}).status, 0);
         EXPECT_EQ(test::readFileBytes("nuevas.mto"), before);
         EXPECT_EQ(test::readFileBytes("nuevas.mto.bak").size(), before.size() + left);
     } else {
         writeMoviesCsv("two.csv", 50, 2);
-        const test::CliRun again = runProgram({"import", "movies", "two.csv"});
+        const test::CliRun again = runHere({"import", "movies", "two.csv"});
         EXPECT_EQ(again.status, 0);
         EXPECT_EQ(again.out, "nuevas.mto: 2 records appended (records 3 to 4)\n");
         const Bytes after = test::readFileBytes("nuevas.mto");
@@ -104,7 +104,7 @@ TEST_P(ImportCrash, LeavesNoneOfItsRecords) {
         EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
     }
     EXPECT_FALSE(fs::exists("nuevas.mto.import"));
-    EXPECT_EQ(runProgram({"check"}).status, 0);
+    EXPECT_EQ(runHere({"check"}).status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,11 +122,11 @@ TEST(ImportNotKilled, IsAllThere) {
     writeOtherFilesEmpty();
     writeMoviesCsv("big.csv", 1000, 2000);
     const test::CliRun run =
-        runProgram({"import", "movies", "big.csv"}, withShim("MERLANTO_SHIM_NOTHING=1"));
+        runHere({"import", "movies", "big.csv"}, shimEnvironment("MERLANTO_SHIM_NOTHING=1"));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(fs::file_size("nuevas.mto"), 2001u * 1431);
     EXPECT_FALSE(fs::exists("nuevas.mto.import"));
-    EXPECT_EQ(runProgram({"check"}).status, 0);
+    EXPECT_EQ(runHere({"check"}).status, 0);
 }
 
 }  // namespace

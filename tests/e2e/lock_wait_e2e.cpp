@@ -37,7 +37,7 @@ using std::chrono::steady_clock;
 constexpr const char* kNotice = " Esperando a otro mostrador";
 
 // Every answer of a new member; the last one, the code, makes the counter append.
-void newMemberUpToTheCode(TmuxSession& counter) {
+void newEvaUpToTheCode(TmuxSession& counter) {
     ASSERT_TRUE(counter.choose("Socio", " Nuevo socio"));
     ASSERT_TRUE(counter.waitFor(" Escriba el nombre completo del nuevo socio"));
     counter.line("Eva Mar");
@@ -61,7 +61,7 @@ class LockWaitE2e : public ::testing::Test {
     // The counter with every answer of a new member given, waiting for the members file that
     // another counter holds; true once it says so.
     bool waitingForTheOtherCounter(TmuxSession& counter) {
-        newMemberUpToTheCode(counter);
+        newEvaUpToTheCode(counter);
         const auto asked = steady_clock::now();
         counter.line("17");
         if (!counter.waitFor(kNotice, std::chrono::seconds(5))) return false;

@@ -19,6 +19,7 @@
 #include "store/records.h"
 #include "support/pasted_lines.h"
 #include "support/record_files.h"
+#include "support/shop_clerks.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {
@@ -26,11 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
-
-std::string fileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The first pasted line as the screen shows it, up to where the question's window wraps it.
 std::string firstLineOnScreen() {
@@ -175,9 +171,9 @@ std::string pastedIntoCat(TmuxSession& session, const fs::path& file, const std:
     session.paste("abc\n");
     session.keys("C-d");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (fileText(file).empty() && std::chrono::steady_clock::now() < deadline)
+    while (textOf(file).empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(milliseconds(20));
-    return fileText(file);
+    return textOf(file);
 }
 
 TEST(PasteE2e, AfterTheEndAPasteIsPlainText) {

@@ -21,6 +21,7 @@
 #include "e2e/process_watch.h"
 #include "e2e/pty_session.h"
 #include "e2e/tmux_session.h"
+#include "support/shop_clerks.h"
 #include "support/test_folder.h"
 
 namespace merlanto::test {
@@ -37,11 +38,6 @@ std::string signalName(int signal) {
 
 // The program, then the terminal's modes as it left them, in stty.txt.
 const std::string kThenModes = "\"$PROGRAM\"\nstatus=$?\nstty -a > stty.txt\nexit $status\n";
-
-std::string fileText(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // True once the file exists; false if it does not within ten seconds.
 bool fileAppears(const std::filesystem::path& file) {
@@ -102,7 +98,7 @@ TEST_P(EndingSignal, PutsTheTerminalBackAndEndsWithItsStatus) {
     ASSERT_EQ(kill(program, signal), 0);
     EXPECT_EQ(session.waitForExit(), 128 + signal);
     expectPaneRestored(session);
-    expectCookedModes(fileText(folder.path() / "stty.txt"));
+    expectCookedModes(textOf(folder.path() / "stty.txt"));
 }
 
 // Every signal whose default ends the process without a fault, and the faults' signals: those
@@ -127,7 +123,7 @@ TEST(Signals, AStackOverflowStillPutsTheTerminalBack) {
     session.keys("C-]");  // the shim's key: the program runs out of stack
     EXPECT_EQ(session.waitForExit(), 128 + SIGSEGV);
     expectPaneRestored(session);
-    expectCookedModes(fileText(folder.path() / "stty.txt"));
+    expectCookedModes(textOf(folder.path() / "stty.txt"));
 }
 
 // The first request to end decides the status, however many follow before the program ends. A
@@ -178,10 +174,10 @@ TEST(Signals, AStopFromOutsideGivesTheTerminalBackAndAContinueTakesItAgain) {
     ASSERT_EQ(kill(program, SIGTSTP), 0);
 
     ASSERT_TRUE(fileAppears(folder.path() / "stty-stopped.txt"));
-    EXPECT_EQ(fileText(folder.path() / "stopped.txt"),
+    EXPECT_EQ(textOf(folder.path() / "stopped.txt"),
               "stopped with " + std::to_string(128 + SIGTSTP) + "\n");
     expectPaneRestored(session);
-    expectCookedModes(fileText(folder.path() / "stty-stopped.txt"));
+    expectCookedModes(textOf(folder.path() / "stty-stopped.txt"));
 
     std::ofstream(folder.path() / "stopped.go").close();
     // Back in the program's modes, with the whole screen and the answer begun.
@@ -194,7 +190,7 @@ TEST(Signals, AStopFromOutsideGivesTheTerminalBackAndAContinueTakesItAgain) {
     session.keys("C-c");
     EXPECT_EQ(session.waitForExit(), 255);
     expectPaneRestored(session);
-    expectCookedModes(fileText(folder.path() / "stty.txt"));
+    expectCookedModes(textOf(folder.path() / "stty.txt"));
 }
 
 // The last setting of a private mode in `output` before `end`: 'h' set, 'l' reset, '?' none.
@@ -314,7 +310,7 @@ TEST(Signals, AWriteBeyondTheFileSizeLimitIsAFileErrorNotTheEnd) {
     EXPECT_EQ(session.waitForExit(), 101);
     EXPECT_TRUE(session.waitFor("Runtime error 101 at write socios.mto."));
     expectPaneRestored(session);
-    expectCookedModes(fileText(folder.path() / "stty.txt"));
+    expectCookedModes(textOf(folder.path() / "stty.txt"));
     EXPECT_EQ(std::filesystem::file_size(members), 4u * 214u);
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-std::vector<int> bytesOf(const std::string& text) {
+std::vector<int> byteValues(const std::string& text) {
     std::vector<int> bytes;
     for (const char c : text)
         bytes.push_back(static_cast<unsigned char>(c));
@@ -69,16 +69,16 @@ TEST(TerminalInput, SequencesSplitOnTheirWayAreNeverTypedIntoAnAnswer) {
     ASSERT_TRUE(session.waitForMenuBar());
     ASSERT_TRUE(startNewMember(session));
     // A mouse press in two pieces 5 ms apart, as a busy line delivers it, and its release.
-    session.hex(bytesOf("\033[<0;40;1"));
+    session.hex(byteValues("\033[<0;40;1"));
     pauseFor(5);
-    session.hex(bytesOf("0M"));
-    session.hex(bytesOf("\033[<0;40;10m"));
+    session.hex(byteValues("0M"));
+    session.hex(byteValues("\033[<0;40;10m"));
     // A cursor key whose last letter comes 30 ms after its introducer.
-    session.hex(bytesOf("\033["));
+    session.hex(byteValues("\033["));
     pauseFor(30);
-    session.hex(bytesOf("A"));
+    session.hex(byteValues("A"));
     // An xterm's answer about one of its modes, arriving late.
-    session.hex(bytesOf("\033[?1036;2$y"));
+    session.hex(byteValues("\033[?1036;2$y"));
     session.line("Ana");
     finishNewMember(session);
     session.keys("M-e");
@@ -95,7 +95,7 @@ TEST(TerminalInput, AccentsFromAUtf8TerminalAreReadAsUtf8WithoutAUtf8Locale) {
     TmuxSession session(folder.path(), options);
     ASSERT_TRUE(session.waitForMenuBar());
     ASSERT_TRUE(startNewMember(session));
-    session.hex(bytesOf("Ñoño año é\r"));  // as a UTF-8 terminal sends them
+    session.hex(byteValues("Ñoño año é\r"));  // as a UTF-8 terminal sends them
     // Without UTF-8 the shade is the line-drawing set's checker board.
     finishNewMember(session, std::string(80, 'a'));
     session.keys("M-e");

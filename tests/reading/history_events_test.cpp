@@ -13,7 +13,9 @@
 #include "support/record_builders.h"
 #include "support/test_folder.h"
 
-namespace merlanto {
+// A namespace of the file's own keeps its using-directive away from the other files that the
+// test program compiles in one unit with it.
+namespace merlanto::history_events_test {
 namespace {
 
 using namespace std::chrono;
@@ -150,9 +152,9 @@ TEST_F(HistoryEvents, AnOverlongLineIsToldAndTheNextOnesRead) {
 }
 
 }  // namespace
-}  // namespace merlanto
+}  // namespace merlanto::history_events_test
 
-namespace merlanto {
+namespace merlanto::history_events_test {
 namespace {
 
 // Lines as a hand may have written them: escapes in the texts kept and in those passed over,
@@ -244,4 +246,4 @@ TEST(HistoryLineScanBlocks, FindsATextsEndAndEscapesAtEveryPlace) {
 }
 
 }  // namespace
-}  // namespace merlanto
+}  // namespace merlanto::history_events_test

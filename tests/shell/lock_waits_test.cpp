@@ -49,7 +49,7 @@ class LockHoldingTerminal : public ScriptedTerminal {
     std::optional<test::OtherProcessLock> held_;
 };
 
-void writeShop() {
+void writeOneOfEach() {
     test::writeRecords<MovieRecord>("nuevas.mto",
                                     {test::movie({.code = 1, .year = 1991, .title = "Pelicula"})});
     test::writeRecords<GameRecord>("juegos.mto", {test::game({.name = "Juego", .code = 1})});
@@ -153,7 +153,7 @@ class CounterLockWait : public ::testing::TestWithParam<Step> {
 
 TEST_P(CounterLockWait, TellsOfTheWaitAndGoesOnWhenTheLockComes) {
     const Step& step = GetParam();
-    writeShop();
+    writeOneOfEach();
     LockHoldingTerminal terminal;
     step.script(terminal, terminal.hold(step.file, step.held));
     const auto outcome = test::runWholeProgram(terminal);
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, CounterLockWait, ::testing::ValuesIn(kSteps),
 // says so, over the first screen.
 TEST(CounterLockWaitAtStart, TellsOfTheWaitOverTheFirstScreen) {
     const test::TestFolder folder;
-    writeShop();
+    writeOneOfEach();
     LockHoldingTerminal terminal;
     terminal.hold("juegos.mto", LockKind::exclusive)();
     terminal.alt('e');

@@ -26,7 +26,7 @@ using test::Key;
 using test::ScriptedTerminal;
 
 // The shop as each run starts it.
-void writeShop() {
+void writeStartingShop() {
     std::filesystem::remove("merlanto.log");
     test::writeRecords<MovieRecord>(
         "nuevas.mto", {test::movie({.rating = 1, .code = 1, .year = 1991, .title = "Pelicula"})});
@@ -43,7 +43,7 @@ struct ShopRun {
 };
 
 ShopRun runScript(const std::function<void(ScriptedTerminal&)>& script) {
-    writeShop();
+    writeStartingShop();
     ScriptedTerminal terminal;
     script(terminal);
     const auto outcome = test::runWholeProgram(terminal);
@@ -111,7 +111,7 @@ class PasteOfLines : public ::testing::Test {
 
 // Typed, these lines open Nuevo and enter a movie again and again; pasted, nothing opens.
 TEST_F(PasteOfLines, OnTheMenuBarOpensNothingAndWritesNothing) {
-    writeShop();
+    writeStartingShop();
     const std::vector<std::uint8_t> movies = test::readFileBytes("nuevas.mto");
     ScriptedTerminal terminal;
     terminal.paste(test::pastedLines());
@@ -124,7 +124,7 @@ TEST_F(PasteOfLines, OnTheMenuBarOpensNothingAndWritesNothing) {
 }
 
 TEST_F(PasteOfLines, AtTheNameQuestionTypeTheFirstLineOnly) {
-    writeShop();
+    writeStartingShop();
     ScriptedTerminal terminal;
     terminal.choose("Nuevo", " Nueva pelicula de alquiler").paste(test::pastedLines());
     terminal.key(Key::Enter);

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using test::Bytes;
 
 // The batch's write block, in games.
-constexpr int block = (1024 * 1024) / static_cast<int>(GameRecord::size);
+constexpr int gamesPerBlock = (1024 * 1024) / static_cast<int>(GameRecord::size);
 
 GameRecord game(int code) {
     GameRecord record{};
@@ -111,7 +111,8 @@ TEST_P(ImportKilled, LeavesTheFileAsItWasOnceItIsNextWritten) {
     const int status = statusOf(import);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     // Killed with blocks of the batch on the disk: the note stands beside them.
-    const auto written = static_cast<std::uintmax_t>(c.killAt / block * block) * GameRecord::size;
+    const auto written =
+        static_cast<std::uintmax_t>(c.killAt / gamesPerBlock * gamesPerBlock) * GameRecord::size;
     EXPECT_EQ(fs::file_size(GAMES_FILE),
               2 * GameRecord::size + written + (c.tornBefore && written == 0 ? 100 : 0));
     EXPECT_EQ(fs::exists(importNoteName(GAMES_FILE)), written > 0);
@@ -131,24 +132,26 @@ TEST_P(ImportKilled, LeavesTheFileAsItWasOnceItIsNextWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Points, ImportKilled,
-    testing::Values(KillPoint{"BeforeTheFirstBlock", 3 * block, block - 1, false},
-                    KillPoint{"AfterTheFirstBlock", 3 * block, block, false},
-                    KillPoint{"AfterTwoBlocksAndSomeMore", 3 * block, 2 * block + 17, false},
-                    KillPoint{"BeforeTheLastShortBlock", 2 * block + 5, 2 * block + 5, false},
-                    KillPoint{"OverATornWriteAfterTheFirstBlock", 3 * block, block, true},
-                    KillPoint{"OverATornWriteBeforeAnyBlock", 3 * block, 10, true}),
+    testing::Values(
+        KillPoint{"BeforeTheFirstBlock", 3 * gamesPerBlock, gamesPerBlock - 1, false},
+        KillPoint{"AfterTheFirstBlock", 3 * gamesPerBlock, gamesPerBlock, false},
+        KillPoint{"AfterTwoBlocksAndSomeMore", 3 * gamesPerBlock, 2 * gamesPerBlock + 17, false},
+        KillPoint{"BeforeTheLastShortBlock", 2 * gamesPerBlock + 5, 2 * gamesPerBlock + 5, false},
+        KillPoint{"OverATornWriteAfterTheFirstBlock", 3 * gamesPerBlock, gamesPerBlock, true},
+        KillPoint{"OverATornWriteBeforeAnyBlock", 3 * gamesPerBlock, 10, true}),
     [](const testing::TestParamInfo<KillPoint>& testCase) { return testCase.param.name; });
 
 TEST(ImportFinished, IsAllThereAndNoNoteStays) {
     test::TestFolder folder;
     test::writeFileBytes(GAMES_FILE, test::gameFixture(1));
-    const pid_t import = inChild(
-        [] { appendBatch<GameRecord>(GAMES_FILE, gamesFrom(100, 3 * block + 1, -1, [] {})); });
+    const pid_t import = inChild([] {
+        appendBatch<GameRecord>(GAMES_FILE, gamesFrom(100, 3 * gamesPerBlock + 1, -1, [] {}));
+    });
     const int status = statusOf(import);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const std::vector<int> codes = gameCodes();
-    ASSERT_EQ(codes.size(), 3u * block + 2);
-    for (int i = 0; i <= 3 * block; ++i)
+    ASSERT_EQ(codes.size(), 3u * gamesPerBlock + 2);
+    for (int i = 0; i <= 3 * gamesPerBlock; ++i)
         ASSERT_EQ(codes[static_cast<std::size_t>(i) + 1], 100 + i);
     EXPECT_FALSE(fs::exists(importNoteName(GAMES_FILE)));
 }
@@ -194,10 +197,10 @@ TEST(ImportRunning, ACounterAppendAndASecondImportWaitAndGoAfterIt) {
     test::TestFolder folder;
     test::writeFileBytes(GAMES_FILE, test::gameFixture(1));
     Halfway halfway;
-    const int games = 2 * block + 10;
+    const int games = 2 * gamesPerBlock + 10;
     const pid_t first = inChild([&] {
-        appendBatch<GameRecord>(GAMES_FILE,
-                                gamesFrom(100, games, block + 3, [&] { halfway.waitThere(); }));
+        appendBatch<GameRecord>(
+            GAMES_FILE, gamesFrom(100, games, gamesPerBlock + 3, [&] { halfway.waitThere(); }));
     });
     halfway.awaitImport();
     const Bytes noteOfFirst = test::readFileBytes(importNoteName(GAMES_FILE));
@@ -212,7 +215,7 @@ TEST(ImportRunning, ACounterAppendAndASecondImportWaitAndGoAfterIt) {
     EXPECT_TRUE(waitsForALock(counter));
     EXPECT_TRUE(waitsForALock(second));
     EXPECT_EQ(test::readFileBytes(importNoteName(GAMES_FILE)), noteOfFirst);
-    EXPECT_EQ(fs::file_size(GAMES_FILE), (1u + block) * GameRecord::size);
+    EXPECT_EQ(fs::file_size(GAMES_FILE), (1u + gamesPerBlock) * GameRecord::size);
 
     halfway.release();
     for (const pid_t child : {first, counter, second}) {
@@ -242,8 +245,8 @@ TEST(ImportRunning, ARepairWaitsForItAndFindsNothingToCut) {
     test::writeFileBytes(GAMES_FILE, test::gameFixture(1));
     Halfway halfway;
     const pid_t import = inChild([&] {
-        appendBatch<GameRecord>(
-            GAMES_FILE, gamesFrom(100, block + 10, block + 3, [&] { halfway.waitThere(); }));
+        appendBatch<GameRecord>(GAMES_FILE, gamesFrom(100, gamesPerBlock + 10, gamesPerBlock + 3,
+                                                      [&] { halfway.waitThere(); }));
     });
     halfway.awaitImport();
     const pid_t repair = inChild([] {
@@ -258,7 +261,7 @@ TEST(ImportRunning, ARepairWaitsForItAndFindsNothingToCut) {
         const int status = statusOf(child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    EXPECT_EQ(gameCodes().size(), 1u + block + 10);
+    EXPECT_EQ(gameCodes().size(), 1u + gamesPerBlock + 10);
     EXPECT_FALSE(fs::exists("juegos.mto.bak"));
 }
 

@@ -23,7 +23,9 @@
 #include "support/test_folder.h"
 #include "unfinished_import.h"
 
-namespace merlanto {
+// A namespace of the file's own: other files that the test program compiles in one unit with
+// it have fixtures and helpers of the same names (members, ana, torn).
+namespace merlanto::import_journal_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -314,4 +316,4 @@ TEST_F(Journal, ASecondNoteIsNeverWrittenOverTheFirst) {
 }
 
 }  // namespace
-}  // namespace merlanto
+}  // namespace merlanto::import_journal_test

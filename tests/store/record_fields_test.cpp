@@ -14,7 +14,7 @@ namespace merlanto {
 namespace {
 
 template <class Record>
-Record decoded(const test::Bytes& bytes) {
+Record decodedRecord(const test::Bytes& bytes) {
     Record record;
     record.decode(std::span<const std::uint8_t, Record::size>(bytes.data(), Record::size));
     return record;
@@ -29,7 +29,7 @@ std::vector<std::string> cells(const NamedFields& fields) {
 }
 
 TEST(RecordFields, AMovieAsNamedFieldsInTheExportsOrder) {
-    const auto movie = decoded<MovieRecord>(test::movieFixture(7, 0xEE));
+    const auto movie = decodedRecord<MovieRecord>(test::movieFixture(7, 0xEE));
     EXPECT_EQ(
         cells(namedFields(movie)),
         (std::vector<std::string>{
@@ -40,18 +40,18 @@ TEST(RecordFields, AMovieAsNamedFieldsInTheExportsOrder) {
 
 TEST(RecordFields, AGameAndAMemberAsNamedFields) {
     EXPECT_EQ(
-        cells(namedFields(decoded<GameRecord>(test::gameFixture(-5)))),
+        cells(namedFields(decodedRecord<GameRecord>(test::gameFixture(-5)))),
         (std::vector<std::string>{"code=-5", "name=Juego de carreras", "console=Consola 16 bits",
                                   "price=-2", "quantity=258", "status=Alquilado"}));
     const std::vector<std::string> member =
-        cells(namedFields(decoded<MemberRecord>(test::memberFixture(12))));
+        cells(namedFields(decodedRecord<MemberRecord>(test::memberFixture(12))));
     ASSERT_EQ(member.size(), 5u);
     EXPECT_EQ(member[0], "code=12");
     EXPECT_EQ(member[2].substr(0, 4), "dni=");
 }
 
 TEST(RecordFields, JsonKeepsNumbersAsNumbersAndTheOrder) {
-    const auto game = decoded<GameRecord>(test::gameFixture(9));
+    const auto game = decodedRecord<GameRecord>(test::gameFixture(9));
     EXPECT_EQ(fieldsJson(namedFields(game)).dump(),
               R"({"code":9,"name":"Juego de carreras","console":"Consola 16 bits","price":-2,)"
               R"("quantity":258,"status":"Alquilado"})");
@@ -72,13 +72,13 @@ TEST(RecordFields, AnOverlongLengthByteIsFoundWithItsField) {
     test::Bytes bytes = test::movieFixture(7);
     bytes[828] = 250;   // title
     bytes[1230] = 201;  // status
-    const std::vector<OverlongText> found = overlongTexts(decoded<MovieRecord>(bytes));
+    const std::vector<OverlongText> found = overlongTexts(decodedRecord<MovieRecord>(bytes));
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].column, "title");
     EXPECT_EQ(found[0].lengthByte, 250u);
     EXPECT_EQ(found[0].capacity, 200u);
     EXPECT_EQ(found[1].column, "status");
-    EXPECT_TRUE(overlongTexts(decoded<MovieRecord>(test::movieFixture(7))).empty());
+    EXPECT_TRUE(overlongTexts(decodedRecord<MovieRecord>(test::movieFixture(7))).empty());
 }
 
 struct CellCase {
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordFields, FieldsBackIntoARecordGiveItsBytes) {
     // Without remnants past the texts' lengths the named fields carry every byte.
     const test::Bytes original = test::movieFixture(7);
-    const auto movie = decoded<MovieRecord>(original);
+    const auto movie = decodedRecord<MovieRecord>(original);
     MovieRecord rebuilt = newEntry<MovieRecord>();
     for (const NamedField& field : namedFields(movie)) {
         EXPECT_EQ(setField(rebuilt, field.name, cellText(field)), "") << field.name;

@@ -15,7 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const test::Bytes whole = test::joined({test::memberFixture(1, 0xEE), test::memberFixture(2)});
+const test::Bytes wholeMembers =
+    test::joined({test::memberFixture(1, 0xEE), test::memberFixture(2)});
 
 test::Bytes withTail(test::Bytes bytes, std::initializer_list<std::uint8_t> tail) {
     bytes.insert(bytes.end(), tail);
@@ -28,32 +29,32 @@ RepairedEnd repairMembers() {
 
 TEST(RecordRepair, RemovesOnlyTheFragmentAndTheCopyKeepsEveryByte) {
     test::TestFolder folder;
-    const test::Bytes torn = withTail(whole, {1, 2, 3, 4, 5});
+    const test::Bytes torn = withTail(wholeMembers, {1, 2, 3, 4, 5});
     test::writeFileBytes(MEMBERS_FILE, torn);
 
     const RepairedEnd repaired = repairMembers();
     EXPECT_EQ(repaired.fragmentBytes, 5);
     EXPECT_EQ(repaired.unfinishedImportBytes, 0);
-    EXPECT_EQ(test::readFileBytes(MEMBERS_FILE), whole);
+    EXPECT_EQ(test::readFileBytes(MEMBERS_FILE), wholeMembers);
     EXPECT_EQ(test::readFileBytes("socios.mto.bak"), torn);
     // Once whole, there is nothing more to remove, and the copy of the torn file stays.
     EXPECT_FALSE(repairMembers().changed());
-    EXPECT_EQ(test::readFileBytes(MEMBERS_FILE), whole);
+    EXPECT_EQ(test::readFileBytes(MEMBERS_FILE), wholeMembers);
     EXPECT_EQ(test::readFileBytes("socios.mto.bak"), torn);
     EXPECT_FALSE(fs::exists("socios.mto.bak.part"));
 }
 
 TEST(RecordRepair, ASoundFileIsNeitherCopiedNorChanged) {
     test::TestFolder folder;
-    test::writeFileBytes(MEMBERS_FILE, whole);
+    test::writeFileBytes(MEMBERS_FILE, wholeMembers);
     EXPECT_FALSE(repairMembers().changed());
-    EXPECT_EQ(test::readFileBytes(MEMBERS_FILE), whole);
+    EXPECT_EQ(test::readFileBytes(MEMBERS_FILE), wholeMembers);
     EXPECT_FALSE(fs::exists("socios.mto.bak"));
 }
 
 TEST(RecordRepair, UndoesAnImportThatDiedAndTheTornWriteItHadWrittenOver) {
     test::TestFolder folder;
-    const test::Bytes torn = withTail(whole, {9, 9, 9});
+    const test::Bytes torn = withTail(wholeMembers, {9, 9, 9});
     test::writeFileBytes(MEMBERS_FILE, torn);
     // The batch starts over the torn write: two whole members and part of a third.
     test::Bytes batch = test::joined({test::memberFixture(7), test::memberFixture(8)});
@@ -64,7 +65,7 @@ TEST(RecordRepair, UndoesAnImportThatDiedAndTheTornWriteItHadWrittenOver) {
     const RepairedEnd repaired = repairMembers();
     EXPECT_EQ(repaired.unfinishedImportBytes, static_cast<std::int64_t>(batch.size()));
     EXPECT_EQ(repaired.fragmentBytes, 3);
-    EXPECT_EQ(test::readFileBytes(MEMBERS_FILE), whole);
+    EXPECT_EQ(test::readFileBytes(MEMBERS_FILE), wholeMembers);
     EXPECT_EQ(test::readFileBytes("socios.mto.bak"), asFound);
     EXPECT_FALSE(fs::exists(importNoteName(MEMBERS_FILE)));
 }

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace merlanto {
+// A namespace of the file's own: other files that the test program compiles in one unit with
+// it have helpers and locals of the same names (movie, game, settings, json, text).
+namespace merlanto::catalogue_answers_test {
 namespace {
 
 using Parameters = std::multimap<std::string, std::string>;
@@ -237,4 +239,4 @@ TEST(CatalogueAnswer, TheFirstPagesOfAnotherViewAreNotServed) {
 }
 
 }  // namespace
-}  // namespace merlanto
+}  // namespace merlanto::catalogue_answers_test
