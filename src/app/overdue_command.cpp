@@ -10,12 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/chain_failures.h"
 #include "app/subcommand.h"
 #include "app/text_columns.h"
 #include "app/user_language.h"
 #include "base/translation.h"
 #include "chain/chain_figures.h"
-#include "chain/chain_refusal.h"
 #include "chain/chain_schema.h"
 #include "chain/database.h"
 #include "reading/overdue_rentals.h"
@@ -194,15 +194,11 @@ int runOverdue(const OverdueRequest& request, CommandOutput& out) {
     const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     RentalsFound found;
     if (request.chain) {
-        try {
+        const int status = tellingChainFailures(out, [&] {
             found = chainRentals(*request.chain, out, now);
-        } catch (const ChainRefusal& refusal) {
-            out.problem(std::string("merlanto: ") + refusal.what());
-            return 1;
-        } catch (const DatabaseFailure& failure) {
-            out.problem(std::string("merlanto: ") + failure.what());
-            return 1;
-        }
+            return 0;
+        });
+        if (status != 0) return status;
     } else {
         found = shopRentals(out, now);
     }

@@ -15,12 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/chain_failures.h"
 #include "app/failure_text.h"
 #include "app/subcommand.h"
 #include "base/program_end.h"
 #include "base/translation.h"
-#include "chain/chain_refusal.h"
-#include "chain/database.h"
 #include "chain/publish_watch.h"
 #include "chain/shop_publisher.h"
 
@@ -151,15 +150,9 @@ SubcommandRun definePublish(CommandOptions& options) {
         settings.shopName = shop.get().value_or("");
         settings.address = database.get().value_or("");
         settings.takeOver = takeOver.given();
-        try {
-            if (watch.given()) return publishWatching(settings);
-            return publishOnce(settings, out);
-        } catch (const ChainRefusal& refusal) {
-            out.problem(std::string("merlanto: ") + refusal.what());
-        } catch (const DatabaseFailure& failure) {
-            out.problem(std::string("merlanto: ") + failure.what());
-        }
-        return 1;
+        return tellingChainFailures(out, [&] {
+            return watch.given() ? publishWatching(settings) : publishOnce(settings, out);
+        });
     };
 }
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/chain_failures.h"
 #include "app/report_page.h"
 #include "app/subcommand.h"
 #include "app/text_columns.h"
 #include "app/user_language.h"
 #include "base/translation.h"
 #include "chain/chain_figures.h"
-#include "chain/chain_refusal.h"
 #include "chain/chain_schema.h"
 #include "chain/database.h"
 #include "reading/shop_report.h"
@@ -171,15 +171,11 @@ int runReport(const ReportRequest& request, CommandOutput& out) {
     int problems = 0;
     const ReportPeriod period{request.from, request.to};
     std::vector<NamedReport> shops;
-    try {
+    const int status = tellingChainFailures(out, [&] {
         shops = reportsOf(request, period, out, problems);
-    } catch (const ChainRefusal& refusal) {
-        out.problem(std::string("merlanto: ") + refusal.what());
-        return 1;
-    } catch (const DatabaseFailure& failure) {
-        out.problem(std::string("merlanto: ") + failure.what());
-        return 1;
-    }
+        return 0;
+    });
+    if (status != 0) return status;
     const bool chain = request.chain.has_value();
     const ShopReport report = chain ? addedUp(shops) : shops.front().report;
     // The page asked for on standard output ("-", /dev/stdout, or the file it is redirected to)

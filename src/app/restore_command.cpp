@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "app/chain_failures.h"
 #include "app/subcommand.h"
 #include "base/translation.h"
-#include "chain/chain_refusal.h"
 #include "chain/database.h"
 #include "chain/shop_identity.h"
 #include "chain/shop_restore.h"
@@ -54,14 +54,8 @@ SubcommandRun defineRestore(CommandOptions& options) {
         if (const std::string problem = shopNameProblem(*name); !problem.empty()) {
             throw UsageError{problem};
         }
-        try {
-            return runRestore(*name, database.get().value_or(""), out);
-        } catch (const ChainRefusal& refusal) {
-            out.problem(std::string("merlanto: ") + refusal.what());
-        } catch (const DatabaseFailure& failure) {
-            out.problem(std::string("merlanto: ") + failure.what());
-        }
-        return 1;
+        return tellingChainFailures(
+            out, [&] { return runRestore(*name, database.get().value_or(""), out); });
     };
 }
 

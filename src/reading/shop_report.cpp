@@ -47,6 +47,25 @@ void add(DayFigures& to, const DayFigures& figures) {
     to.newGames += figures.newGames;
 }
 
+// The report's days, in order, with the quiet days between the first and the last listed too
+// (within longestFilledSpan), and their total.
+void putDays(std::map<std::string, DayFigures>& days, ShopReport& report) {
+    if (!days.empty()) {
+        const std::chrono::sys_days first = *dateOf(days.begin()->first);
+        const std::chrono::sys_days last = *dateOf(days.rbegin()->first);
+        if ((last - first).count() <= longestFilledSpan) {
+            for (std::chrono::sys_days day = first; day <= last; day += std::chrono::days{1}) {
+                days.try_emplace(dateText(day));
+            }
+        }
+    }
+    for (auto& [day, figures] : days) {
+        figures.day = day;
+        add(report.total, figures);
+        report.days.push_back(figures);
+    }
+}
+
 // The rentals of one kind of record, by record number (a movie or game) or by member code.
 struct Tally {
     std::int64_t code = 0;
@@ -152,20 +171,7 @@ ShopReport shopReport(const ReportPeriod& period, const HistoryLines& lines,
         problem);
 
     ShopReport report;
-    if (!days.empty()) {
-        const std::chrono::sys_days first = *dateOf(days.begin()->first);
-        const std::chrono::sys_days last = *dateOf(days.rbegin()->first);
-        if ((last - first).count() <= longestFilledSpan) {
-            for (std::chrono::sys_days day = first; day <= last; day += std::chrono::days{1}) {
-                days.try_emplace(dateText(day));
-            }
-        }
-        for (auto& [day, figures] : days) {
-            figures.day = day;
-            add(report.total, figures);
-            report.days.push_back(figures);
-        }
-    }
+    putDays(days, report);
     report.topMovies = topTen(movies);
     report.topGames = topTen(games);
     // Only the ten ranked are named: the names are looked up for them alone.
@@ -182,21 +188,8 @@ ShopReport addedUp(const std::vector<NamedReport>& shops) {
             add(days[day.day], day);
     }
     ShopReport chain;
-    if (!days.empty()) {
-        // The days between the shops' own spans, as a shop's report lists its quiet days.
-        const std::chrono::sys_days first = *dateOf(days.begin()->first);
-        const std::chrono::sys_days last = *dateOf(days.rbegin()->first);
-        if ((last - first).count() <= longestFilledSpan) {
-            for (std::chrono::sys_days day = first; day <= last; day += std::chrono::days{1}) {
-                days.try_emplace(dateText(day));
-            }
-        }
-    }
-    for (auto& [day, figures] : days) {
-        figures.day = day;
-        add(chain.total, figures);
-        chain.days.push_back(figures);
-    }
+    // The days between the shops' own spans too, as a shop's report lists its quiet days.
+    putDays(days, chain);
     auto ranking = [&](std::vector<RentalCount> ShopReport::*top) {
         std::vector<RentalCount> all;
         for (const NamedReport& shop : shops) {

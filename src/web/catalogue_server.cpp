@@ -134,20 +134,11 @@ void CatalogueServer::refreshCatalogue(const std::stop_token& stop) {
 }
 
 bool CatalogueServer::run() {
-    LoopLimits limits;
-    limits.connections = settings_.connections;
-    limits.perClient = settings_.perClient;
-    limits.requestsPerConnection = settings_.requestsPerConnection;
-    limits.requestTimeout = settings_.requestTimeout;
-    limits.answerTimeout = settings_.answerTimeout;
-    limits.idleTimeout = settings_.idleTimeout;
-    limits.longestHead = settings_.longestHead;
-    limits.longestTarget = LONGEST_TARGET;
     // Ended in the reverse order: the loop (once no connection is left), the refresher, and
     // the workers (which then hold no job).
     AnswerWorkers workers(settings_.workers, [this](const AnswerJob& job) { return answer(job); });
     const std::jthread refresher([this](const std::stop_token& stop) { refreshCatalogue(stop); });
-    ConnectionLoop loop(limits, settings_.pages, listener_, stopEvent_.get(), workers,
+    ConnectionLoop loop(settings_.limits, settings_.pages, listener_, stopEvent_.get(), workers,
                         [this](const std::string& line) { log(line); });
     return loop.run();
 }

@@ -21,6 +21,7 @@
 #include "web/answer_workers.h"
 #include "web/catalogue_answers.h"
 #include "web/catalogue_pages.h"
+#include "web/connection_loop.h"
 
 namespace merlanto {
 
@@ -29,18 +30,8 @@ struct ServeSettings {
     std::string port = "8080";  // "0": any free port (address() tells which)
     // Threads that work out answers: they never wait for a client, so about one per core.
     std::size_t workers = defaultWorkers();
-    // Connections held at once, and from one client address; beyond, a connection gets 503 at
-    // once. A connection costs a socket, whatever its client does.
-    std::size_t connections = 1024;
-    std::size_t perClient = 64;
-    std::size_t requestsPerConnection = 1000;
-    // A request's head (line and headers) must arrive within requestTimeout of its first byte
-    // and within longestHead bytes; an answer must be taken within answerTimeout; a connection
-    // idle for idleTimeout is closed.
-    std::chrono::milliseconds requestTimeout{10'000};
-    std::chrono::milliseconds answerTimeout{10'000};
-    std::chrono::milliseconds idleTimeout{5'000};
-    std::size_t longestHead = std::size_t{16} * 1024;
+    // Connections at once, and the bytes and times a request may take (connection_loop.h).
+    LoopLimits limits;
     // How often the source is asked whether the catalogue changed: a rental at a counter shows
     // within this and the time to read the change.
     std::chrono::milliseconds refreshEvery{250};

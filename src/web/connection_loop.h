@@ -18,6 +18,7 @@
 
 #include "store/file_descriptor.h"
 #include "web/answer_workers.h"
+#include "web/catalogue_answers.h"
 #include "web/catalogue_pages.h"
 #include "web/listening_socket.h"
 #include "web/refusal_log.h"
@@ -25,14 +26,19 @@
 namespace merlanto {
 
 struct LoopLimits {
+    // Connections held at once, and from one client address; beyond, a connection gets 503 at
+    // once. A connection costs a socket, whatever its client does.
     std::size_t connections = 1024;
     std::size_t perClient = 64;
     std::size_t requestsPerConnection = 1000;
+    // A request's head (line and headers) must arrive within requestTimeout of its first byte
+    // and within longestHead bytes; an answer must be taken within answerTimeout; a connection
+    // idle for idleTimeout is closed.
     std::chrono::milliseconds requestTimeout{10'000};
     std::chrono::milliseconds answerTimeout{10'000};
     std::chrono::milliseconds idleTimeout{5'000};
     std::size_t longestHead = std::size_t{16} * 1024;
-    std::size_t longestTarget = std::size_t{8} * 1024;
+    std::size_t longestTarget = LONGEST_TARGET;
 };
 
 class ConnectionLoop {

@@ -170,7 +170,7 @@ TEST_F(Served, OverlongRequestsGetAShortRefusal) {
 
 TEST_F(Served, ASlowClientIsDroppedAndHoldsNobodyElse) {
     ServeSettings settings = testSettings();
-    settings.requestTimeout = 400ms;
+    settings.limits.requestTimeout = 400ms;
     ServedShop shop(settings);
     RawConnection slow(shop.port());
     slow.send("GET / HTTP/1.1\r\nHost: sh");
@@ -186,7 +186,7 @@ TEST_F(Served, ASlowClientIsDroppedAndHoldsNobodyElse) {
 
 TEST_F(Served, AnIdleConnectionIsClosedAfterItsTime) {
     ServeSettings settings = testSettings();
-    settings.idleTimeout = 300ms;
+    settings.limits.idleTimeout = 300ms;
     ServedShop shop(settings);
     RawConnection idle(shop.port());
     idle.send("GET /health HTTP/1.1\r\nHost: shop\r\n\r\n");
@@ -198,7 +198,7 @@ TEST_F(Served, AnIdleConnectionIsClosedAfterItsTime) {
 
 TEST_F(Served, TooManyConnectionsOfOneClientGet503AtOnce) {
     ServeSettings settings = testSettings();
-    settings.perClient = 2;
+    settings.limits.perClient = 2;
     ServedShop shop(settings);
     RawConnection first(shop.port());
     RawConnection second(shop.port());

@@ -163,7 +163,7 @@ TEST_F(Attacked, ThousandsOfRangesGetOnePageEach) {
 
 TEST_F(Attacked, TooManyConnectionsGet503WithTheSecurityHeaders) {
     ServeSettings settings = testSettings();
-    settings.perClient = 1;
+    settings.limits.perClient = 1;
     ServedShop shop(settings);
     RawConnection held(shop.port());
     held.send("GET /health HTTP/1.1\r\nHost: shop\r\n\r\n");
